@@ -1,0 +1,34 @@
+# Warnings, sanitizers and helpers shared by every target.
+
+add_library(parents_options INTERFACE)
+target_compile_options(parents_options INTERFACE -Wall -Wextra)
+target_compile_definitions(parents_options INTERFACE QT_NO_KEYWORDS)
+
+if(PARENTS_SANITIZE)
+  target_compile_options(parents_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                   -fno-sanitize-recover=undefined)
+  target_link_options(parents_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# parents_library(NAME SOURCES... [DEPS ...] [PCH])
+# One static library per module, warnings on.
+function(parents_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC parents_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()
+
+# parents_test(NAME SOURCES... DEPS ...): a GoogleTest binary registered with ctest.
+function(parents_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE parents_options ${ARG_DEPS} GTest::gtest GTest::gmock)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PARENTS_RESOURCES=${PARENTS_RESOURCES_DIR}"
+                                          TIMEOUT 600)
+  if(ARG_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+endfunction()

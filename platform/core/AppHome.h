@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+namespace core {
+
+// The app's folders: <root>/Documents, <root>/Library, <root>/Library/Caches, <root>/tmp.
+// The root defaults to $XDG_DATA_HOME/parents (or ~/.local/share/parents); tests and the
+// --home option set another. Folders are created on first use.
+class AppHome {
+public:
+    static void setRoot(const std::string& root);
+    static std::string root();
+    static std::string documents();
+    static std::string library();
+    static std::string caches();
+    static std::string tmp();
+    // Creates the folder (and its parents) when missing; false when that fails.
+    static bool ensureFolder(const std::string& path);
+};
+
+// Bundled resources (images, string tables, sample data). The folder is $PARENTS_RESOURCES, or
+// the one set here, or the source tree's resources folder the build recorded.
+class Resources {
+public:
+    static void setRoot(const std::string& root);
+    static std::string root();
+    // Path of a resource by relative name; empty when it does not exist.
+    static std::string path(const std::string& relativeName);
+};
+
+}  // namespace core

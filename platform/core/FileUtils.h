@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core::files {
+
+// Writes to a temporary file beside the target, flushes it, then renames it over the target,
+// so a crash mid-write leaves the old file whole. `mode` is applied to the new file (for
+// example 0600 for secrets) before the rename.
+bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+std::optional<std::string> readAll(const std::string& path);
+bool exists(const std::string& path);
+bool isDirectory(const std::string& path);
+bool removeFile(const std::string& path);
+// Total size in bytes of the regular files below a folder.
+unsigned long long folderSize(const std::string& path);
+// Removes everything inside a folder, keeping the folder.
+bool clearFolder(const std::string& path);
+
+}  // namespace core::files

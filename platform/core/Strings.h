@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Localised texts by key, from the JSON tables in resources/strings (one object per table, key →
+// text). A missing key shows the key itself.
+std::string localized(std::string_view key, std::string_view table = "Localizable");
+void reloadLocalizedTables();
+
+// Length in UTF-16 code units, as the phone counted characters (an emoji counts 2).
+std::size_t utf16Length(std::string_view utf8);
+// Prefix of the text holding at most `units` UTF-16 units, never splitting a character.
+std::string utf16Prefix(std::string_view utf8, std::size_t units);
+bool isValidUtf8(std::string_view text);
+
+// MD5 digest as 32 lower-case hexadecimal digits.
+std::string md5Hex(std::string_view bytes);
+
+// Formats with "%@", "%d", "%ld", "%s", "%%" taken in order from the arguments' descriptions
+// (the app's format strings). Arguments are already texts.
+std::string format(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+}  // namespace core

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/FormRequest.h"
+
+namespace net {
+
+// The shared HTTP client on QtNetwork: runs at most maxConcurrent() requests at once (four),
+// the rest queued in order; keeps cookies; follows redirects; no proxy. Callbacks run on the
+// main thread.
+class HttpClient {
+public:
+    static HttpClient& shared();
+
+    void enqueue(std::shared_ptr<FormRequest> request);
+
+    using GetCompletion = std::function<void(int httpStatus, const std::string& body)>;
+    // A plain GET (images). Also goes through the queue.
+    void get(const std::string& url, double timeoutSeconds, GetCompletion done, FormRequest::FailureHandler failed);
+
+    // Downloads to `destination` through `destination + ".download"`; when that temporary file
+    // exists from an earlier try, asks for the rest with a Range request and appends. The file
+    // is renamed into place only when complete. progress(received, total) may be called often.
+    struct DownloadHandlers {
+        std::function<void(long long received, long long total)> progress;
+        std::function<void()> finished;
+        FormRequest::FailureHandler failed;
+    };
+    // Returns an id that cancelDownload takes.
+    long download(const std::string& url, const std::string& destination, DownloadHandlers handlers);
+    void cancelDownload(long id);
+
+    int maxConcurrent() const { return 4; }
+    int running() const;
+    int queued() const;
+    // Requests running or queued (for the automation driver's idle).
+    int inFlight() const { return running() + queued(); }
+
+    // Tests shorten time-outs: every request's time-out is capped at this many seconds when set.
+    void setTimeoutCapForTesting(double seconds);
+
+    HttpClient();
+    ~HttpClient();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net
