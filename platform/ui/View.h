@@ -170,7 +170,8 @@ public:
     virtual Size sizeThatFits(Size size) const { return bounds_.size; }
     void sizeToFit();
 
-    // The controller whose root view this is (set by the controller).
+    // The controller whose root view this is (set by the controller). ViewController derives
+    // from Responder, so the chain goes view -> its controller -> superview.
     ViewController* viewController() const { return controller_; }
     void setViewController(ViewController* vc) { controller_ = vc; }
 
