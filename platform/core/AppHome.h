@@ -8,7 +8,7 @@ namespace core {
 // The root defaults to $XDG_DATA_HOME/parents (or ~/.local/share/parents); tests and the
 // --home option set another. Folders are created on first use.
 class AppHome {
-public:
+  public:
     static void setRoot(const std::string& root);
     static std::string root();
     static std::string documents();
@@ -22,7 +22,7 @@ public:
 // Bundled resources (images, string tables, sample data). The folder is $PARENTS_RESOURCES, or
 // the one set here, or the source tree's resources folder the build recorded.
 class Resources {
-public:
+  public:
     static void setRoot(const std::string& root);
     static std::string root();
     // Path of a resource by relative name; empty when it does not exist.

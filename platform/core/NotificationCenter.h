@@ -17,7 +17,7 @@ struct Notification {
 // Keeps one observation alive; destroying it (or calling cancel) stops observing. Screens hold
 // their observations as members, so an observer that goes away stops observing.
 class Observation {
-public:
+  public:
     Observation() = default;
     explicit Observation(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
     Observation(Observation&& other) noexcept : cancel_(std::move(other.cancel_)) { other.cancel_ = nullptr; }
@@ -28,15 +28,16 @@ public:
     void cancel();
     bool active() const { return static_cast<bool>(cancel_); }
 
-private:
+  private:
     std::function<void()> cancel_;
 };
 
 // The app's notifications by name, delivered synchronously on the posting (main) thread, to
-// observers in the order they registered. An observer added or removed while a post is being
-// delivered takes effect from the next post.
+// observers in the order they registered. An observer added while a post is being delivered
+// hears from the next post; one removed during delivery is not called again, not even by the
+// post in progress (its owner may be gone). Handlers may post recursively.
 class NotificationCenter {
-public:
+  public:
     using Handler = std::function<void(const Notification&)>;
 
     static NotificationCenter& defaultCenter();
@@ -51,7 +52,7 @@ public:
     NotificationCenter(const NotificationCenter&) = delete;
     NotificationCenter& operator=(const NotificationCenter&) = delete;
 
-private:
+  private:
     struct State;
     std::shared_ptr<State> state_;
 };

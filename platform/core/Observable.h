@@ -14,7 +14,7 @@ namespace core {
 // as both old and new.
 template <typename T>
 class Observable {
-public:
+  public:
     using Handler = std::function<void(const T& oldValue, const T& newValue)>;
 
     Observable() : observers_(std::make_shared<List>()) {}
@@ -57,7 +57,7 @@ public:
         return n;
     }
 
-private:
+  private:
     struct List {
         std::vector<std::weak_ptr<Handler>> entries;
     };

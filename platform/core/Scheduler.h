@@ -15,7 +15,7 @@ class Timer;
 // past their time, in time order, so a 5-second carousel tick needs no waiting. Calls posted
 // with post() always go through the event loop (they may come from other threads).
 class Scheduler {
-public:
+  public:
     using Millis = std::chrono::milliseconds;
 
     // Runs fn on the main thread soon; callable from any thread.
@@ -39,8 +39,9 @@ public:
 // A timer on the scheduler, like the phone's scheduled timer: while it is scheduled the
 // scheduler keeps it (and what its callback holds) alive; invalidate() stops it and lets go.
 class Timer : public std::enable_shared_from_this<Timer> {
-public:
-    static std::shared_ptr<Timer> scheduled(Scheduler::Millis interval, bool repeats, std::function<void()> fn);
+  public:
+    static std::shared_ptr<Timer> scheduled(Scheduler::Millis interval, bool repeats,
+                                            std::function<void()> fn);
     void invalidate();
     bool isValid() const { return valid_; }
     Scheduler::Millis interval() const { return interval_; }
@@ -50,7 +51,7 @@ public:
     Timer(Scheduler::Millis interval, bool repeats, std::function<void()> fn);
     ~Timer();
 
-private:
+  private:
     friend class Scheduler;
     friend struct SchedulerImpl;
     Scheduler::Millis interval_;
@@ -58,12 +59,13 @@ private:
     bool valid_ = true;
     std::function<void()> fn_;
     long long due_ = 0;
-    void* handle_ = nullptr;  // the real clock's QTimer
+    unsigned long long order_ = 0;  // tie-break among timers due at the same time (manual clock)
+    void* handle_ = nullptr;        // the real clock's QTimer
 };
 
 // Work on a background thread whose result comes back on the main thread.
 class BackgroundQueue {
-public:
+  public:
     template <typename R>
     static void run(std::function<R()> work, std::function<void(R)> done) {
         auto result = std::make_shared<R>();

@@ -12,7 +12,7 @@ namespace core {
 // synchronize() writes the whole dictionary atomically. A missing or unreadable file starts
 // empty (an unreadable one is logged and kept aside as <file>.corrupt).
 class UserDefaults {
-public:
+  public:
     // The app's store: <AppHome::library()>/Preferences/defaults.json, created on first use.
     static UserDefaults& standard();
     // Drops the standard store so the next standard() reads the file again (tests, --home).
@@ -29,7 +29,7 @@ public:
     bool synchronize();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
     Value values_;
 };
@@ -37,9 +37,10 @@ private:
 // One secret per (service, account), kept in a file readable by the owner only
 // (<AppHome::library()>/Keychain/items.json, mode 0600), written atomically.
 class Keychain {
-public:
+  public:
     static std::optional<std::string> password(const std::string& service, const std::string& account);
-    static bool setPassword(const std::string& service, const std::string& account, const std::string& secret);
+    static bool setPassword(const std::string& service, const std::string& account,
+                            const std::string& secret);
     static bool remove(const std::string& service, const std::string& account);
     static std::string filePath();
 };

@@ -22,7 +22,7 @@ namespace core {
 // Dictionaries keep their keys in insertion order; setting an existing key replaces its value
 // in place.
 class Value {
-public:
+  public:
     enum class Type { Null, Bool, Number, String, Array, Dictionary };
 
     Value() = default;
@@ -106,7 +106,8 @@ public:
 
     struct Node;
 
-private:
+  private:
+    friend struct ValueBuilder;
     explicit Value(std::shared_ptr<Node> node) : node_(std::move(node)) {}
     std::shared_ptr<Node> node_;
 };
