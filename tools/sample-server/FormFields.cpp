@@ -1,0 +1,83 @@
+#include "tools/sample-server/FormFields.h"
+
+#include <algorithm>
+
+#include "platform/core/Strings.h"
+
+namespace sample {
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percentDecode(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
+                   hexDigit(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+FormFields FormFields::parseUrlEncoded(std::string_view body) {
+    FormFields form;
+    while (!body.empty()) {
+        const std::size_t amp = body.find('&');
+        const std::string_view pair = body.substr(0, amp);
+        body = amp == std::string_view::npos ? std::string_view{} : body.substr(amp + 1);
+        if (pair.empty()) continue;
+        const std::size_t eq = pair.find('=');
+        if (eq == std::string_view::npos) {
+            form.add(percentDecode(pair), "");
+        } else {
+            form.add(percentDecode(pair.substr(0, eq)), percentDecode(pair.substr(eq + 1)));
+        }
+    }
+    return form;
+}
+
+void FormFields::add(std::string key, std::string value) {
+    pairs_.emplace_back(std::move(key), std::move(value));
+}
+
+std::string FormFields::get(std::string_view key) const {
+    for (auto it = pairs_.rbegin(); it != pairs_.rend(); ++it) {
+        if (it->first == key) return it->second;
+    }
+    return {};
+}
+
+bool FormFields::contains(std::string_view key) const {
+    return std::any_of(pairs_.begin(), pairs_.end(), [&](const auto& p) { return p.first == key; });
+}
+
+std::vector<std::string> FormFields::keys() const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : pairs_) {
+        if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+    }
+    return out;
+}
+
+bool FormFields::isValidUtf8() const {
+    return std::all_of(pairs_.begin(), pairs_.end(), [](const auto& p) {
+        return core::isValidUtf8(p.first) && core::isValidUtf8(p.second);
+    });
+}
+
+}  // namespace sample

@@ -1,0 +1,15 @@
+#include "tools/sample-server/Operations.h"
+
+#include "tools/sample-server/AccountOperations.h"
+#include "tools/sample-server/FrameOperations.h"
+
+namespace sample {
+
+OperationTable allOperations() {
+    OperationTable table;
+    addFrameOperations(table);
+    addAccountOperations(table);
+    return table;
+}
+
+}  // namespace sample

@@ -1,0 +1,183 @@
+#include "tools/sample-server/SampleServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "tools/sample-server/HttpRequestReader.h"
+#include "tools/sample-server/Operations.h"
+#include "tools/sample-server/Reply.h"
+#include "tools/sample-server/RequestLog.h"
+
+namespace sample {
+namespace {
+
+constexpr std::size_t kMaxRequestBytes = std::size_t{64} << 20;
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+void answerJson(httplib::Response& response, const core::Value& reply) {
+    response.status = 200;
+    response.set_content(core::json::write(reply), kJson);
+}
+
+// A Host header is echoed into addresses; anything beyond a plain host and port is ignored.
+bool isPlainHost(std::string_view host) {
+    if (host.empty() || host.size() > 255) return false;
+    for (char c : host) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SampleServer::SampleServer() : http_(std::make_unique<httplib::Server>()), operations_(allOperations()) {
+    routeRequests();
+}
+
+SampleServer::~SampleServer() {
+    stop();
+}
+
+bool SampleServer::bind(const std::string& host, int port, std::string* error) {
+    host_ = host;
+    if (port == 0) {
+        port_ = http_->bind_to_any_port(host);
+        if (port_ > 0) return true;
+    } else if (http_->bind_to_port(host, port)) {
+        port_ = port;
+        return true;
+    }
+    *error = "cannot listen on " + host + ":" + std::to_string(port);
+    return false;
+}
+
+bool SampleServer::loadData(const std::filesystem::path& folder, std::string* error) {
+    std::lock_guard lock(stateMutex_);
+    SampleState loaded;
+    if (!loaded.load(folder, baseUrl(), error)) return false;
+    state_ = std::move(loaded);
+    return true;
+}
+
+void SampleServer::run() {
+    {
+        std::lock_guard lock(runMutex_);
+        if (stopRequested_) return;
+        runEntered_ = true;
+    }
+    http_->listen_after_bind();
+    runFinished_ = true;
+}
+
+void SampleServer::stop() {
+    {
+        std::lock_guard lock(runMutex_);
+        stopRequested_ = true;
+        if (!runEntered_) return;
+    }
+    // The library ignores a stop that comes before its loop has started.
+    while (!http_->is_running() && !runFinished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (http_->is_running()) http_->stop();
+}
+
+std::string SampleServer::baseUrl() const {
+    const std::string host = host_ == "0.0.0.0" || host_.empty() ? "127.0.0.1" : host_;
+    return "http://" + host + ":" + std::to_string(port_);
+}
+
+std::string SampleServer::baseUrlFor(const httplib::Request& request) const {
+    const std::string host = request.get_header_value("Host");
+    return isPlainHost(host) ? "http://" + host : baseUrl();
+}
+
+void SampleServer::routeRequests() {
+    http_->set_payload_max_length(kMaxRequestBytes);
+    http_->set_keep_alive_timeout(2);
+    http_->Post(std::string(kApiPath),
+                [this](const auto& request, auto& response) { answerApi(request, response); });
+    http_->Get(R"(/talvo/upload/([A-Za-z0-9._-]+))",
+               [this](const auto& request, auto& response) { answerUpload(request, response); });
+    http_->Get(R"(/talvo/html/([A-Za-z0-9._-]+\.html))",
+               [this](const auto& request, auto& response) { answerPage(request, response); });
+    http_->set_error_handler([this](const auto& request, auto& response) { answerError(request, response); });
+    http_->set_logger([this](const auto& request, const auto& response) { logRequest(request, response); });
+}
+
+void SampleServer::answerApi(const httplib::Request& request, httplib::Response& response) {
+    const IncomingRequest incoming = readRequest(request);
+    if (!incoming.form.isValidUtf8()) {
+        answerJson(response, failure(code::kBadRequest, "请求含有无效的字符"));
+        return;
+    }
+    OperationContext context{incoming.form, incoming.parts, state_, baseUrlFor(request)};
+    core::Value reply;
+    {
+        std::lock_guard lock(stateMutex_);
+        reply = operations_.dispatch(incoming.form.get("acttype"), context);
+    }
+    answerJson(response, reply);
+}
+
+void SampleServer::answerUpload(const httplib::Request& request, httplib::Response& response) {
+    std::optional<UploadStore::File> file;
+    {
+        std::lock_guard lock(stateMutex_);
+        file = state_.uploads.find(request.matches[1].str());
+    }
+    if (!file) {
+        response.status = 404;
+        return;
+    }
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_content(*file->bytes, file->contentType.c_str());
+}
+
+void SampleServer::answerPage(const httplib::Request& request, httplib::Response& response) {
+    std::optional<std::string> page;
+    {
+        std::lock_guard lock(stateMutex_);
+        page = state_.pages.find(request.matches[1].str());
+    }
+    if (!page) {
+        response.status = 404;
+        return;
+    }
+    response.set_content(*page, "text/html; charset=utf-8");
+}
+
+void SampleServer::answerError(const httplib::Request& request, httplib::Response& response) {
+    // The app reads every answer of its endpoint as a reply envelope, errors included.
+    if (request.path == kApiPath) {
+        const std::string status = std::to_string(response.status);
+        const bool tooLarge = response.status == 413;
+        response.set_content(core::json::write(failure(status, tooLarge ? "上传的文件过大" : "请求格式错误")),
+                             kJson);
+        return;
+    }
+    const std::string text = response.status == 404 ? "404 Not Found" : std::to_string(response.status);
+    response.set_content(text, "text/plain; charset=utf-8");
+}
+
+void SampleServer::logRequest(const httplib::Request& request, const httplib::Response& response) {
+    std::string acttype;
+    std::vector<std::string> keys;
+    std::string replyCode = std::to_string(response.status);
+    if (request.path == kApiPath) {
+        const IncomingRequest incoming = readRequest(request);
+        acttype = incoming.form.get("acttype");
+        keys = incoming.form.keys();
+        for (const auto& part : incoming.parts) keys.push_back(part.field + "[" + part.fileName + "]");
+        const core::Value reply = core::json::parse(response.body);
+        if (reply.isDictionary()) replyCode = sample::replyCode(reply);
+    }
+    core::debugLog(requestLogLine(std::chrono::system_clock::now(), request.method, request.path, acttype,
+                                  keys, replyCode));
+}
+
+}  // namespace sample

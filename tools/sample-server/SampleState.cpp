@@ -1,0 +1,54 @@
+#include "tools/sample-server/SampleState.h"
+
+#include "tools/sample-server/SampleDataFile.h"
+
+namespace sample {
+namespace {
+
+bool loadUploads(const std::filesystem::path& folder, UploadStore& uploads, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return true;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        if (UploadStore::safeName(name) != name) continue;
+        auto bytes = readFileBytes(entry.path(), error);
+        if (!bytes) return false;
+        uploads.put(name, std::move(*bytes));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SampleState::load(const std::filesystem::path& folder, std::string_view baseUrl, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        *error = folder.string() + " is not a folder";
+        return false;
+    }
+    const core::Value userList = readDataFile(folder / "users.json", baseUrl, error);
+    if (userList.isNull()) return false;
+    if (!users.load(userList, error)) {
+        *error = (folder / "users.json").string() + ": " + *error;
+        return false;
+    }
+    const core::Value classList = readDataFile(folder / "classes.json", baseUrl, error);
+    if (classList.isNull()) return false;
+    if (!classList.isArray()) {
+        *error = (folder / "classes.json").string() + " is not a JSON array";
+        return false;
+    }
+    classes = classList;
+    return pages.load(folder / "html", error) && loadUploads(folder / "upload", uploads, error);
+}
+
+core::Value SampleState::findClass(std::string_view classId) const {
+    if (classId.empty()) return {};
+    for (const auto& item : classes.items()) {
+        if (item["id"].str() == classId) return item;
+    }
+    return {};
+}
+
+}  // namespace sample

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Value.h"
+#include "tools/sample-server/CaptchaBook.h"
+#include "tools/sample-server/LikeBook.h"
+#include "tools/sample-server/UploadStore.h"
+#include "tools/sample-server/UserDirectory.h"
+#include "tools/sample-server/WebPages.h"
+
+namespace sample {
+
+// Everything the server knows, in memory; one request at a time works on it (the server
+// serialises the operations). Started from a data folder:
+//   users.json    array of user records (with "password")
+//   classes.json  array of classes: "id", "classname", ..., "homenoread" {"noticecount", ...}
+//   html/*.html   the web pages
+//   upload/*      files served as if uploaded (sample avatars)
+struct SampleState {
+    UserDirectory users;
+    core::Value classes = core::Value::array();
+    LikeBook likes;
+    CaptchaBook captchas;
+    UploadStore uploads;
+    WebPages pages;
+    core::Value feedback = core::Value::array();
+
+    // baseUrl ("http://127.0.0.1:8080") replaces "${baseurl}" in the data. On failure the
+    // state may be partly loaded and error names the file and the fault.
+    bool load(const std::filesystem::path& folder, std::string_view baseUrl, std::string* error);
+
+    // Null when no class has that "id".
+    core::Value findClass(std::string_view classId) const;
+};
+
+}  // namespace sample

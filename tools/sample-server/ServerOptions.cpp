@@ -1,0 +1,50 @@
+#include "tools/sample-server/ServerOptions.h"
+
+#include <charconv>
+
+namespace sample {
+
+std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>& args, std::string* error) {
+    ServerOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--list-users") {
+            options.listUsers = true;
+            continue;
+        }
+        if (arg != "--port" && arg != "--data" && arg != "--host") {
+            *error = "unknown option " + arg;
+            return std::nullopt;
+        }
+        if (i + 1 >= args.size()) {
+            *error = arg + " needs a value";
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (arg == "--port") {
+            int port = -1;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (ec != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
+                *error = "--port takes a number from 0 to 65535, not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.port = port;
+        } else if (arg == "--data") {
+            options.dataFolder = value;
+        } else {
+            options.host = value;
+        }
+    }
+    return options;
+}
+
+std::string ServerOptions::usage() {
+    return "usage: sample-server [--port N] [--data DIR] [--host 127.0.0.1] [--list-users]\n"
+           "  --port 0 picks a free port; the first line on stdout names the address.\n";
+}
+
+std::string ServerOptions::defaultDataFolder() {
+    return SAMPLE_SERVER_DEFAULT_DATA;
+}
+
+}  // namespace sample

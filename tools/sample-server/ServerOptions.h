@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sample {
+
+// sample-server --port N --data DIR [--host 127.0.0.1] [--list-users]
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string dataFolder;  // empty: the checkout's sample data
+    bool listUsers = false;  // print the user ids and exit (for chat accounts)
+
+    // Nothing, with the reason in error, for an unknown option or a bad value.
+    static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string* error);
+    static std::string usage();
+    static std::string defaultDataFolder();
+};
+
+}  // namespace sample

@@ -1,0 +1,53 @@
+// The sample application server: sample-server --port N --data DIR [--host 127.0.0.1]
+#include <csignal>
+#include <iostream>
+#include <thread>
+
+#include "tools/sample-server/SampleServer.h"
+#include "tools/sample-server/ServerOptions.h"
+
+int main(int argc, char** argv) {
+    std::string error;
+    const auto options = sample::ServerOptions::parse({argv + 1, argv + argc}, &error);
+    if (!options) {
+        std::cerr << "sample-server: " << error << "\n" << sample::ServerOptions::usage();
+        return 2;
+    }
+    const std::string folder =
+        options->dataFolder.empty() ? sample::ServerOptions::defaultDataFolder() : options->dataFolder;
+
+    // Ctrl-C and kill end the server from a thread of its own: stopping is not signal-safe.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    sample::SampleServer server;
+    if (options->listUsers) {
+        if (!server.loadData(folder, &error)) {
+            std::cerr << "sample-server: " << error << "\n";
+            return 1;
+        }
+        server.withState([](sample::SampleState& state) {
+            for (const auto& id : state.users.userIds()) std::cout << id << "\n";
+        });
+        return 0;
+    }
+    if (!server.bind(options->host, options->port, &error) || !server.loadData(folder, &error)) {
+        std::cerr << "sample-server: " << error << "\n";
+        return 1;
+    }
+    std::cout << "listening on " << server.baseUrl() << std::endl;
+
+    std::thread signalWatcher([&server, signals] {
+        int signal = 0;
+        sigwait(&signals, &signal);
+        server.stop();
+    });
+    server.run();
+    // run() also ends without a signal (a failed listen); wake the watcher to let it finish.
+    pthread_kill(signalWatcher.native_handle(), SIGTERM);
+    signalWatcher.join();
+    return 0;
+}
