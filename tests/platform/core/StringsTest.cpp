@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
+
+TEST(StringsTest, Md5KnownVectors) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "d41d8cd98f00b204e9800998ecf8427e"},
+        {"a", "0cc175b9c0f1b6a831c399e269772661"},
+        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
+        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
+        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
+        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+         "57edf4a22be3c955ac49da2e2107b67a"},
+        {std::string("a\0b", 3), "70350f6027bce3713f6b76473084309b"},
+    };
+    for (const auto& [input, digest] : cases) EXPECT_EQ(core::md5Hex(input), digest) << input;
+}
+
+TEST(StringsTest, Utf16LengthAndPrefix) {
+    struct Case {
+        std::string text;
+        std::size_t length;
+        std::size_t cut;
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"", 0, 3, ""},
+        {"hello", 5, 3, "hel"},
+        {"中文课堂", 4, 3, "中文课"},
+        {"😀", 2, 1, ""},  // a cut never splits a surrogate pair
+        {"a😀b", 4, 3, "a😀"},
+        {"🇨🇳", 4, 3, "🇨"},  // two regional indicators
+        {"é", 1, 1, "é"},
+        {"ab\xff", 3, 2, "ab"},          // an invalid byte counts as one unit
+        {"\xe4\xb8", 2, 5, "\xe4\xb8"},  // truncated sequence
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(core::utf16Length(c.text), c.length) << c.text;
+        EXPECT_EQ(core::utf16Prefix(c.text, c.cut), c.prefix) << c.text;
+    }
+    EXPECT_TRUE(core::isValidUtf8("中文😀"));
+    EXPECT_FALSE(core::isValidUtf8("\xe4\xb8"));
+    EXPECT_FALSE(core::isValidUtf8("\xed\xa0\x80"));  // an encoded surrogate
+}
+
+TEST(StringsTest, Format) {
+    struct Case {
+        std::string pattern;
+        std::vector<std::string> args;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"%@/%@", {"a", "b"}, "a/b"},     {"共%d条，第%ld页 %s", {"12", "3", "x"}, "共12条，第3页 x"},
+        {"100%% done", {}, "100% done"},  {"%@ and %@", {"only"}, "only and (null)"},
+        {"%02d:%02d", {"5", "7"}, "5:7"}, {"trailing %", {}, "trailing %"},
+        {"50%折扣", {}, "50%折扣"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string_view> views(c.args.begin(), c.args.end());
+        std::string out;
+        switch (views.size()) {
+            case 0:
+                out = core::format(c.pattern, {});
+                break;
+            case 1:
+                out = core::format(c.pattern, {views[0]});
+                break;
+            case 2:
+                out = core::format(c.pattern, {views[0], views[1]});
+                break;
+            default:
+                out = core::format(c.pattern, {views[0], views[1], views[2]});
+        }
+        EXPECT_EQ(out, c.expected) << c.pattern;
+    }
+}
+
+TEST(StringsTest, LocalizedTables) {
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString();
+    ASSERT_TRUE(
+        core::files::writeAtomically(root + "/strings/Localizable.json", R"({"cancel":"取消","count":12})"));
+    ASSERT_TRUE(core::files::writeAtomically(root + "/strings/Broken.json", R"({"cancel":)"));
+    core::Resources::setRoot(root);
+    core::reloadLocalizedTables();
+
+    EXPECT_EQ(core::localized("cancel"), "取消");
+    EXPECT_EQ(core::localized("missing"), "missing");
+    EXPECT_EQ(core::localized("count"), "count");  // not a text
+    EXPECT_EQ(core::localized("cancel", "Broken"), "cancel");
+    EXPECT_EQ(core::localized("cancel", "NoSuchTable"), "cancel");
+
+    ASSERT_TRUE(core::files::writeAtomically(root + "/strings/Localizable.json", R"({"cancel":"Cancel"})"));
+    EXPECT_EQ(core::localized("cancel"), "取消");  // tables are read once
+    core::reloadLocalizedTables();
+    EXPECT_EQ(core::localized("cancel"), "Cancel");
+
+    core::Resources::setRoot("");
+    core::reloadLocalizedTables();
+}
