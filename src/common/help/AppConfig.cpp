@@ -1,0 +1,109 @@
+#include "src/common/help/AppConfig.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Json.h"
+#include "platform/core/Value.h"
+
+namespace {
+
+AppConfig& sharedConfig() {
+    static AppConfig config;
+    return config;
+}
+
+bool isPrintableAscii(const std::string& text) {
+    for (unsigned char c : text) {
+        if (c < 0x20 || c > 0x7e) return false;
+    }
+    return true;
+}
+
+// Copies a text member when present; answers an error text when it is not a string.
+std::string readText(const core::Value& object, const char* key, std::string& out) {
+    if (!object.contains(key)) return {};
+    core::Value value = object.get(key);
+    if (!value.isString()) return std::string("\"") + key + "\" must be a text";
+    out = value.str();
+    return {};
+}
+
+std::string readPort(const core::Value& object, const char* key, int& out) {
+    if (!object.contains(key)) return {};
+    core::Value value = object.get(key);
+    if (!value.isInteger() || value.toInt() < 1 || value.toInt() > 65535) {
+        return std::string("\"") + key + "\" must be a port number from 1 to 65535";
+    }
+    out = static_cast<int>(value.toInt());
+    return {};
+}
+
+}  // namespace
+
+std::string AppConfig::serverBaseUrl() const {
+    return "http://" + serverHost + ":" + std::to_string(serverPort);
+}
+
+std::string AppConfig::parse(const std::string& text, AppConfig& out) {
+    core::Value object = core::json::parse(text);
+    if (!object.isDictionary()) return "the configuration is not a JSON object";
+
+    AppConfig config = out;
+    const std::pair<const char*, std::string*> texts[] = {
+        {"serverHost", &config.serverHost},
+        {"requestSalt", &config.requestSalt},
+        {"chatPassword", &config.chatPassword},
+        {"chatAppKey", &config.chatAppKey},
+        {"chatHost", &config.chatHost},
+        {"chatDomain", &config.chatDomain},
+        {"shareAppKey", &config.shareAppKey},
+        {"wechatAppId", &config.wechatAppId},
+        {"wechatAppSecret", &config.wechatAppSecret},
+        {"qqAppId", &config.qqAppId},
+        {"qqAppKey", &config.qqAppKey},
+        {"servicePhone", &config.servicePhone},
+        {"keychainService", &config.keychainService},
+        {"keychainAccount", &config.keychainAccount},
+    };
+    for (const auto& [key, field] : texts) {
+        if (auto error = readText(object, key, *field); !error.empty()) return error;
+    }
+    if (auto error = readPort(object, "serverPort", config.serverPort); !error.empty()) return error;
+    if (auto error = readPort(object, "chatPort", config.chatPort); !error.empty()) return error;
+
+    if (config.serverHost.empty()) return "\"serverHost\" must not be empty";
+    if (config.requestSalt.size() != 15 || !isPrintableAscii(config.requestSalt)) {
+        return "\"requestSalt\" must be 15 printable ASCII characters";
+    }
+    out = std::move(config);
+    return {};
+}
+
+std::string AppConfig::load(const std::string& path) {
+    if (path.empty()) return "no configuration file was found";
+    auto text = core::files::readAll(path);
+    if (!text) return "cannot read the configuration file " + path;
+    AppConfig config;
+    if (auto error = parse(*text, config); !error.empty()) {
+        return "invalid configuration file " + path + ": " + error;
+    }
+    setShared(config);
+    return {};
+}
+
+std::string AppConfig::defaultPath() {
+    if (const char* env = std::getenv("PARENTS_CONFIG"); env && *env) return env;
+    if (auto own = core::Resources::path("config.json"); !own.empty()) return own;
+    return core::Resources::path("config.example.json");
+}
+
+const AppConfig& AppConfig::shared() {
+    return sharedConfig();
+}
+
+void AppConfig::setShared(const AppConfig& config) {
+    sharedConfig() = config;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/ui/Color.h"
+
+// Shared small utilities (class methods only).
+class StaticUtils {
+  public:
+    // The device identifier: an upper-case UUID kept in the keychain under the configured service
+    // and account, made on first use and never changed by the app.
+    static std::string getDeviceID();
+
+    // "#rrggbb" → opaque, "#aarrggbb" → with that alpha; anything else → the clear colour.
+    static ui::Color parseColor(const std::string& text);
+    // The leading hexadecimal digits as 0xRRGGBB ("f3f6f8"); null or no leading digit (a "#"
+    // included) → black.
+    static ui::Color colorFromHexRGB(const core::Value& text);
+    static ui::Color colorFromHexRGB(const core::Value& text, double alpha);
+
+    // "%22", "%7B", "%7D" back to '"', '{', '}'.
+    static std::string StringToJSONString(const std::string& text);
+
+    static std::string appDocDir();
+    static std::string appResourceDir();
+    static std::string getDocumentPath();
+
+    // A positive decimal number without leading zeros; false for anything but a string.
+    static bool isNumber(const core::Value& text);
+    // Whether the text holds anything besides white space and line ends; false for a non-string.
+    static bool checkEmptyString(const core::Value& text);
+    // The empty text for null, otherwise the value itself.
+    static core::Value checkStr(const core::Value& value);
+    static bool validateMobile(const std::string& text);
+    static bool validateEmail(const std::string& text);
+
+    // Texts from the user-defaults store, with fixed defaults when absent.
+    static std::string getUserId();
+    static std::string getUserName();
+    static std::string getArea();
+    static std::string getLongitude();
+    static std::string getLatitude();
+    static std::string getCompanyId();
+    static std::string getEvaluation();
+    static std::string getExtrainfo();
+    static std::string getUserStatus();
+    static bool checkLogin();
+    static bool checkRegister();
+    static long long getUserSex();
+    static long long getLoginType();
+    static std::string getNickName();
+
+    static std::string GetCurVer();
+    static std::string getCurrentVer();
+    static std::vector<std::string> getWeight();
+    static std::vector<std::string> getHeight();
+    // The phone models of those screen sizes; this desktop edition is neither.
+    static bool isiPhone4s();
+    static bool isiPhone5();
+};

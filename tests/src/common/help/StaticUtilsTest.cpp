@@ -1,0 +1,100 @@
+#include "src/common/help/StaticUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QString>
+
+#include "platform/core/UserDefaults.h"
+#include "src/common/help/AppConfig.h"
+#include "src/common/help/ColorFunctions.h"
+
+namespace {
+
+TEST(ParseColor, SixAndEightDigitForms) {
+    EXPECT_EQ(StaticUtils::parseColor("#3bc999"), ui::Color::rgb255(0x3b, 0xc9, 0x99));
+    EXPECT_EQ(StaticUtils::parseColor("#803bc999"), ui::Color::rgb255(0x3b, 0xc9, 0x99, 128 / 255.0));
+    EXPECT_EQ(StaticUtils::parseColor("#231815"), ui::Color::rgb255(0x23, 0x18, 0x15));
+    EXPECT_EQ(StaticUtils::parseColor("#FFFFFF"), ui::Color::whiteColor());
+}
+
+TEST(ParseColor, AnythingElseIsClear) {
+    for (const char* text : {"3bc999", "", "#", "#3bc99", "#3bc9990", "#3bc9zz", "red"}) {
+        EXPECT_EQ(StaticUtils::parseColor(text), ui::Color::clear()) << text;
+    }
+}
+
+TEST(ColorFromHexRGB, ReadsLeadingHexDigits) {
+    EXPECT_EQ(StaticUtils::colorFromHexRGB("f3f6f8"), ui::Color::rgb255(0xf3, 0xf6, 0xf8));
+    EXPECT_EQ(StaticUtils::colorFromHexRGB("f3f6f8zz"), ui::Color::rgb255(0xf3, 0xf6, 0xf8));
+    EXPECT_EQ(StaticUtils::colorFromHexRGB("ff"), ui::Color::rgb255(0, 0, 0xff));
+    EXPECT_EQ(StaticUtils::colorFromHexRGB("#3bc999"), ui::Color::black());
+    EXPECT_EQ(StaticUtils::colorFromHexRGB(core::Value()), ui::Color::black());
+    EXPECT_EQ(StaticUtils::colorFromHexRGB("ffffffffffff"), ui::Color::whiteColor()) << "saturates";
+    EXPECT_EQ(StaticUtils::colorFromHexRGB("f3f6f8", 0.5), ui::Color::rgb255(0xf3, 0xf6, 0xf8, 0.5));
+}
+
+TEST(ColorFromARGB, AlphaFirst) {
+    EXPECT_EQ(colorFromARGB(255, 255, 0, 51), ui::Color::rgba(1, 0, 0.2, 1));
+    EXPECT_EQ(colorFromARGB(0, 0, 0, 0), ui::Color::clear());
+}
+
+TEST(GetDeviceID, StableUntilTheKeychainItemGoes) {
+    const std::string first = StaticUtils::getDeviceID();
+    const QRegularExpression uuid(
+        QRegularExpression::anchoredPattern("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
+    EXPECT_TRUE(uuid.match(QString::fromStdString(first)).hasMatch()) << first;
+    EXPECT_EQ(StaticUtils::getDeviceID(), first);
+
+    const AppConfig& config = AppConfig::shared();
+    EXPECT_EQ(core::Keychain::password(config.keychainService, config.keychainAccount), first);
+    core::Keychain::remove(config.keychainService, config.keychainAccount);
+    const std::string second = StaticUtils::getDeviceID();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(StaticUtils::getDeviceID(), second);
+
+    core::Keychain::setPassword(config.keychainService, config.keychainAccount, "(null)");
+    EXPECT_NE(StaticUtils::getDeviceID(), "(null)");
+}
+
+TEST(StaticUtilsTexts, SmallConversions) {
+    EXPECT_EQ(StaticUtils::StringToJSONString("%7B%22a%22:1%7D%2C"), "{\"a\":1}%2C");
+    EXPECT_TRUE(StaticUtils::checkEmptyString(" a "));
+    EXPECT_FALSE(StaticUtils::checkEmptyString(" \n\t "));
+    EXPECT_FALSE(StaticUtils::checkEmptyString(core::Value()));
+    EXPECT_EQ(StaticUtils::checkStr(core::Value()), core::Value(""));
+    EXPECT_EQ(StaticUtils::checkStr(core::Value(3)), core::Value(3));
+    EXPECT_EQ(StaticUtils::getWeight().front(), "30kg");
+    EXPECT_EQ(StaticUtils::getWeight().back(), "120kg");
+    EXPECT_EQ(StaticUtils::getHeight().size(), 81u);
+    EXPECT_EQ(StaticUtils::getHeight().back(), "230cm");
+    EXPECT_EQ(StaticUtils::getCurrentVer(), "V" + StaticUtils::GetCurVer());
+}
+
+TEST(StaticUtilsDefaults, StoredTextsOrFixedDefaults) {
+    auto& defaults = core::UserDefaults::standard();
+    defaults.removeObject("userId");
+    defaults.removeObject("userName");
+    defaults.removeObject("regType");
+    EXPECT_EQ(StaticUtils::getUserId(), "10292");
+    EXPECT_EQ(StaticUtils::getUserStatus(), "0");
+    EXPECT_EQ(StaticUtils::getUserName(), "");
+    EXPECT_EQ(StaticUtils::getLoginType(), 1);
+    EXPECT_FALSE(StaticUtils::checkLogin());
+    const std::string fallbackNick = StaticUtils::getNickName();
+    EXPECT_FALSE(fallbackNick.empty());
+
+    defaults.setObject("77", "userId");
+    defaults.setObject("(null)", "userName");
+    defaults.setObject(2, "regType");
+    defaults.setObject(1, "userLogin");
+    EXPECT_EQ(StaticUtils::getUserId(), "77");
+    EXPECT_EQ(StaticUtils::getNickName(), fallbackNick);
+    EXPECT_EQ(StaticUtils::getLoginType(), 2);
+    EXPECT_TRUE(StaticUtils::checkLogin());
+    defaults.setObject("王芳", "userName");
+    EXPECT_EQ(StaticUtils::getNickName(), "王芳");
+    for (const char* key : {"userId", "userName", "regType", "userLogin"}) defaults.removeObject(key);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include "src/common/help/Validators.h"
+
+#include <gtest/gtest.h>
+
+#include "src/common/help/StaticUtils.h"
+
+namespace {
+
+struct TextCase {
+    const char* text;
+    bool valid;
+};
+
+TEST(IsMobileNumber, ElevenDigitsStartingWithOneAndThreeToEight) {
+    const TextCase cases[] = {
+        {"13912345678", true},
+        {"18012345678", true},
+        {"12912345678", false},
+        {"19912345678", false},
+        {"1391234567", false},
+        {"139123456a", false},
+        {"139123456789", false},
+        {"23912345678", false},
+        {"1391234567a", false},
+        {"139 1234567", false},
+        {"", false},
+        {"１３９１２３４５６７", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isMobileNumber(c.text), c.valid) << c.text;
+}
+
+TEST(IsValidEmail, WholeAddressMatches) {
+    const TextCase cases[] = {
+        {"parent@example.com", true},    {"a.b-c_d%e+f@mail.school.cn", true},
+        {"parent@example.abcd", true},   {"parent@example.abcde", false},
+        {"parent@example.c", false},     {"parent.example.com", false},
+        {"parent@example.com\n", false}, {" parent@example.com", false},
+        {"家长@example.com", false},     {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isValidEmail(c.text), c.valid) << c.text;
+        EXPECT_EQ(StaticUtils::validateEmail(c.text), c.valid) << c.text;
+    }
+}
+
+TEST(ValidateMobile, OneThenDigitsThreeToEightThenNineDigits) {
+    const TextCase cases[] = {
+        {"13912345678", true}, {"133812345678", true},   {"12912345678", false},
+        {"1391234567", false}, {"13912345678\n", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StaticUtils::validateMobile(c.text), c.valid) << c.text;
+}
+
+TEST(IsNumber, PositiveDecimalWithoutLeadingZeros) {
+    const TextCase cases[] = {
+        {"1", true},   {"120", true},  {"3.25", true},  {"0.5", true}, {"0.05", true},
+        {"0", false},  {"0.0", false}, {"0.00", false}, {"01", false}, {"-1", false},
+        {"1.", false}, {".5", false},  {"1e3", false},  {"", false},   {"12a", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StaticUtils::isNumber(core::Value(c.text)), c.valid) << c.text;
+    EXPECT_FALSE(StaticUtils::isNumber(core::Value()));
+    EXPECT_FALSE(StaticUtils::isNumber(core::Value(5)));
+}
+
+}  // namespace
