@@ -30,7 +30,7 @@ struct Failure {
 // Exactly one of the completion (any HTTP status, with the body) or the failure callback runs,
 // on the main thread. The client keeps the request alive until then.
 class FormRequest : public std::enable_shared_from_this<FormRequest> {
-public:
+  public:
     using Completion = std::function<void(int httpStatus, const std::string& body)>;
     using FailureHandler = std::function<void(const Failure&)>;
 
@@ -58,13 +58,25 @@ public:
     std::string urlEncodedBody() const;
     // The multipart body for a boundary, and the content type header that goes with it.
     std::string multipartBody(const std::string& boundary) const;
+    static std::string multipartContentType(const std::string& boundary);
+    // A random boundary that occurs in none of the keys, values and file bytes.
+    std::string uniqueBoundary() const;
+
+    static constexpr const char* kUrlEncodedContentType = "application/x-www-form-urlencoded; charset=utf-8";
+    static constexpr const char* kDefaultFileContentType = "application/octet-stream";
+    // What goes on the wire: URL-encoded, or multipart with a fresh boundary once a file was added.
+    struct EncodedBody {
+        std::string contentType;
+        std::string bytes;
+    };
+    EncodedBody encodedBody() const;
 
     // Queues the request on HttpClient::shared().
     void startAsynchronous();
 
     explicit FormRequest(std::string url) : url_(std::move(url)) {}
 
-private:
+  private:
     friend class HttpClient;
     std::string url_;
     std::vector<std::pair<std::string, std::string>> fields_;

@@ -12,14 +12,15 @@ namespace net {
 // the rest queued in order; keeps cookies; follows redirects; no proxy. Callbacks run on the
 // main thread.
 class HttpClient {
-public:
+  public:
     static HttpClient& shared();
 
     void enqueue(std::shared_ptr<FormRequest> request);
 
     using GetCompletion = std::function<void(int httpStatus, const std::string& body)>;
     // A plain GET (images). Also goes through the queue.
-    void get(const std::string& url, double timeoutSeconds, GetCompletion done, FormRequest::FailureHandler failed);
+    void get(const std::string& url, double timeoutSeconds, GetCompletion done,
+             FormRequest::FailureHandler failed);
 
     // Downloads to `destination` through `destination + ".download"`; when that temporary file
     // exists from an earlier try, asks for the rest with a Range request and appends. The file
@@ -45,7 +46,7 @@ public:
     HttpClient();
     ~HttpClient();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/net/FormRequest.h"
+#include "platform/net/Transfer.h"
+
+namespace net {
+
+// A request whose whole reply body is handed over at the end (form posts, plain GETs).
+class BufferedTransfer : public Transfer {
+  public:
+    struct Spec {
+        std::string method = "GET";
+        std::string url;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+    };
+    BufferedTransfer(Spec spec, FormRequest::Completion completion, FormRequest::FailureHandler failure);
+
+    QNetworkReply* send(QNetworkAccessManager& manager) override;
+    void replied(QNetworkReply& reply, int httpStatus) override;
+    void failed(const Failure& failure) override;
+
+  private:
+    Spec spec_;
+    FormRequest::Completion completion_;
+    FormRequest::FailureHandler failure_;
+};
+
+}  // namespace net

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "tests/platform/net/NetTestFixture.h"
+
+using net::FailureKind;
+using net::FormRequest;
+using testsupport::RecordedRequest;
+using testsupport::Reply;
+
+namespace {
+
+class HttpClientTest : public NetTest {
+  protected:
+    std::shared_ptr<FormRequest> form(const std::string& acttype, const std::string& path = "/api") {
+        auto request = FormRequest::create(url(path));
+        request->setPostValue("acttype", acttype);
+        return request;
+    }
+};
+
+// A port that was free a moment ago and has no listener now.
+int unusedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+TEST_F(HttpClientTest, AnHttpErrorStatusIsAReplyWithItsBody) {
+    server.answer("broken", Reply::httpStatus(500, "<html>oops</html>"));
+    auto outcome = send(form("broken"));
+    ASSERT_TRUE(waitFor(outcome));
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(outcome->completions, 1);
+    EXPECT_EQ(outcome->failures, 0);
+    EXPECT_EQ(outcome->status, 500);
+    EXPECT_EQ(outcome->body, "<html>oops</html>");
+}
+
+TEST_F(HttpClientTest, ARefusedConnectionIsAConnectionError) {
+    auto request = FormRequest::create("http://127.0.0.1:" + std::to_string(unusedPort()) + "/api");
+    auto outcome = send(request);
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome->completions, 0);
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->failure.kind, FailureKind::ConnectionError);
+}
+
+TEST_F(HttpClientTest, AConnectionClosedWithoutAnswerIsAConnectionError) {
+    server.answer("drop", Reply::closed());
+    auto outcome = send(form("drop"));
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome->completions, 0);
+    EXPECT_EQ(outcome->failure.kind, FailureKind::ConnectionError);
+}
+
+TEST_F(HttpClientTest, ASilentServerTimesOutExactlyOnce) {
+    server.answer("slow", Reply::delayed(600, Reply::json("{}")));
+    auto request = form("slow");
+    request->setTimeoutSeconds(0.1);
+    auto outcome = send(request);
+    ASSERT_TRUE(waitFor(outcome));
+    // Let the late reply arrive, had the connection stayed open.
+    testsupport::spinEventLoop(800);
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->completions, 0);
+    EXPECT_EQ(outcome->failure.kind, FailureKind::TimedOut);
+    EXPECT_EQ(client->inFlight(), 0);
+}
+
+TEST_F(HttpClientTest, TheTestingCapShortensLongTimeouts) {
+    client->setTimeoutCapForTesting(0.1);
+    server.setDefault(Reply::delayed(3000, Reply::json("{}")));
+    auto request = form("slow");
+    request->setTimeoutSeconds(25);
+    auto posted = send(request);
+    auto fetched = get("/image.png", 30);
+    ASSERT_TRUE(waitFor(posted));
+    ASSERT_TRUE(waitFor(fetched));
+    EXPECT_EQ(posted->failure.kind, FailureKind::TimedOut);
+    EXPECT_EQ(fetched->failures, 1);
+    EXPECT_EQ(fetched->failure.kind, FailureKind::TimedOut);
+}
+
+TEST_F(HttpClientTest, RunsAtMostFourAtOnceAndStartsTheRestInOrder) {
+    std::atomic<int> concurrent{0}, peak{0};
+    server.setHandler([&](const RecordedRequest&) -> std::optional<Reply> {
+        const int now = ++concurrent;
+        int seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+        // Hold on until a fifth request shows up or it is clear that none will.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (concurrent.load() < 5 && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        --concurrent;
+        return Reply::json("{}");
+    });
+    std::vector<std::shared_ptr<Outcome>> outcomes;
+    for (int i = 0; i < 5; ++i) outcomes.push_back(send(form("n" + std::to_string(i))));
+    EXPECT_EQ(client->running(), 4);
+    EXPECT_EQ(client->queued(), 1);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return std::all_of(outcomes.begin(), outcomes.end(), [](auto& o) { return o->calls() > 0; });
+    }));
+    EXPECT_EQ(peak.load(), 4);
+    for (const auto& o : outcomes) EXPECT_EQ(o->completions, 1);
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(requests.back().acttype(), "n4");
+    EXPECT_EQ(client->inFlight(), 0);
+}
+
+TEST_F(HttpClientTest, CookiesSetByTheServerAreSentBack) {
+    server.answer("login", Reply::json("{}").withHeader("Set-Cookie", "sid=abc123; Path=/"));
+    server.answer("next", Reply::json("{}"));
+    auto first = send(form("login"));
+    ASSERT_TRUE(waitFor(first));
+    auto second = send(form("next"));
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(server.requests().front().header("Cookie"), "");
+    EXPECT_NE(server.lastRequest().header("Cookie").find("sid=abc123"), std::string::npos);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowed) {
+    server.answerPath("/old", Reply::redirect("/new"));
+    server.answerPath("/new", Reply::raw("moved here", "text/plain"));
+    auto outcome = get("/old");
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome->status, 200);
+    EXPECT_EQ(outcome->body, "moved here");
+    EXPECT_EQ(server.lastRequest().path, "/new");
+}
+
+TEST_F(HttpClientTest, KeepAliveDecidesTheConnectionHeader) {
+    for (bool keepAlive : {false, true}) {
+        auto request = form("k");
+        request->setKeepAlive(keepAlive);
+        auto outcome = send(request);
+        ASSERT_TRUE(waitFor(outcome));
+        const std::string connection = server.lastRequest().header("Connection");
+        EXPECT_EQ(connection == "close", !keepAlive) << connection;
+    }
+}
+
+TEST_F(HttpClientTest, CallbacksRunOnTheMainThreadWhenEnqueuedFromAnother) {
+    server.answer("bg", Reply::json(R"({"ok":1})"));
+    auto request = form("bg");
+    auto outcome = std::make_shared<Outcome>();
+    recordInto(outcome, *request);
+    std::thread([&] { client->enqueue(request); }).join();
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_FALSE(outcome->offMainThread);
+    EXPECT_EQ(outcome->body, R"({"ok":1})");
+}
+
+TEST_F(HttpClientTest, TheRequestStaysAliveUntilItsHandlerRanAndThenIsReleased) {
+    server.answer("live", Reply::delayed(50, Reply::json("{}")));
+    std::weak_ptr<FormRequest> weak;
+    auto outcome = std::make_shared<Outcome>();
+    {
+        auto request = form("live");
+        weak = request;
+        // A handler that holds its own request, as a screen's block often does.
+        request->onCompletion([outcome, request](int, const std::string&) { ++outcome->completions; });
+        client->enqueue(request);
+    }
+    EXPECT_FALSE(weak.expired());
+    ASSERT_TRUE(waitFor(outcome));
+    testsupport::spinEventLoop(20);
+    EXPECT_TRUE(weak.expired());
+}
+
+}  // namespace
