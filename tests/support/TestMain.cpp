@@ -1,13 +1,12 @@
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 
 #include <gtest/gtest.h>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#ifdef PARENTS_TEST_SUPPORT_HAS_CORE
 #include "platform/core/AppHome.h"
-#endif
 
 // The main of every test binary: a Qt application on the offscreen platform and an app home
 // in a fresh temporary folder, so no test touches the user's data.
@@ -23,8 +22,6 @@ int main(int argc, char** argv) {
         fprintf(stderr, "cannot create a temporary app home\n");
         return EXIT_FAILURE;
     }
-#ifdef PARENTS_TEST_SUPPORT_HAS_CORE
     core::AppHome::setRoot(home.path().toStdString());
-#endif
     return RUN_ALL_TESTS();
 }
