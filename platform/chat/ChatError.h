@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+namespace chat {
+
+// An error of the chat service: a numeric code the app tests and a text for people.
+//
+// Codes:
+//   1001 the application key is not "<organisation>#<application>"
+//   1002 the operation needs a logged-in account
+//   1003 the server cannot be reached (refused, unknown host, network down, connection lost
+//        while a request was waiting)
+//   1004 the server did not answer in time
+//   1005 the server refused (wrong account name or password, account disabled...); the
+//        description says why
+//   1006 the account name is empty or holds characters an account cannot have
+//   1007 the server broke the protocol (malformed XML, unexpected answer)
+//   1008 no secure connection (TLS failed, the certificate is not trusted, or the server
+//        offers no encryption where it is required)
+//   1009 the local store cannot be opened or written
+//   1010 a login is already under way
+//   1011 an account is logged in already
+//   1012 the app has not registered with the service yet
+//   1013 the session ended: the same account logged in elsewhere, or log-off came first
+//   1014 the server answered a request with an error
+//   1030 a voice recording was too short
+struct ChatError {
+    enum Code : int {
+        InvalidAppKey = 1001,
+        NotLoggedIn = 1002,
+        ServerNotReachable = 1003,
+        ServerTimeout = 1004,
+        ServerRefused = 1005,
+        InvalidUsername = 1006,
+        ProtocolError = 1007,
+        InsecureConnection = 1008,
+        StoreFailure = 1009,
+        LoginInProgress = 1010,
+        AlreadyLoggedIn = 1011,
+        NotRegistered = 1012,
+        SessionEnded = 1013,
+        RequestFailed = 1014,
+        RecordTooShort = 1030,
+    };
+
+    int code = 0;
+    std::string description;
+
+    ChatError() = default;
+    ChatError(int c, std::string text) : code(c), description(std::move(text)) {}
+};
+
+}  // namespace chat

@@ -1,0 +1,335 @@
+#include "platform/chat/XmppChatService.h"
+
+#include <QObject>
+#include <QTimer>
+#include <algorithm>
+
+#include "platform/chat/AccountName.h"
+#include "platform/chat/ChatSessionFile.h"
+#include "platform/chat/XmppClient.h"
+#include "platform/chat/XmppPayloads.h"
+#include "platform/core/Log.h"
+
+namespace chat {
+
+XmppChatService::XmppChatService() : context_(std::make_unique<QObject>()) {
+    reconnectTimer_ = new QTimer(context_.get());
+    reconnectTimer_->setSingleShot(true);
+    QObject::connect(reconnectTimer_, &QTimer::timeout, context_.get(), [this] {
+        if (isLoggedIn() && !client_) connectAs(account_, password_);
+    });
+}
+
+XmppChatService::~XmppChatService() {
+    if (client_) client_->stop();
+}
+
+core::Value XmppChatService::loginInfo() const {
+    if (!isLoggedIn()) return {};
+    const auto& server = serverConfig();
+    return core::Value::dictionary(
+        {{"username", account_},
+         {"domain", server.domain},
+         {"resource", server.resource},
+         {"jid", client_ && client_->isReady() ? client_->jid() : account_ + "@" + server.domain}});
+}
+
+void XmppChatService::didRegister() {
+    auto session = ChatSessionFile::read();
+    autoLogin_ = session.autoLogin;
+    if (!autoLogin_ || session.account.empty() || isLoggedIn() || pendingLogin_) return;
+    if (serverConfig().password.empty() || AccountName::check(session.account)) {
+        core::debugLog("chat: no automatic login for " + session.account +
+                       ": no password configured or bad name");
+        return;
+    }
+    std::optional<ChatError> error;
+    store_ = ChatStore::open(ChatStore::pathForAccount(session.account), &error);
+    if (!store_) return;
+    // The stored session counts as logged in at once, like the phone: the app may show the
+    // local store while the connection is made.
+    account_ = session.account;
+    password_ = serverConfig().password;
+    autoLoginUnderway_ = true;
+    reconnectDelay_ = serverConfig().reconnectFirstDelay;
+    connectAs(account_, password_);
+    deliver(
+        [this] { observers().forEach([](ChatObserver& o) { o.didLoginStateChange(true, std::nullopt); }); });
+}
+
+void XmppChatService::asyncLogin(const std::string& username, const std::string& password,
+                                 LoginCompletion done) {
+    auto refuse = [this, &done](ChatError error) {
+        deliver([done, error] {
+            if (done) done({}, error);
+        });
+    };
+    if (!isRegistered())
+        return refuse({ChatError::NotRegistered, "The app has not registered with the chat service."});
+    if (pendingLogin_) return refuse({ChatError::LoginInProgress, "A login is already under way."});
+    if (isLoggedIn()) return refuse({ChatError::AlreadyLoggedIn, "An account is logged in already."});
+    if (auto error = AccountName::check(username)) return refuse(*error);
+    pendingLogin_ = PendingLogin{username, password, std::move(done)};
+    connectAs(username, password);
+}
+
+void XmppChatService::connectAs(const std::string& account, const std::string& password) {
+    retireClient();
+    XmppClient::Handlers handlers;
+    handlers.ready = [this](const std::string&) { onReady(); };
+    handlers.closed = [this](const ChatError& error, bool wasReady) { onClosed(error, wasReady); };
+    handlers.stanza = [this](const XmlElement& stanza) { return onStanza(stanza); };
+    client_ = std::make_unique<XmppClient>(serverConfig(), std::move(handlers));
+    setConnectionState(ConnectionState::Connecting);
+    client_->start(account, password);
+}
+
+void XmppChatService::onReady() {
+    if (pendingLogin_) {
+        auto login = std::move(*pendingLogin_);
+        pendingLogin_.reset();
+        std::optional<ChatError> error;
+        store_ = ChatStore::open(ChatStore::pathForAccount(login.account), &error);
+        if (!store_) {
+            retireClient();
+            setConnectionState(ConnectionState::Disconnected);
+            if (login.done) login.done({}, error);
+            return;
+        }
+        account_ = login.account;
+        password_ = login.password;
+        importDone_ = false;
+        reconnectDelay_ = serverConfig().reconnectFirstDelay;
+        ChatSessionFile::write({account_, autoLogin_});
+        setConnectionState(ConnectionState::Connected);
+        afterConnect();
+        observers().forEach([](ChatObserver& o) { o.didLoginStateChange(true, std::nullopt); });
+        if (login.done) login.done(loginInfo(), std::nullopt);
+        return;
+    }
+    reconnectDelay_ = serverConfig().reconnectFirstDelay;
+    setConnectionState(ConnectionState::Connected);
+    afterConnect();
+    if (autoLoginUnderway_) {
+        autoLoginUnderway_ = false;
+        auto info = loginInfo();
+        observers().forEach([&](ChatObserver& o) { o.didAutoLogin(info, std::nullopt); });
+    }
+}
+
+void XmppChatService::onClosed(const ChatError& error, bool) {
+    retireClient();
+    setConnectionState(ConnectionState::Disconnected);
+    if (pendingLogin_) {
+        auto login = std::move(*pendingLogin_);
+        pendingLogin_.reset();
+        if (login.done) login.done({}, error);
+        return;
+    }
+    if (!isLoggedIn()) return;
+    // Refused, or replaced by a login elsewhere: trying again would not help (or would fight).
+    if (error.code == ChatError::ServerRefused || error.code == ChatError::SessionEnded) {
+        bool wasAuto = autoLoginUnderway_;
+        endSession(error);
+        if (wasAuto) observers().forEach([&](ChatObserver& o) { o.didAutoLogin({}, error); });
+        return;
+    }
+    scheduleReconnect();
+}
+
+void XmppChatService::scheduleReconnect() {
+    const auto& server = serverConfig();
+    auto delay = std::clamp(reconnectDelay_, std::chrono::milliseconds(1), server.reconnectLongestDelay);
+    reconnectTimer_->start(delay);
+    reconnectDelay_ = std::min(delay * 2, server.reconnectLongestDelay);
+}
+
+void XmppChatService::retireClient() {
+    if (!client_) return;
+    client_->stop();
+    // The client may be inside one of its own callbacks: destroy it from the event loop.
+    retired_.push_back(std::move(client_));
+    QTimer::singleShot(0, context_.get(), [this] { retired_.clear(); });
+}
+
+void XmppChatService::setConnectionState(ConnectionState state) {
+    if (connection_ == state) return;
+    connection_ = state;
+    observers().forEach([state](ChatObserver& o) { o.didConnectionStateChange(state); });
+}
+
+void XmppChatService::afterConnect() {
+    client_->send(XmlElement("presence", XmppClient::kClientNs));
+    if (isAutoFetchBuddyList()) asyncFetchBuddyList(nullptr);
+    if (pushOptionsDirty_) {
+        writePushOptions(nullptr);
+    } else {
+        asyncFetchPushOptions(nullptr);
+    }
+}
+
+void XmppChatService::endSession(const std::optional<ChatError>& reason) {
+    reconnectTimer_->stop();
+    retireClient();
+    account_.clear();
+    password_.clear();
+    autoLoginUnderway_ = false;
+    store_.reset();
+    conversations_.clear();
+    buddies_.clear();
+    pushOptions_ = {};
+    pushOptionsDirty_ = false;
+    ChatSessionFile::write({"", autoLogin_});
+    setConnectionState(ConnectionState::Disconnected);
+    observers().forEach([&](ChatObserver& o) { o.didLoginStateChange(false, reason); });
+}
+
+void XmppChatService::setIsAutoLoginEnabled(bool enabled) {
+    autoLogin_ = enabled;
+    ChatSessionFile::write({account_, autoLogin_});
+}
+
+bool XmppChatService::importDataToNewDatabase() {
+    if (!store_ || importDone_) return false;
+    importDone_ = true;
+    // Only a store from an older schema had anything to bring over (the open migrated it).
+    bool upgraded = store_->openedAtVersion() > 0;
+    if (upgraded) loadDataFromDatabase();
+    return upgraded;
+}
+
+void XmppChatService::loadDataFromDatabase() {
+    if (store_) conversations_ = store_->conversations();
+}
+
+void XmppChatService::setApnsNickname(const std::string& nickname) {
+    auto options = pushOptions_;
+    options.nickname = nickname;
+    asyncUpdatePushOptions(options, nullptr);
+}
+
+void XmppChatService::asyncLogoff(bool unbindDeviceToken, ErrorCompletion done) {
+    if (pendingLogin_) {
+        auto login = std::move(*pendingLogin_);
+        pendingLogin_.reset();
+        retireClient();
+        setConnectionState(ConnectionState::Disconnected);
+        deliver([login] {
+            if (login.done)
+                login.done({}, ChatError(ChatError::SessionEnded, "Log-off came before the login ended."));
+        });
+    }
+    if (isLoggedIn()) endSession(std::nullopt);
+    if (unbindDeviceToken) forgetDeviceToken();
+    deliver([done] {
+        if (done) done(std::nullopt);
+    });
+}
+
+std::optional<ChatError> XmppChatService::unavailable() const {
+    if (!isLoggedIn()) return ChatError(ChatError::NotLoggedIn, "No chat account is logged in.");
+    if (!client_ || !client_->isReady()) {
+        return ChatError(ChatError::ServerNotReachable, "Not connected to the chat server just now.");
+    }
+    return std::nullopt;
+}
+
+void XmppChatService::asyncFetchPushOptions(PushOptionsCompletion done) {
+    if (auto error = unavailable()) {
+        deliver([done, error, options = pushOptions_] {
+            if (done) done(options, error);
+        });
+        return;
+    }
+    auto generation = pushOptionsGeneration_;
+    client_->sendIq(XmppPayloads::pushOptionsGet(),
+                    [this, done, generation](const XmlElement& reply, const std::optional<ChatError>& error) {
+                        // A change made meanwhile wins over what the server had.
+                        if (!error && generation == pushOptionsGeneration_) {
+                            pushOptions_ = XmppPayloads::pushOptions(reply).value_or(PushOptions{});
+                        }
+                        if (done) done(pushOptions_, error);
+                    });
+}
+
+void XmppChatService::asyncUpdatePushOptions(const PushOptions& options, PushOptionsCompletion done) {
+    if (!isLoggedIn()) {
+        deliver([done, options] {
+            if (done) done(options, ChatError(ChatError::NotLoggedIn, "No chat account is logged in."));
+        });
+        return;
+    }
+    pushOptions_ = options;
+    pushOptionsDirty_ = true;
+    ++pushOptionsGeneration_;
+    if (auto error = unavailable()) {
+        // Kept, and written when the connection is back.
+        deliver([done, options, error] {
+            if (done) done(options, error);
+        });
+        return;
+    }
+    writePushOptions(std::move(done));
+}
+
+void XmppChatService::writePushOptions(PushOptionsCompletion done) {
+    auto generation = pushOptionsGeneration_;
+    client_->sendIq(XmppPayloads::pushOptionsSet(pushOptions_),
+                    [this, done, generation](const XmlElement&, const std::optional<ChatError>& error) {
+                        if (!error && generation == pushOptionsGeneration_) pushOptionsDirty_ = false;
+                        if (done) done(pushOptions_, error);
+                    });
+}
+
+void XmppChatService::asyncFetchBuddyList(BuddyListCompletion done) {
+    if (auto error = unavailable()) {
+        deliver([done, error, buddies = buddies_] {
+            if (done) done(buddies, error);
+        });
+        return;
+    }
+    client_->sendIq(XmppPayloads::rosterGet(),
+                    [this, done](const XmlElement& reply, const std::optional<ChatError>& error) {
+                        if (!error) {
+                            auto* query = reply.child("query", XmppPayloads::kRosterNs);
+                            buddies_ = query ? XmppPayloads::rosterItems(*query, serverConfig().domain)
+                                             : std::vector<BuddyEntry>{};
+                            observers().forEach([this](ChatObserver& o) { o.didUpdateBuddyList(buddies_); });
+                        }
+                        if (done) done(buddies_, error);
+                    });
+}
+
+bool XmppChatService::onStanza(const XmlElement& stanza) {
+    auto type = stanza.attribute("type");
+    if (stanza.name() == "iq" && type == "set") {
+        auto* query = stanza.child("query", XmppPayloads::kRosterNs);
+        auto from = stanza.attribute("from");
+        // Only the server (on the account's behalf) may change the roster.
+        if (!query || !(from.empty() || from == client_->bareJid())) return false;
+        applyRosterPush(*query);
+        XmlElement ack("iq", XmppClient::kClientNs);
+        ack.setAttribute("type", "result").setAttribute("id", stanza.attribute("id"));
+        client_->send(ack);
+        return true;
+    }
+    return false;
+}
+
+void XmppChatService::applyRosterPush(const XmlElement& query) {
+    std::vector<std::string> removed;
+    auto changed = XmppPayloads::rosterItems(query, serverConfig().domain, &removed);
+    std::erase_if(buddies_, [&](const BuddyEntry& b) {
+        return std::find(removed.begin(), removed.end(), b.username) != removed.end() ||
+               std::any_of(changed.begin(), changed.end(),
+                           [&](const BuddyEntry& c) { return c.username == b.username; });
+    });
+    buddies_.insert(buddies_.end(), changed.begin(), changed.end());
+    observers().forEach([this](ChatObserver& o) { o.didUpdateBuddyList(buddies_); });
+}
+
+unsigned long XmppChatService::totalUnreadMessagesCount() const {
+    return store_ ? store_->totalUnreadCount() : 0;
+}
+
+}  // namespace chat

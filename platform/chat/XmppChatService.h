@@ -1,0 +1,98 @@
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/chat/ChatService.h"
+#include "platform/chat/ChatStore.h"
+#include "platform/chat/Conversation.h"
+
+class QObject;
+class QTimer;
+
+namespace chat {
+
+class XmlElement;
+class XmppClient;
+
+// The chat service on an XMPP server. A logged-in account stays logged in while the
+// connection comes and goes: it reconnects with a growing wait until the user logs off or the
+// server refuses the account. The buddy list is the account's roster; push options live in
+// the account's private storage on the server; conversations and messages in the local store.
+class XmppChatService : public ChatService {
+  public:
+    XmppChatService();
+    ~XmppChatService() override;
+
+    bool isLoggedIn() const override { return !account_.empty(); }
+    ConnectionState connectionState() const override { return connection_; }
+    core::Value loginInfo() const override;
+    void asyncLogin(const std::string& username, const std::string& password, LoginCompletion done) override;
+    void setIsAutoLoginEnabled(bool enabled) override;
+    bool isAutoLoginEnabled() const override { return autoLogin_; }
+    bool importDataToNewDatabase() override;
+    void loadDataFromDatabase() override;
+    void setApnsNickname(const std::string& nickname) override;
+    void asyncLogoff(bool unbindDeviceToken, ErrorCompletion done) override;
+
+    PushOptions pushOptions() const override { return pushOptions_; }
+    void asyncFetchPushOptions(PushOptionsCompletion done) override;
+    void asyncUpdatePushOptions(const PushOptions& options, PushOptionsCompletion done) override;
+
+    std::vector<BuddyEntry> buddyList() const override { return buddies_; }
+    void asyncFetchBuddyList(BuddyListCompletion done) override;
+
+    unsigned long totalUnreadMessagesCount() const override;
+
+    // The account's local store while logged in (later layers read and write it).
+    ChatStore* store() const { return store_.get(); }
+    const std::vector<Conversation>& loadedConversations() const { return conversations_; }
+
+  protected:
+    void didRegister() override;
+
+  private:
+    struct PendingLogin {
+        std::string account;
+        std::string password;
+        LoginCompletion done;
+    };
+
+    void connectAs(const std::string& account, const std::string& password);
+    void onReady();
+    void onClosed(const ChatError& error, bool wasReady);
+    bool onStanza(const XmlElement& stanza);
+    void afterConnect();
+    void endSession(const std::optional<ChatError>& reason);
+    void scheduleReconnect();
+    void retireClient();
+    void setConnectionState(ConnectionState state);
+    void writePushOptions(PushOptionsCompletion done);
+    void applyRosterPush(const XmlElement& query);
+    // Nothing when a request may go to the server now; otherwise the error to answer with.
+    std::optional<ChatError> unavailable() const;
+
+    std::optional<PendingLogin> pendingLogin_;
+    std::string account_;  // the logged-in account; empty when logged off
+    std::string password_;
+    bool autoLogin_ = false;
+    bool autoLoginUnderway_ = false;
+    bool importDone_ = false;
+    std::unique_ptr<XmppClient> client_;
+    std::vector<std::unique_ptr<XmppClient>> retired_;
+    std::unique_ptr<ChatStore> store_;
+    std::vector<Conversation> conversations_;
+    std::vector<BuddyEntry> buddies_;
+    PushOptions pushOptions_;
+    bool pushOptionsDirty_ = false;
+    unsigned long pushOptionsGeneration_ = 0;
+    ConnectionState connection_ = ConnectionState::Disconnected;
+    std::chrono::milliseconds reconnectDelay_{0};
+    std::unique_ptr<QObject> context_;
+    QTimer* reconnectTimer_ = nullptr;
+};
+
+}  // namespace chat

@@ -1,0 +1,455 @@
+#include "platform/chat/XmppClient.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+
+#include "platform/chat/ScramClient.h"
+#include "platform/core/Log.h"
+
+namespace chat {
+
+namespace {
+
+const std::string kStreamsNs = "http://etherx.jabber.org/streams";
+const std::string kTlsNs = "urn:ietf:params:xml:ns:xmpp-tls";
+const std::string kSaslNs = "urn:ietf:params:xml:ns:xmpp-sasl";
+const std::string kBindNs = "urn:ietf:params:xml:ns:xmpp-bind";
+const std::string kSessionNs = "urn:ietf:params:xml:ns:xmpp-session";
+const std::string kStanzasNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
+
+// The name of the first child that states a condition (SASL failure, stream or stanza error).
+std::string conditionOf(const XmlElement& element) {
+    for (const auto& child : element.children()) {
+        if (child.name() != "text") return child.name();
+    }
+    return "undefined-condition";
+}
+
+std::string withServerText(std::string description, const XmlElement& element) {
+    auto text = element.childText("text");
+    if (!text.empty()) description += " (" + text + ")";
+    return description;
+}
+
+ChatError saslFailure(const XmlElement& failure) {
+    auto condition = conditionOf(failure);
+    if (condition == "not-authorized") {
+        return {ChatError::ServerRefused, withServerText("Wrong account name or password.", failure)};
+    }
+    if (condition == "account-disabled") {
+        return {ChatError::ServerRefused, withServerText("The account is disabled.", failure)};
+    }
+    if (condition == "credentials-expired") {
+        return {ChatError::ServerRefused, withServerText("The password has expired.", failure)};
+    }
+    if (condition == "encryption-required") {
+        return {ChatError::InsecureConnection,
+                withServerText("The server requires an encrypted connection.", failure)};
+    }
+    return {ChatError::ServerRefused,
+            withServerText("The server refused the login: " + condition + ".", failure)};
+}
+
+ChatError streamError(const XmlElement& error) {
+    auto condition = conditionOf(error);
+    if (condition == "conflict") {
+        return {ChatError::SessionEnded, "The account logged in elsewhere."};
+    }
+    if (condition == "host-unknown") {
+        return {ChatError::ServerRefused, withServerText("The server does not serve this domain.", error)};
+    }
+    if (condition == "system-shutdown") {
+        return {ChatError::ServerNotReachable, "The chat server is shutting down."};
+    }
+    return {ChatError::ProtocolError,
+            withServerText("The server ended the stream: " + condition + ".", error)};
+}
+
+}  // namespace
+
+XmppClient::XmppClient(ChatServerConfig config, Handlers handlers)
+    : config_(std::move(config)), handlers_(std::move(handlers)), context_(std::make_unique<QObject>()) {}
+
+XmppClient::~XmppClient() {
+    if (socket_) {
+        QObject::disconnect(socket_.get(), nullptr, context_.get(), nullptr);
+        socket_->abort();
+    }
+}
+
+bool XmppClient::isLoopbackHost() const {
+    if (config_.host == "localhost") return true;
+    QHostAddress address(QString::fromStdString(config_.host));
+    return !address.isNull() && address.isLoopback();
+}
+
+void XmppClient::start(const std::string& account, const std::string& password) {
+    account_ = account;
+    password_ = password;
+    phase_ = Phase::Negotiating;
+    if (config_.tls == ChatServerConfig::Tls::Disabled && !isLoopbackHost()) {
+        // Deliver from the event loop like every other outcome.
+        QTimer::singleShot(0, context_.get(), [this] {
+            finish({ChatError::InsecureConnection,
+                    "Encryption may only be switched off for a loopback server."});
+        });
+        return;
+    }
+    socket_ = std::make_unique<QSslSocket>();
+    auto* socket = socket_.get();
+    auto* ctx = context_.get();
+    QObject::connect(socket, &QSslSocket::connected, ctx, [this] { onConnected(); });
+    QObject::connect(socket, &QSslSocket::readyRead, ctx, [this] { onReadyRead(); });
+    QObject::connect(socket, &QSslSocket::encrypted, ctx, [this] { onEncrypted(); });
+    QObject::connect(socket, &QSslSocket::errorOccurred, ctx, [this] { onSocketError(); });
+    QObject::connect(socket, &QSslSocket::sslErrors, ctx, [this](const QList<QSslError>& errors) {
+        tlsProblem_.clear();
+        for (const auto& e : errors)
+            tlsProblem_ += (tlsProblem_.empty() ? "" : "; ") + e.errorString().toStdString();
+    });
+    QObject::connect(socket, &QSslSocket::disconnected, ctx, [this] {
+        if (phase_ == Phase::Closed) return;
+        finish({ChatError::ServerNotReachable, phase_ == Phase::Ready
+                                                   ? "The connection to the chat server was lost."
+                                                   : "The chat server closed the connection."});
+    });
+    connectTimer_ = new QTimer(ctx);
+    connectTimer_->setSingleShot(true);
+    QObject::connect(connectTimer_, &QTimer::timeout, ctx, [this] {
+        finish({ChatError::ServerTimeout, "The chat server did not answer in time."});
+    });
+    connectTimer_->start(config_.connectTimeout);
+    socket->connectToHost(QString::fromStdString(config_.host), static_cast<quint16>(config_.port));
+}
+
+void XmppClient::stop() {
+    if (phase_ == Phase::Closed || phase_ == Phase::Idle) {
+        phase_ = Phase::Closed;
+        return;
+    }
+    bool streamOpen = socket_ && socket_->state() == QAbstractSocket::ConnectedState;
+    if (streamOpen && phase_ == Phase::Ready) {
+        send(XmlElement("presence", kClientNs).setAttribute("type", "unavailable"));
+    }
+    if (streamOpen) write("</stream:stream>");
+    phase_ = Phase::Closed;
+    if (connectTimer_) connectTimer_->stop();
+    auto pending = std::move(pending_);
+    pending_.clear();
+    for (auto& [id, p] : pending) delete p.timer;
+    if (socket_) {
+        QObject::disconnect(socket_.get(), nullptr, context_.get(), nullptr);
+        socket_->disconnectFromHost();  // sends what is queued, then closes
+    }
+    for (auto& [id, p] : pending) {
+        if (p.done) p.done({}, ChatError(ChatError::SessionEnded, "Logged off before the server answered."));
+    }
+}
+
+void XmppClient::write(const QByteArray& bytes) {
+    if (socket_) socket_->write(bytes);
+}
+
+void XmppClient::send(const XmlElement& stanza) {
+    if (phase_ == Phase::Closed || phase_ == Phase::Idle) return;
+    write(QByteArray::fromStdString(stanza.toXml(kClientNs)));
+}
+
+void XmppClient::sendIq(XmlElement iq, IqCallback done) {
+    if (phase_ == Phase::Closed || phase_ == Phase::Idle) {
+        QTimer::singleShot(0, context_.get(), [done] {
+            if (done) done({}, ChatError(ChatError::ServerNotReachable, "Not connected to the chat server."));
+        });
+        return;
+    }
+    auto id = "q" + std::to_string(++nextId_);
+    iq.setAttribute("id", id);
+    auto* timer = new QTimer(context_.get());
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, context_.get(), [this, id] {
+        auto it = pending_.find(id);
+        if (it == pending_.end()) return;
+        auto callback = std::move(it->second.done);
+        it->second.timer->deleteLater();
+        pending_.erase(it);
+        if (callback)
+            callback({}, ChatError(ChatError::ServerTimeout, "The chat server did not answer in time."));
+    });
+    timer->start(config_.requestTimeout);
+    pending_[id] = Pending{std::move(done), iq.attribute("to"), timer};
+    send(iq);
+}
+
+void XmppClient::openStream() {
+    write(
+        "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+        "xmlns:stream='http://etherx.jabber.org/streams' to='" +
+        QByteArray::fromStdString(XmlElement::escape(config_.domain)) + "' version='1.0' xml:lang='en'>");
+}
+
+void XmppClient::onConnected() {
+    openStream();
+}
+
+void XmppClient::onEncrypted() {
+    encrypted_ = true;
+    reader_.restart();
+    openStream();
+}
+
+void XmppClient::onSocketError() {
+    if (phase_ == Phase::Closed) return;
+    auto error = socket_->error();
+    auto text = socket_->errorString().toStdString();
+    if (error == QAbstractSocket::SslHandshakeFailedError ||
+        error == QAbstractSocket::SslInvalidUserDataError || error == QAbstractSocket::SslInternalError) {
+        finish({ChatError::InsecureConnection,
+                "No secure connection to the chat server: " + (tlsProblem_.empty() ? text : tlsProblem_)});
+        return;
+    }
+    if (phase_ == Phase::Ready) {
+        finish({ChatError::ServerNotReachable, "The connection to the chat server was lost: " + text});
+    } else {
+        finish({ChatError::ServerNotReachable, "Cannot connect to the chat server: " + text});
+    }
+}
+
+void XmppClient::onReadyRead() {
+    if (phase_ == Phase::Closed) return;
+    auto events = reader_.feed(socket_->readAll());
+    for (const auto& event : events) {
+        handle(event);
+        if (phase_ == Phase::Closed) return;
+    }
+}
+
+void XmppClient::handle(const XmlStanzaReader::Event& event) {
+    using Kind = XmlStanzaReader::Event::Kind;
+    switch (event.kind) {
+        case Kind::StreamOpened:
+            break;
+        case Kind::Error:
+            finish({ChatError::ProtocolError, "The chat server sent malformed data: " + event.error});
+            break;
+        case Kind::StreamClosed:
+            write("</stream:stream>");
+            finish({ChatError::ServerNotReachable, "The chat server closed the connection."});
+            break;
+        case Kind::Element:
+            if (event.element.is("error", kStreamsNs)) {
+                finish(streamError(event.element));
+            } else if (phase_ == Phase::Ready) {
+                handleStanza(event.element);
+            } else {
+                handleNegotiation(event.element);
+            }
+            break;
+    }
+}
+
+void XmppClient::handleNegotiation(const XmlElement& element) {
+    if (element.is("features", kStreamsNs)) {
+        handleFeatures(element);
+    } else if (element.is("proceed", kTlsNs)) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        if (!config_.caCertificatesFile.empty() &&
+            !tls.addCaCertificates(QString::fromStdString(config_.caCertificatesFile), QSsl::Pem)) {
+            finish({ChatError::InsecureConnection,
+                    "Cannot read the trusted certificates " + config_.caCertificatesFile});
+            return;
+        }
+        socket_->setSslConfiguration(tls);
+        socket_->setPeerVerifyName(QString::fromStdString(config_.domain));
+        reader_.restart();
+        socket_->startClientEncryption();
+    } else if (element.is("failure", kTlsNs)) {
+        finish({ChatError::InsecureConnection, "The chat server could not start encryption."});
+    } else if (element.is("challenge", kSaslNs) && scram_) {
+        std::string problem;
+        auto answer =
+            scram_->respond(QByteArray::fromBase64(QByteArray::fromStdString(element.text())), &problem);
+        if (!answer) {
+            finish({ChatError::ProtocolError, "Login failed: " + problem});
+            return;
+        }
+        send(XmlElement("response", kSaslNs).setText(answer->toBase64().toStdString()));
+    } else if (element.is("success", kSaslNs)) {
+        std::string problem;
+        if (scram_ && !scram_->verifyServerFinal(
+                          QByteArray::fromBase64(QByteArray::fromStdString(element.text())), &problem)) {
+            finish({ChatError::InsecureConnection, "Login failed: " + problem});
+            return;
+        }
+        authenticated_ = true;
+        scram_.reset();
+        reader_.restart();
+        openStream();
+    } else if (element.is("failure", kSaslNs)) {
+        finish(saslFailure(element));
+    } else if (element.name() == "iq") {
+        handleReply(element);
+    }
+}
+
+void XmppClient::handleFeatures(const XmlElement& features) {
+    if (!encrypted_) {
+        bool offered = features.child("starttls", kTlsNs) != nullptr;
+        if (offered && config_.tls != ChatServerConfig::Tls::Disabled) {
+            send(XmlElement("starttls", kTlsNs));
+            return;
+        }
+        if (config_.tls == ChatServerConfig::Tls::Required) {
+            finish({ChatError::InsecureConnection, "The chat server offers no encryption."});
+            return;
+        }
+        if (!isLoopbackHost()) {
+            finish({ChatError::InsecureConnection,
+                    "Only a loopback chat server may be used without encryption."});
+            return;
+        }
+    }
+    if (!authenticated_) {
+        authenticate(features.child("mechanisms", kSaslNs));
+        return;
+    }
+    auto* session = features.child("session", kSessionNs);
+    bool sessionRequired = session && !session->child("optional");
+    if (!features.child("bind", kBindNs)) {
+        finish({ChatError::ProtocolError, "The chat server offers no resource binding."});
+        return;
+    }
+    bind(sessionRequired);
+}
+
+void XmppClient::authenticate(const XmlElement* mechanisms) {
+    auto offers = [&](const std::string& name) {
+        if (!mechanisms) return false;
+        for (const auto& m : mechanisms->children()) {
+            if (m.name() == "mechanism" && m.text() == name) return true;
+        }
+        return false;
+    };
+    XmlElement auth("auth", kSaslNs);
+    if (offers("SCRAM-SHA-256") || offers("SCRAM-SHA-1")) {
+        auto algorithm = offers("SCRAM-SHA-256") ? QCryptographicHash::Sha256 : QCryptographicHash::Sha1;
+        scram_ = std::make_unique<ScramClient>(algorithm, account_, password_);
+        auth.setAttribute("mechanism", scram_->mechanismName());
+        auth.setText(scram_->initialResponse().toBase64().toStdString());
+    } else if (offers("PLAIN") && (encrypted_ || isLoopbackHost())) {
+        auth.setAttribute("mechanism", "PLAIN");
+        auth.setText(QByteArray::fromStdString(std::string(1, '\0') + account_ + '\0' + password_)
+                         .toBase64()
+                         .toStdString());
+    } else {
+        finish({ChatError::InsecureConnection,
+                "The chat server offers no login method that keeps the password safe."});
+        return;
+    }
+    mechanism_ = auth.attribute("mechanism");
+    send(auth);
+}
+
+void XmppClient::bind(bool sessionRequired) {
+    XmlElement iq("iq", kClientNs);
+    iq.setAttribute("type", "set");
+    iq.addChild(XmlElement("bind", kBindNs))
+        .addChild(XmlElement("resource", kBindNs))
+        .setText(config_.resource);
+    sendIq(std::move(iq),
+           [this, sessionRequired](const XmlElement& reply, const std::optional<ChatError>& error) {
+               if (error) {
+                   finish({ChatError::ServerRefused,
+                           "The chat server refused the connection: " + error->description});
+                   return;
+               }
+               auto* bound = reply.child("bind", kBindNs);
+               jid_ = bound ? bound->childText("jid", kBindNs) : std::string();
+               if (jid_.empty()) jid_ = bareJid() + "/" + config_.resource;
+               auto becomeReady = [this] {
+                   connectTimer_->stop();
+                   phase_ = Phase::Ready;
+                   if (handlers_.ready) handlers_.ready(jid_);
+               };
+               if (!sessionRequired) {
+                   becomeReady();
+                   return;
+               }
+               XmlElement session("iq", kClientNs);
+               session.setAttribute("type", "set").addChild(XmlElement("session", kSessionNs));
+               sendIq(std::move(session),
+                      [this, becomeReady](const XmlElement&, const std::optional<ChatError>& error) {
+                          if (error) {
+                              finish({ChatError::ServerRefused,
+                                      "The chat server refused the session: " + error->description});
+                              return;
+                          }
+                          becomeReady();
+                      });
+           });
+}
+
+bool XmppClient::handleReply(const XmlElement& iq) {
+    auto type = iq.attribute("type");
+    if (type != "result" && type != "error") return false;
+    auto it = pending_.find(iq.attribute("id"));
+    if (it == pending_.end()) return true;
+    // A reply must come from whom the request went to; anything else is spoofed.
+    auto from = iq.attribute("from");
+    const auto& to = it->second.to;
+    bool fromOk = to.empty() ? (from.empty() || from == bareJid() || from == jid_ || from == config_.domain)
+                             : (from == to || (from.empty() && to == bareJid()));
+    if (!fromOk) return true;
+    auto callback = std::move(it->second.done);
+    delete it->second.timer;
+    pending_.erase(it);
+    if (!callback) return true;
+    if (type == "result") {
+        callback(iq, std::nullopt);
+    } else {
+        auto* error = iq.child("error");
+        callback(iq, ChatError(ChatError::RequestFailed, "The chat server refused the request: " +
+                                                             (error ? conditionOf(*error) : "error")));
+    }
+    return true;
+}
+
+void XmppClient::handleStanza(const XmlElement& stanza) {
+    if (stanza.name() == "iq" && handleReply(stanza)) return;
+    bool handled = handlers_.stanza && handlers_.stanza(stanza);
+    if (phase_ == Phase::Closed) return;
+    auto type = stanza.attribute("type");
+    if (!handled && stanza.name() == "iq" && (type == "get" || type == "set")) {
+        XmlElement reply("iq", kClientNs);
+        reply.setAttribute("type", "error").setAttribute("id", stanza.attribute("id"));
+        if (stanza.hasAttribute("from")) reply.setAttribute("to", stanza.attribute("from"));
+        reply.addChild(XmlElement("error", kClientNs))
+            .setAttribute("type", "cancel")
+            .addChild(XmlElement("service-unavailable", kStanzasNs));
+        send(reply);
+    }
+}
+
+void XmppClient::finish(const ChatError& error) {
+    if (phase_ == Phase::Closed) return;
+    bool wasReady = phase_ == Phase::Ready;
+    phase_ = Phase::Closed;
+    if (connectTimer_) connectTimer_->stop();
+    auto pending = std::move(pending_);
+    pending_.clear();
+    if (socket_) {
+        QObject::disconnect(socket_.get(), nullptr, context_.get(), nullptr);
+        socket_->abort();
+    }
+    core::debugLog("chat: connection closed: " + error.description);
+    for (auto& [id, p] : pending) {
+        delete p.timer;
+        if (p.done)
+            p.done({}, ChatError(ChatError::ServerNotReachable, "The connection closed before the answer."));
+    }
+    if (handlers_.closed) handlers_.closed(error, wasReady);
+}
+
+}  // namespace chat

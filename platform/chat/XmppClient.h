@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QByteArray>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/chat/ChatError.h"
+#include "platform/chat/ChatServerConfig.h"
+#include "platform/chat/XmlElement.h"
+#include "platform/chat/XmlStanzaReader.h"
+
+class QObject;
+class QSslSocket;
+class QTimer;
+
+namespace chat {
+
+class ScramClient;
+
+// One XMPP client connection on the Qt event loop: TCP, STARTTLS, SASL (SCRAM-SHA-256,
+// SCRAM-SHA-1, or PLAIN only over TLS or to a loopback host), resource binding, then stanzas
+// and requests until it closes. Handlers run on the main thread from socket events; a handler
+// may stop the client but must not destroy it (destroy it later, from the event loop).
+class XmppClient {
+  public:
+    static constexpr const char* kClientNs = "jabber:client";
+
+    struct Handlers {
+        // Logged in and bound; the full address of this connection.
+        std::function<void(const std::string& jid)> ready;
+        // The attempt failed (wasReady false) or the open session ended (wasReady true).
+        // Not called after stop().
+        std::function<void(const ChatError& error, bool wasReady)> closed;
+        // A message, a presence, or a request (iq get/set) from the server. Answers whether
+        // it was handled; an unhandled request is answered "service-unavailable".
+        std::function<bool(const XmlElement& stanza)> stanza;
+    };
+    using IqCallback = std::function<void(const XmlElement& reply, const std::optional<ChatError>& error)>;
+
+    XmppClient(ChatServerConfig config, Handlers handlers);
+    ~XmppClient();
+    XmppClient(const XmppClient&) = delete;
+    XmppClient& operator=(const XmppClient&) = delete;
+
+    void start(const std::string& account, const std::string& password);
+    // Ends the stream politely and closes; no handler is called any more.
+    void stop();
+    bool isReady() const { return phase_ == Phase::Ready; }
+    const std::string& jid() const { return jid_; }
+    std::string bareJid() const { return account_ + "@" + config_.domain; }
+
+    void send(const XmlElement& stanza);
+    // Sends an iq with a fresh id; the callback gets the result, or the error: 1014 when the
+    // server answered with an error (its condition as description), 1004 past the request
+    // time-out, 1003 when the connection went first.
+    void sendIq(XmlElement iq, IqCallback done);
+
+  private:
+    enum class Phase { Idle, Negotiating, Ready, Closed };
+    struct Pending {
+        IqCallback done;
+        std::string to;
+        QTimer* timer;
+    };
+
+    void onConnected();
+    void onReadyRead();
+    void onSocketError();
+    void onEncrypted();
+    void handle(const XmlStanzaReader::Event& event);
+    void handleNegotiation(const XmlElement& element);
+    void handleFeatures(const XmlElement& features);
+    void authenticate(const XmlElement* mechanisms);
+    void bind(bool sessionRequired);
+    void handleStanza(const XmlElement& stanza);
+    bool handleReply(const XmlElement& iq);
+    void openStream();
+    void write(const QByteArray& bytes);
+    bool isLoopbackHost() const;
+    // Ends everything: pending requests fail, the socket closes, `closed` is told.
+    void finish(const ChatError& error);
+
+    ChatServerConfig config_;
+    Handlers handlers_;
+    std::unique_ptr<QObject> context_;
+    std::unique_ptr<QSslSocket> socket_;
+    QTimer* connectTimer_ = nullptr;
+    XmlStanzaReader reader_;
+    Phase phase_ = Phase::Idle;
+    bool encrypted_ = false;
+    bool authenticated_ = false;
+    std::string tlsProblem_;
+    std::string account_;
+    std::string password_;
+    std::string mechanism_;
+    std::unique_ptr<ScramClient> scram_;
+    std::string jid_;
+    std::map<std::string, Pending> pending_;
+    unsigned long nextId_ = 0;
+};
+
+}  // namespace chat
