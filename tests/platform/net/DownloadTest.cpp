@@ -170,4 +170,13 @@ TEST_F(DownloadTest, CancellingAQueuedDownloadNeverStartsIt) {
     for (const auto& r : server.requests()) EXPECT_NE(r.path, "/file");
 }
 
+TEST_F(DownloadTest, ADestinationThatCannotBeCreatedFailsWithoutARequest) {
+    writeFile(folder.filePath("files").toStdString(), "a file where the folder should be");
+    auto outcome = download("/file");
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->failure.kind, FailureKind::ConnectionError);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
 }  // namespace

@@ -180,3 +180,20 @@ TEST_F(HttpClientTest, TheRequestStaysAliveUntilItsHandlerRanAndThenIsReleased) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SharedHttpClient, StartAsynchronousRunsOnTheSharedQueue) {
+    testsupport::LoopbackServer server;
+    server.answer("ping", Reply::json(R"({"code":"200"})"));
+    auto request = FormRequest::create(server.baseUrl() + "/api");
+    request->setPostValue("acttype", "ping");
+    std::string body;
+    request->onCompletion([&](int, const std::string& b) { body = b; });
+    request->startAsynchronous();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !body.empty(); }));
+    EXPECT_EQ(body, R"({"code":"200"})");
+    EXPECT_EQ(net::HttpClient::shared().inFlight(), 0);
+}
+
+}  // namespace
