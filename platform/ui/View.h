@@ -23,8 +23,11 @@ using ViewPtr = std::shared_ptr<View>;
 
 // Base of everything that takes part in the responder chain: views and view controllers.
 class Responder {
-public:
-    virtual ~Responder() = default;
+  public:
+    Responder() = default;
+    Responder(const Responder&) = delete;
+    Responder& operator=(const Responder&) = delete;
+    virtual ~Responder();
     // The next responder: a view's view controller when it is that controller's root view,
     // else its superview; a view controller's view's superview.
     virtual Responder* nextResponder() const = 0;
@@ -32,9 +35,25 @@ public:
     // Default: hand it to the next responder. Override to take it.
     virtual void routerEvent(const std::string& name, const core::Value& userInfo);
     virtual bool canBecomeFirstResponder() const { return false; }
+    // Asks the current first responder to resign (it may refuse), then takes its place.
     virtual bool becomeFirstResponder();
+    virtual bool canResignFirstResponder() const { return true; }
     virtual bool resignFirstResponder();
     bool isFirstResponder() const;
+    // The one first responder of the app (text input goes there), or null.
+    static Responder* currentFirstResponder();
+
+    // Touches that a view did not take travel up the chain, in window coordinates. Views turn
+    // them back into their own coordinates; a controller may override to take them.
+    virtual void responderTouchesBegan(Point windowPoint);
+    virtual void responderTouchesMoved(Point windowPoint);
+    virtual void responderTouchesEnded(Point windowPoint);
+    virtual void responderTouchesCancelled();
+    // While a responder is taking over, the one about to become first responder (the old
+    // one's resign can tell a hand-over from an end of editing), else null.
+    static Responder* incomingFirstResponder();
+    // True while endEditing(true) makes a responder resign: it must not refuse then.
+    static bool resigningByForce();
 };
 
 enum AutoresizingMask : unsigned {
@@ -54,7 +73,7 @@ enum class ContentMode { ScaleToFill, AspectFit, AspectFill, Center, Top, Bottom
 // drawing and interaction properties. Subclasses draw in drawContent and lay out in
 // layoutSubviews.
 class View : public Responder, public std::enable_shared_from_this<View> {
-public:
+  public:
     View();
     explicit View(Rect frame);
     ~View() override;
@@ -102,10 +121,12 @@ public:
     std::shared_ptr<View> sharedFromThis() { return shared_from_this(); }
 
     // Hooks.
-    virtual void willMoveToSuperview(View* newSuperview) {}
+    virtual void willMoveToSuperview(View* /*newSuperview*/) {}
     virtual void didMoveToSuperview() {}
-    virtual void willMoveToWindow(Window* newWindow) {}
+    virtual void willMoveToWindow(Window* /*newWindow*/) {}
     virtual void didMoveToWindow() {}
+    virtual void didAddSubview(View* /*subview*/) {}
+    virtual void willRemoveSubview(View* /*subview*/) {}
     virtual void layoutSubviews() {}
     void setNeedsLayout();
     void layoutIfNeeded();
@@ -140,6 +161,15 @@ public:
     bool isExclusiveTouch() const { return exclusiveTouch_; }
     void setExclusiveTouch(bool v) { exclusiveTouch_ = v; }
 
+    // Ends editing in this view's subtree: the first responder inside it resigns. With force,
+    // a responder that would refuse (a delegate answering "should end" with false) resigns
+    // all the same. True when no first responder is left in the subtree.
+    bool endEditing(bool force);
+
+    // Called by the hit view for each gesture recogniser of its ancestors before that
+    // recogniser begins; answering false makes it fail (controls keep their own taps).
+    virtual bool gestureRecognizerShouldBegin(const GestureRecognizer& /*recognizer*/) const { return true; }
+
     // Coordinates. A null `to`/`from` means the window.
     Point convertPoint(Point p, const View* to) const;
     Point convertPointFrom(Point p, const View* from) const;
@@ -156,7 +186,8 @@ public:
     void removeGestureRecognizer(const GestureRecognizer* g);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return gestures_; }
 
-    // Touches, in this view's coordinates (delivered by the window after hit testing).
+    // Touches, in this view's coordinates (delivered by the window after hit testing). The
+    // defaults hand them to the next responder, as the phone does.
     virtual void touchesBegan(Point p);
     virtual void touchesMoved(Point p);
     virtual void touchesEnded(Point p);
@@ -164,10 +195,10 @@ public:
 
     // Drawing: content in bounds coordinates; background, border and corner radius are drawn
     // by the renderer before it.
-    virtual void drawContent(QPainter& painter) const {}
+    virtual void drawContent(QPainter& /*painter*/) const {}
 
     // Size that fits (default: current bounds size).
-    virtual Size sizeThatFits(Size size) const { return bounds_.size; }
+    virtual Size sizeThatFits(Size /*size*/) const { return bounds_.size; }
     void sizeToFit();
 
     // The controller whose root view this is (set by the controller). ViewController derives
@@ -176,6 +207,9 @@ public:
     void setViewController(ViewController* vc) { controller_ = vc; }
 
     Responder* nextResponder() const override;
+    void responderTouchesBegan(Point windowPoint) override;
+    void responderTouchesMoved(Point windowPoint) override;
+    void responderTouchesEnded(Point windowPoint) override;
 
     // Automation: text shown by this view (label text, current button title, field text),
     // placeholder and image name, empty when none.
@@ -185,14 +219,19 @@ public:
     virtual bool automationSelected() const { return false; }
     virtual bool automationEnabled() const { return true; }
 
-protected:
+  protected:
     // Called once by create(); subclasses build their subviews here (shared_from_this works).
     virtual void didCreate() {}
     void setWindowForTree(Window* window);
 
-private:
+  private:
     void resizeSubviews(Size oldSize);
-    void setSuperviewRaw(View* superview);
+    void boundsSizeChanged(Size oldSize);
+    void detachFromSuperview();
+    void propagateWillMoveToWindow(Window* window);
+    void propagateDidMoveToWindow();
+    void setCenterRaw(Point center);
+    void setBoundsRaw(Rect bounds);
 
     Rect bounds_;
     Point center_;
