@@ -1,0 +1,33 @@
+#include "src/common/net/ZPResponse.h"
+
+namespace {
+
+// A member that may be absent; false when it is there but not a text.
+bool readText(const core::Value& reply, const char* key, std::string& out) {
+    core::Value member = reply.get(key);
+    if (member.isNull()) return true;
+    if (!member.isString()) return false;
+    out = member.str();
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<ZPResponse> ZPResponse::responseWith(const core::Value& reply) {
+    auto response = std::make_shared<ZPResponse>();
+    if (!reply.isDictionary()) return response;
+    ZPResponse filled;
+    if (!readText(reply, "code", filled.code) || !readText(reply, "message", filled.message)) return response;
+    // The others are informational: a member of another kind is read as absent.
+    readText(reply, "signinfo", filled.signinfo);
+    readText(reply, "balance", filled.balance);
+    readText(reply, "title", filled.title);
+    readText(reply, "totalcount", filled.totalcount);
+    filled.result = reply;
+    *response = std::move(filled);
+    return response;
+}
+
+void ZPResponse::deallocl() {
+    *this = ZPResponse();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Value.h"
+
+// One parsed server reply: the whole JSON object as `result` and its top-level texts.
+class ZPResponse {
+  public:
+    std::string code;  // "200" means success
+    std::string message;
+    std::string signinfo;
+    std::string balance;
+    std::string title;
+    std::string totalcount;
+    core::Value result;  // the whole reply object, not only its "result" member
+
+    // A reply object gives a filled response. Anything else (nothing, a list, a "code" or
+    // "message" that is not a text) gives a response whose every property is empty, which keeps
+    // every caller on its failure path.
+    static std::shared_ptr<ZPResponse> responseWith(const core::Value& reply);
+
+    // Empties every property.
+    void deallocl();
+};

@@ -1,0 +1,81 @@
+#include "src/common/net/netApi.h"
+
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+#include "platform/core/Strings.h"
+#include "src/common/help/AppConfig.h"
+
+namespace {
+
+ZPRequest::ResultHandler replyStep(netApi::Handler handler) {
+    return [handler = std::move(handler)](const std::optional<std::string>& body) {
+        auto response = netApi::responseFromBody(body);
+        if (handler) handler(std::move(response));
+    };
+}
+
+void addImages(ZPRequest& request, const std::vector<std::string>& images, const std::string& fieldName) {
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        request.addFile({images[i], "image_" + std::to_string(i) + ".png", "", fieldName});
+    }
+}
+
+}  // namespace
+
+std::string netApi::endpoint() {
+    return AppConfig::shared().serverBaseUrl() + "/talvo/api/v2.zel";
+}
+
+std::shared_ptr<ZPResponse> netApi::responseFromBody(const std::optional<std::string>& body) {
+    if (!body || body->empty()) return nullptr;
+    if (!core::isValidUtf8(*body)) {
+        core::debugLog("reply is not UTF-8 text");
+        return ZPResponse::responseWith(core::Value());
+    }
+    return ZPResponse::responseWith(core::json::parse(*body));
+}
+
+std::shared_ptr<ZPRequest> netApi::requestWithValue(const core::Value& values, const std::string& actType,
+                                                    long tag, Handler handler) {
+    auto request = ZPRequest::requestWithUrl(endpoint(), values, replyStep(std::move(handler)));
+    request->setActtype(actType);
+    request->setTag(tag);
+    return request;
+}
+
+void netApi::publicRequestWithValue(const core::Value& values, const std::string& actType, long tag,
+                                    Handler handler) {
+    requestWithValue(values, actType, tag, std::move(handler))->startAsynchronous();
+}
+
+std::shared_ptr<ZPRequest> netApi::uploadRequestWith(const core::Value& values,
+                                                     const std::vector<std::string>& images,
+                                                     const std::vector<std::string>& videos,
+                                                     Handler handler) {
+    auto request = uploadRequestWith(values, images, "imageFile", "upfilelist", 0, std::move(handler));
+    for (std::size_t i = 0; i < videos.size(); ++i) {
+        if (!videos[i].empty()) request->addFile({videos[i], "video_" + std::to_string(i), "", "videoFile"});
+    }
+    return request;
+}
+
+std::shared_ptr<ZPRequest> netApi::uploadRequestWith(const core::Value& values,
+                                                     const std::vector<std::string>& images,
+                                                     const std::string& fieldName, const std::string& actType,
+                                                     long tag, Handler handler) {
+    auto request = requestWithValue(values, actType, tag, std::move(handler));
+    request->setKeepAlive(true);
+    addImages(*request, images, fieldName);
+    return request;
+}
+
+void netApi::updateImagesWith(const core::Value& values, const std::vector<std::string>& images,
+                              const std::vector<std::string>& videos, Handler handler) {
+    uploadRequestWith(values, images, videos, std::move(handler))->startAsynchronous();
+}
+
+void netApi::updateImagesWith(const core::Value& values, const std::vector<std::string>& images,
+                              const std::string& fieldName, const std::string& actType, long tag,
+                              Handler handler) {
+    uploadRequestWith(values, images, fieldName, actType, tag, std::move(handler))->startAsynchronous();
+}
