@@ -19,13 +19,14 @@ class AppHome {
     static bool ensureFolder(const std::string& path);
 };
 
-// Bundled resources (images, string tables, sample data). The folder is $PARENTS_RESOURCES, or
-// the one set here, or the source tree's resources folder the build recorded.
+// Bundled resources (images, string tables, sample data). The folder is the one set here, else
+// $PARENTS_RESOURCES, else the source tree's resources folder the build recorded.
 class Resources {
   public:
     static void setRoot(const std::string& root);
     static std::string root();
-    // Path of a resource by relative name; empty when it does not exist.
+    // Path of a resource by relative name; empty when it does not exist or the name would
+    // leave the folder (absolute, or with "..").
     static std::string path(const std::string& relativeName);
 };
 

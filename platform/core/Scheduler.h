@@ -13,7 +13,9 @@ class Timer;
 // It runs on the Qt event loop by default. Tests switch it to a manual clock
 // (useManualClock()): then delayed calls and timers fire only when advance() moves the clock
 // past their time, in time order, so a 5-second carousel tick needs no waiting. Calls posted
-// with post() always go through the event loop (they may come from other threads).
+// with post() always go through the event loop (they may come from other threads). Switching
+// clocks carries live timers over (due one interval after the switch) and moves delayed calls
+// still waiting on the manual clock to the real one.
 class Scheduler {
   public:
     using Millis = std::chrono::milliseconds;
@@ -30,7 +32,9 @@ class Scheduler {
     static void useRealClock();
     static bool manualClock();
     // Moves the manual clock forward, firing due timers in time order (a timer that fires
-    // more than once within the step fires each time).
+    // more than once within the step fires each time; calls due at the same time fire in the
+    // order they were scheduled; calls scheduled by a callback fire too when due within the
+    // step). A repeating timer of interval 0 counts as 1 ms here.
     static void advance(Millis step);
     // Timers and delayed calls still waiting (either clock).
     static std::size_t pendingTimers();

@@ -5,6 +5,7 @@
 
 #include "platform/core/AppHome.h"
 #include "platform/core/JsonFile.h"
+#include "platform/core/Scheduler.h"
 
 namespace core {
 
@@ -15,8 +16,8 @@ std::mutex& standardMutex() {
     return m;
 }
 
-std::unique_ptr<UserDefaults>& standardSlot() {
-    static std::unique_ptr<UserDefaults> slot;
+std::shared_ptr<UserDefaults>& standardSlot() {
+    static std::shared_ptr<UserDefaults> slot;
     return slot;
 }
 
@@ -25,13 +26,26 @@ std::unique_ptr<UserDefaults>& standardSlot() {
 UserDefaults& UserDefaults::standard() {
     std::lock_guard lock(standardMutex());
     auto& slot = standardSlot();
-    if (!slot) slot = std::make_unique<UserDefaults>(AppHome::library() + "/Preferences/defaults.json");
+    if (!slot) {
+        slot = std::make_shared<UserDefaults>(AppHome::library() + "/Preferences/defaults.json");
+        slot->autoSave_ = true;
+    }
     return *slot;
 }
 
 void UserDefaults::resetStandard() {
     std::lock_guard lock(standardMutex());
     standardSlot().reset();
+}
+
+void UserDefaults::changed() {
+    if (!autoSave_ || saveQueued_) return;
+    saveQueued_ = true;
+    std::weak_ptr<UserDefaults> weak = standardSlot();
+    Scheduler::post([weak] {
+        auto store = weak.lock();
+        if (store && store->saveQueued_) store->synchronize();
+    });
 }
 
 UserDefaults::UserDefaults(std::string path)
@@ -49,6 +63,7 @@ void UserDefaults::setObject(Value value, std::string_view key) {
     } else {
         values_.set(key, value.deepCopy());
     }
+    changed();
 }
 
 void UserDefaults::removeObject(std::string_view key) {

@@ -10,12 +10,16 @@ namespace core {
 
 // A dictionary of values persisted in one JSON file. Reads and writes act on memory;
 // synchronize() writes the whole dictionary atomically. A missing or unreadable file starts
-// empty (an unreadable one is logged and kept aside as <file>.corrupt).
+// empty (an unreadable one is logged and kept aside as <file>.corrupt). Values go in and come
+// out as deep copies: editing a stored row afterwards does not change the store. Main thread.
 class UserDefaults {
   public:
     // The app's store: <AppHome::library()>/Preferences/defaults.json, created on first use.
+    // Like the phone's, it also saves itself soon after a change (a call posted to the main
+    // thread), so a setting the app never synchronizes still survives a restart.
     static UserDefaults& standard();
-    // Drops the standard store so the next standard() reads the file again (tests, --home).
+    // Drops the standard store, unsaved changes included, so the next standard() reads the
+    // file again (tests, --home).
     static void resetStandard();
 
     explicit UserDefaults(std::string path);
@@ -30,8 +34,12 @@ class UserDefaults {
     const std::string& path() const { return path_; }
 
   private:
+    void changed();
+
     std::string path_;
     Value values_;
+    bool autoSave_ = false;
+    bool saveQueued_ = false;
 };
 
 // One secret per (service, account), kept in a file readable by the owner only

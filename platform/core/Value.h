@@ -55,15 +55,20 @@ class Value {
     // A number that was written without fraction or exponent (or built from an integer).
     bool isInteger() const;
 
-    // Scalars. Reading a value of another type answers the fallback.
+    // Scalars. Booleans read as 1/0, numbers as themselves, and a string by its leading number
+    // the way the app read "200" or " 12" out of server texts ("true"/"yes" and "false"/"no" also
+    // read as booleans). Anything else (null, containers, a text that is not a number) answers
+    // the fallback.
     bool toBool(bool fallback = false) const;
     double toDouble(double fallback = 0) const;
     long long toInt(long long fallback = 0) const;
-    // The string's text; for anything that is not a string, the fallback.
+    // The string's text; the empty text for anything that is not a string.
     const std::string& str() const;
+    // The string's text, a number or boolean as description() prints it; the fallback for null
+    // and containers.
     std::string toString(std::string_view fallback = {}) const;
-    // How "%@" prints the value: strings as they are, numbers in decimal, null as "(null)",
-    // containers as JSON.
+    // How "%@" prints the value: strings as they are, numbers in decimal (booleans 1/0), null as
+    // "(null)", containers as JSON.
     std::string description() const;
 
     // Replaces the text of a shared string in place (every holder sees it). No effect on a
@@ -85,7 +90,8 @@ class Value {
     std::size_t indexOfIdentical(const Value& item) const;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // Dictionaries. get() answers null when absent or on a non-dictionary.
+    // Dictionaries. get() answers null when absent or on a non-dictionary. set() with a null
+    // value keeps the key (holding null), as a JSON null member does; remove() drops it.
     Value get(std::string_view key) const;
     Value operator[](std::string_view key) const { return get(key); }
     bool contains(std::string_view key) const;
@@ -97,10 +103,11 @@ class Value {
     // Removes every element or member of a container, keeping its identity.
     void clear();
 
+    // Every node copied, strings included (setString on the copy leaves the original alone).
     Value deepCopy() const;
     bool isSameObject(const Value& other) const { return node_ == other.node_; }
 
-    // Deep equality; numbers compare by value.
+    // Deep equality; numbers compare by value (12 == 12.0), dictionaries regardless of order.
     friend bool operator==(const Value& a, const Value& b);
     friend bool operator!=(const Value& a, const Value& b) { return !(a == b); }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Json.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/platform/core/StoredStateFixture.h"
+#include "tests/support/EventLoop.h"
 
 using core::UserDefaults;
 using core::Value;
@@ -103,4 +104,17 @@ TEST_F(UserDefaultsTest, ResetStandardRereadsTheFile) {
     ASSERT_TRUE(files::writeAtomically(path(), R"({"k":"on disk"})"));
     UserDefaults::resetStandard();
     EXPECT_EQ(UserDefaults::standard().stringForKey("k"), "on disk");
+}
+
+// The app changes some settings without synchronizing; they must still reach the file.
+TEST_F(UserDefaultsTest, StandardStoreSavesItselfSoonAfterAChange) {
+    UserDefaults::standard().setObject("1", "notion");
+    UserDefaults::standard().setBool(true, "seen");
+    EXPECT_TRUE(testsupport::waitUntil([&] { return UserDefaults(path()).stringForKey("notion") == "1"; }));
+    EXPECT_TRUE(UserDefaults(path()).boolForKey("seen"));
+
+    UserDefaults::standard().removeObject("notion");
+    UserDefaults::resetStandard();  // drops the unsaved removal
+    testsupport::spinEventLoop(20);
+    EXPECT_EQ(UserDefaults::standard().stringForKey("notion"), "1");
 }
