@@ -10,7 +10,8 @@ namespace net {
 
 // The shared HTTP client on QtNetwork: runs at most maxConcurrent() requests at once (four),
 // the rest queued in order; keeps cookies; follows redirects; no proxy. Callbacks run on the
-// main thread.
+// main thread. A time-out counts silence: any traffic on the request restarts it (downloads
+// allow 60 seconds). A client that is destroyed drops the callbacks of what it still had.
 class HttpClient {
   public:
     static HttpClient& shared();
