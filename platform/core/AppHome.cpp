@@ -2,23 +2,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/SharedText.h"
 
 namespace core {
 
 namespace {
 
-struct HomeState {
-    std::mutex mutex;
-    std::string root;
-};
-
-HomeState& state() {
-    static HomeState s;
-    return s;
+SharedText& configuredRoot() {
+    static SharedText root;
+    return root;
 }
 
 std::string defaultRoot() {
@@ -38,16 +33,12 @@ std::string folder(const std::string& relative) {
 }  // namespace
 
 void AppHome::setRoot(const std::string& root) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.root = root;
+    configuredRoot().set(root);
 }
 
 std::string AppHome::root() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.root.empty()) s.root = defaultRoot();
-    return s.root;
+    std::string root = configuredRoot().get();
+    return root.empty() ? defaultRoot() : root;
 }
 
 std::string AppHome::documents() {

@@ -1,37 +1,27 @@
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 #include "platform/core/AppHome.h"
+#include "platform/core/SharedText.h"
 
 namespace core {
 
 namespace {
 
-struct ResourceState {
-    std::mutex mutex;
-    std::string root;
-};
-
-ResourceState& state() {
-    static ResourceState s;
-    return s;
+SharedText& configuredRoot() {
+    static SharedText root;
+    return root;
 }
 
 }  // namespace
 
 void Resources::setRoot(const std::string& root) {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    s.root = root;
+    configuredRoot().set(root);
 }
 
 std::string Resources::root() {
-    {
-        auto& s = state();
-        std::lock_guard lock(s.mutex);
-        if (!s.root.empty()) return s.root;
-    }
+    std::string root = configuredRoot().get();
+    if (!root.empty()) return root;
     const char* env = std::getenv("PARENTS_RESOURCES");
     if (env && *env) return env;
     return PARENTS_SOURCE_RESOURCES;

@@ -38,13 +38,15 @@ std::size_t DictionaryStorage::find(std::string_view key) const {
     return Value::npos;
 }
 
-void DictionaryStorage::set(std::string_view key, Value value) {
+bool DictionaryStorage::replace(std::string_view key, Value& value) {
     std::size_t at = find(key);
-    if (at != Value::npos) {
-        members[at].second = std::move(value);
-        return;
-    }
-    members.emplace_back(std::string(key), std::move(value));
+    if (at == Value::npos) return false;
+    members[at].second = std::move(value);
+    return true;
+}
+
+void DictionaryStorage::append(std::string key, Value value) {
+    members.emplace_back(std::move(key), std::move(value));
     if (index) {
         index->emplace(members.back().first, members.size() - 1);
     } else if (members.size() > kIndexThreshold) {
@@ -52,18 +54,12 @@ void DictionaryStorage::set(std::string_view key, Value value) {
     }
 }
 
+void DictionaryStorage::set(std::string_view key, Value value) {
+    if (!replace(key, value)) append(std::string(key), std::move(value));
+}
+
 void DictionaryStorage::set(std::string&& key, Value value) {
-    std::size_t at = find(key);
-    if (at != Value::npos) {
-        members[at].second = std::move(value);
-        return;
-    }
-    members.emplace_back(std::move(key), std::move(value));
-    if (index) {
-        index->emplace(members.back().first, members.size() - 1);
-    } else if (members.size() > kIndexThreshold) {
-        rebuildIndex();
-    }
+    if (!replace(key, value)) append(std::move(key), std::move(value));
 }
 
 void DictionaryStorage::remove(std::string_view key) {

@@ -32,6 +32,9 @@ struct DictionaryStorage {
     std::size_t find(std::string_view key) const;
     void set(std::string_view key, Value value);
     void set(std::string&& key, Value value);
+    // Replaces the value of an existing key; false (value untouched) when the key is new.
+    bool replace(std::string_view key, Value& value);
+    void append(std::string key, Value value);
     void remove(std::string_view key);
     void clear();
     // Builds the index when the dictionary is large enough to need one, drops it otherwise.
