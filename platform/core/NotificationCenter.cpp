@@ -23,9 +23,14 @@ void Observation::cancel() {
 
 namespace {
 
+struct Slot {
+    NotificationCenter::Handler handler;
+    bool active = true;
+};
+
 struct Entry {
     std::uint64_t id;
-    std::shared_ptr<NotificationCenter::Handler> handler;
+    std::shared_ptr<Slot> slot;
 };
 
 }  // namespace
@@ -37,17 +42,12 @@ struct NotificationCenter::State {
     void remove(const std::string& name, std::uint64_t id) {
         auto it = byName.find(name);
         if (it == byName.end()) return;
-        std::erase_if(it->second, [id](const Entry& e) { return e.id == id; });
+        std::erase_if(it->second, [id](const Entry& e) {
+            if (e.id != id) return false;
+            e.slot->active = false;
+            return true;
+        });
         if (it->second.empty()) byName.erase(it);
-    }
-
-    bool registered(const std::string& name, std::uint64_t id) const {
-        auto it = byName.find(name);
-        if (it == byName.end()) return false;
-        for (const auto& e : it->second) {
-            if (e.id == id) return true;
-        }
-        return false;
     }
 };
 
@@ -61,7 +61,7 @@ NotificationCenter& NotificationCenter::defaultCenter() {
 
 Observation NotificationCenter::addObserver(const std::string& name, Handler handler) {
     const std::uint64_t id = state_->nextId++;
-    state_->byName[name].push_back(Entry{id, std::make_shared<Handler>(std::move(handler))});
+    state_->byName[name].push_back(Entry{id, std::make_shared<Slot>(Slot{std::move(handler)})});
     std::weak_ptr<State> weak = state_;
     return Observation([weak, name, id] {
         if (auto state = weak.lock()) state->remove(name, id);
@@ -73,12 +73,12 @@ void NotificationCenter::post(const std::string& name, Value object, Value userI
     if (it == state_->byName.end()) return;
     // Deliver to the observers registered now; one cancelled by an earlier handler is skipped,
     // since its owner may already be gone.
-    const std::vector<Entry> snapshot = it->second;
+    std::vector<std::shared_ptr<Slot>> snapshot;
+    snapshot.reserve(it->second.size());
+    for (const auto& entry : it->second) snapshot.push_back(entry.slot);
     const Notification note{name, std::move(object), std::move(userInfo)};
-    auto state = state_;  // a handler may destroy this center's owner
-    for (const auto& entry : snapshot) {
-        if (!state->registered(name, entry.id)) continue;
-        (*entry.handler)(note);
+    for (const auto& slot : snapshot) {
+        if (slot->active) slot->handler(note);
     }
 }
 

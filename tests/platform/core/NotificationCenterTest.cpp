@@ -130,3 +130,14 @@ TEST(NotificationCenterLifetime, ObservationOutlivingItsCenter) {
     survivor.cancel();
     EXPECT_FALSE(survivor.active());
 }
+
+TEST(NotificationCenterLifetime, CenterDestroyedByAHandler) {
+    auto center = std::make_unique<NotificationCenter>();
+    int later = 0;
+    auto first = center->addObserver("n", [&](const Notification&) { center.reset(); });
+    auto second = center->addObserver("n", [&](const Notification&) { ++later; });
+    center->post("n");
+    EXPECT_EQ(later, 1);  // the post in progress finishes
+    first.cancel();
+    second.cancel();
+}
