@@ -31,7 +31,8 @@ core::Value bodiesToJson(const std::vector<MessageBody>& bodies) {
 // A damaged row reads as a message without bodies rather than failing the page.
 std::vector<MessageBody> bodiesFromJson(const std::string& text) {
     std::vector<MessageBody> bodies;
-    for (const auto& item : core::json::parse(text).items()) {
+    auto list = core::json::parse(text);
+    for (const auto& item : list.items()) {
         auto kind = item.get("kind").toInt(0);
         if (kind < 0 || kind > static_cast<int>(BodyKind::Command)) kind = 0;
         auto fields = item.get("fields");

@@ -6,6 +6,7 @@
 
 #include "platform/chat/AccountName.h"
 #include "platform/chat/ChatSessionFile.h"
+#include "platform/chat/ChatStoreSchema.h"
 #include "platform/chat/XmppClient.h"
 #include "platform/chat/XmppPayloads.h"
 #include "platform/core/Log.h"
@@ -193,7 +194,8 @@ bool XmppChatService::importDataToNewDatabase() {
     if (!store_ || importDone_) return false;
     importDone_ = true;
     // Only a store from an older schema had anything to bring over (the open migrated it).
-    bool upgraded = store_->openedAtVersion() > 0;
+    auto before = store_->openedAtVersion();
+    bool upgraded = before > 0 && before < ChatStoreSchema::latestVersion();
     if (upgraded) loadDataFromDatabase();
     return upgraded;
 }

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "platform/chat/ChatStore.h"
+#include "platform/chat/ChatStoreSchema.h"
+#include "platform/chat/SqliteDatabase.h"
+#include "platform/core/FileUtils.h"
+
+namespace {
+
+using chat::ChatStore;
+using chat::Direction;
+using chat::Message;
+
+Message message(std::string id, std::string peer, Direction direction, bool read, long long time) {
+    Message m;
+    m.messageId = std::move(id);
+    m.conversation = std::move(peer);
+    m.direction = direction;
+    m.isRead = read;
+    m.timestamp = time;
+    m.bodies.push_back({chat::BodyKind::Text, core::Value::dictionary({{"text", "hello"}})});
+    return m;
+}
+
+class ChatStoreTest : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    std::string path() const { return dir_.path().toStdString() + "/Chat/zel1.sqlite"; }
+    std::unique_ptr<ChatStore> open(std::optional<chat::ChatError>* error = nullptr) {
+        return ChatStore::open(path(), error);
+    }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(ChatStoreTest, CountsUnreadIncomingMessagesOnly) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->saveMessage(message("m1", "zel2", Direction::Incoming, false, 1)));
+    ASSERT_TRUE(store->saveMessage(message("m2", "zel2", Direction::Incoming, false, 2)));
+    ASSERT_TRUE(store->saveMessage(message("m3", "zel2", Direction::Incoming, true, 3)));
+    ASSERT_TRUE(store->saveMessage(message("m4", "zel2", Direction::Outgoing, false, 4)));
+    ASSERT_TRUE(store->saveMessage(message("m5", "group9", Direction::Incoming, false, 5)));
+    EXPECT_EQ(store->totalUnreadCount(), 3u);
+    EXPECT_EQ(store->unreadCount("zel2"), 2u);
+    // Saving a message again (a delivery update) does not count it twice.
+    ASSERT_TRUE(store->saveMessage(message("m1", "zel2", Direction::Incoming, false, 1)));
+    EXPECT_EQ(store->totalUnreadCount(), 3u);
+    ASSERT_TRUE(store->markAllRead("zel2"));
+    EXPECT_EQ(store->totalUnreadCount(), 1u);
+    EXPECT_EQ(store->conversations().size(), 2u);
+}
+
+TEST_F(ChatStoreTest, KeepsMessagesWhole) {
+    auto store = open();
+    auto m = message("m1", "group9", Direction::Incoming, false, 1700000000123);
+    m.from = "zel3";
+    m.groupSender = "zel3";
+    m.isGroup = true;
+    m.deliveryState = chat::DeliveryState::Failed;
+    m.ext = core::Value::dictionary({{"nickName", "小明"}, {"isPlayed", false}});
+    m.bodies.push_back({chat::BodyKind::Voice, core::Value::dictionary({{"duration", 3}})});
+    auto bare = message("m2", "group9", Direction::Outgoing, true, 1700000000124);  // no extension at all
+    ASSERT_TRUE(store->saveMessage(m));
+    ASSERT_TRUE(store->saveMessage(bare));
+
+    auto page = store->messages("group9", 1LL << 60, 10);
+    ASSERT_EQ(page.size(), 2u);
+    const auto& read = page[0];
+    EXPECT_EQ(read.messageId, "m1");
+    EXPECT_EQ(read.from, "zel3");
+    EXPECT_EQ(read.groupSender, "zel3");
+    EXPECT_TRUE(read.isGroup);
+    EXPECT_EQ(read.deliveryState, chat::DeliveryState::Failed);
+    EXPECT_EQ(read.timestamp, 1700000000123);
+    EXPECT_EQ(read.ext, m.ext);
+    ASSERT_EQ(read.bodies.size(), 2u);
+    EXPECT_EQ(read.bodies[1].kind, chat::BodyKind::Voice);
+    EXPECT_EQ(read.bodies[1].fields.get("duration").toInt(), 3);
+    EXPECT_TRUE(page[1].ext.isNull()) << "a message without extension keeps none";
+    EXPECT_TRUE(page[1].isRead);
+}
+
+TEST_F(ChatStoreTest, PagesNewestBeforeATimeOldestFirst) {
+    auto store = open();
+    for (int i = 1; i <= 30; ++i) {
+        store->saveMessage(message("m" + std::to_string(i), "zel2", Direction::Incoming, true, i * 10));
+    }
+    auto page = store->messages("zel2", 205, 5);
+    ASSERT_EQ(page.size(), 5u);
+    EXPECT_EQ(page.front().timestamp, 160);
+    EXPECT_EQ(page.back().timestamp, 200);
+    EXPECT_EQ(store->messages("zel2", 10, 5).size(), 0u);
+    EXPECT_EQ(store->messages("nobody", 1000, 5).size(), 0u);
+}
+
+TEST_F(ChatStoreTest, ConversationExtensionsRoundTrip) {
+    auto store = open();
+    chat::Conversation group{"group9", true,
+                             core::Value::dictionary({{"groupSubject", "三班"}, {"isPublic", true}})};
+    ASSERT_TRUE(store->saveConversation(group));
+    ASSERT_TRUE(store->saveConversation({"zel2", false, {}}));
+    auto read = store->conversation("group9");
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->isGroup);
+    EXPECT_EQ(read->ext, group.ext);
+    EXPECT_TRUE(store->conversation("zel2")->ext.isNull());
+    EXPECT_FALSE(store->conversation("zel404"));
+}
+
+TEST_F(ChatStoreTest, NewStoreHasTheLatestSchemaAndReopensUnchanged) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        EXPECT_EQ(store->openedAtVersion(), 0);
+        store->saveMessage(message("m1", "zel2", Direction::Incoming, false, 1));
+    }
+    auto again = open();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->openedAtVersion(), chat::ChatStoreSchema::latestVersion());
+    EXPECT_EQ(again->totalUnreadCount(), 1u);
+}
+
+TEST_F(ChatStoreTest, StoreOfANewerVersionIsLeftAlone) {
+    {
+        auto store = open();
+        ASSERT_TRUE(store);
+        store->saveMessage(message("m1", "zel2", Direction::Incoming, false, 1));
+    }
+    {
+        std::string problem;
+        auto db = chat::SqliteDatabase::open(path(), &problem);
+        ASSERT_TRUE(db->exec("UPDATE schema_version SET version = 99"));
+    }
+    std::optional<chat::ChatError> error;
+    EXPECT_FALSE(open(&error));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, chat::ChatError::StoreFailure);
+    EXPECT_NE(error->description.find("newer"), std::string::npos) << error->description;
+    EXPECT_FALSE(core::files::exists(path() + ".corrupt"));
+}
+
+TEST_F(ChatStoreTest, DamagedFileIsMovedAsideAndANewStoreStarted) {
+    ASSERT_TRUE(
+        core::files::writeAtomically(path() + ".tmp", "not a database at all, just some bytes........"));
+    std::filesystem::create_directories(std::filesystem::path(path()).parent_path());
+    std::filesystem::rename(path() + ".tmp", path());
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->totalUnreadCount(), 0u);
+    EXPECT_EQ(core::files::readAll(path() + ".corrupt").value_or(""),
+              "not a database at all, just some bytes........");
+}
+
+TEST_F(ChatStoreTest, DamagedRowsReadAsEmptyInsteadOfFailing) {
+    auto store = open();
+    auto m = message("m1", "zel2", Direction::Incoming, false, 1);
+    m.ext = core::Value::dictionary({{"a", "b"}});
+    store->saveMessage(m);
+    {
+        std::string problem;
+        auto db = chat::SqliteDatabase::open(path(), &problem);
+        ASSERT_TRUE(db->exec(
+            "UPDATE messages SET bodies = '[{\"kind\": 99}, 5]', ext = '{broken', delivery_state = 7"));
+    }
+    auto page = store->messages("zel2", 100, 10);
+    ASSERT_EQ(page.size(), 1u);
+    ASSERT_EQ(page[0].bodies.size(), 2u);
+    EXPECT_EQ(page[0].bodies[0].kind, chat::BodyKind::None);
+    EXPECT_TRUE(page[0].ext.isNull());
+    EXPECT_EQ(page[0].deliveryState, chat::DeliveryState::Failed);
+}
+
+}  // namespace

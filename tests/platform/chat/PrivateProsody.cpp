@@ -1,0 +1,90 @@
+#include "tests/platform/chat/PrivateProsody.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <memory>
+
+namespace chattest {
+
+namespace {
+
+constexpr int kAccounts = 30;
+
+// Stops the server when the test binary ends.
+class ProsodyEnvironment : public testing::Environment {
+  public:
+    void TearDown() override {
+        if (auto* server = PrivateProsody::shared()) server->stop();
+    }
+};
+
+std::unique_ptr<PrivateProsody>& instance() {
+    static std::unique_ptr<PrivateProsody> server;
+    return server;
+}
+
+}  // namespace
+
+std::string account(int n) {
+    return "zel" + std::to_string(n);
+}
+
+PrivateProsody* PrivateProsody::shared() {
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        auto server = std::unique_ptr<PrivateProsody>(new PrivateProsody());
+        if (server->dir_.isValid() && server->start()) {
+            instance() = std::move(server);
+            testing::AddGlobalTestEnvironment(new ProsodyEnvironment);
+        }
+    }
+    return instance().get();
+}
+
+bool PrivateProsody::start() {
+    QStringList args{QString::fromStdString(dir_.path().toStdString()), "--password", kPassword};
+    for (int i = 1; i <= kAccounts; ++i) args << QString::fromStdString(account(i));
+    QProcess process;
+    process.start(QStringLiteral(CHAT_SCRIPTS_DIR "/prosody-start"), args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "prosody-start failed: " << process.readAllStandardError().toStdString();
+        return false;
+    }
+    port_ = QString::fromUtf8(process.readAllStandardOutput()).trimmed().toInt();
+    running_ = port_ > 0;
+    return running_;
+}
+
+void PrivateProsody::stop() {
+    if (!running_) return;
+    QProcess::execute(QStringLiteral(CHAT_SCRIPTS_DIR "/prosody-stop"), {dir_.path()});
+    running_ = false;
+}
+
+PrivateProsody::~PrivateProsody() {
+    stop();
+}
+
+std::string PrivateProsody::certificateFile() const {
+    return dir_.path().toStdString() + "/tls/server.crt";
+}
+
+chat::ChatServerConfig PrivateProsody::config() const {
+    chat::ChatServerConfig config;
+    config.host = "127.0.0.1";
+    config.port = port_;
+    config.domain = domain();
+    config.password = kPassword;
+    config.tls = chat::ChatServerConfig::Tls::Required;
+    config.caCertificatesFile = certificateFile();
+    config.connectTimeout = std::chrono::milliseconds(10000);
+    config.requestTimeout = std::chrono::milliseconds(10000);
+    config.reconnectFirstDelay = std::chrono::milliseconds(100);
+    config.reconnectLongestDelay = std::chrono::milliseconds(400);
+    return config;
+}
+
+}  // namespace chattest

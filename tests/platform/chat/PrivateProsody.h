@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "platform/chat/ChatServerConfig.h"
+
+namespace chattest {
+
+// A Prosody of the test binary's own, started by scripts/prosody-start in a temporary folder
+// with the accounts the tests use, and stopped when the binary ends.
+class PrivateProsody {
+  public:
+    static constexpr const char* kPassword = "TST12345678";
+
+    // The server, started on first use; nullptr (and a failed test) when it cannot start.
+    static PrivateProsody* shared();
+
+    // A configuration that reaches it over STARTTLS, trusting its certificate.
+    chat::ChatServerConfig config() const;
+    void stop();
+    bool start();
+    int port() const { return port_; }
+    std::string domain() const { return "localhost"; }
+    std::string certificateFile() const;
+
+    ~PrivateProsody();
+
+  private:
+    PrivateProsody() = default;
+    QTemporaryDir dir_;
+    int port_ = 0;
+    bool running_ = false;
+};
+
+// Account names created on the server: "zel1" to "zel30".
+std::string account(int n);
+
+}  // namespace chattest
