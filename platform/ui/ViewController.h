@@ -21,7 +21,7 @@ using ViewControllerPtr = std::shared_ptr<ViewController>;
 // phone's order. Containers (navigation, tab bar) own their children; a child's parent
 // pointers are back-pointers.
 class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
-public:
+  public:
     ViewController();
     ~ViewController() override;
     ViewController(const ViewController&) = delete;
@@ -30,7 +30,7 @@ public:
     template <typename T, typename... Args>
     static std::shared_ptr<T> create(Args&&... args) {
         auto vc = std::make_shared<T>(std::forward<Args>(args)...);
-        vc->didCreate();
+        static_cast<ViewController&>(*vc).didCreate();  // through the base: subclasses keep it protected
         return vc;
     }
 
@@ -44,12 +44,13 @@ public:
     // Lifecycle, overridden by screens; the base versions do nothing.
     virtual void loadView();
     virtual void viewDidLoad() {}
-    virtual void viewWillAppear(bool animated) {}
-    virtual void viewDidAppear(bool animated) {}
-    virtual void viewWillDisappear(bool animated) {}
-    virtual void viewDidDisappear(bool animated) {}
+    virtual void viewWillAppear(bool /*animated*/) {}
+    virtual void viewDidAppear(bool /*animated*/) {}
+    virtual void viewWillDisappear(bool /*animated*/) {}
+    virtual void viewDidDisappear(bool /*animated*/) {}
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
+    virtual void didReceiveMemoryWarning() {}
 
     // Title and bar items shown by a navigation controller.
     std::string title() const { return title_; }
@@ -64,23 +65,50 @@ public:
     NavigationController* navigationController() const;
     TabBarController* tabBarController() const;
 
-    // Modal presentation: the presented screen covers the window above this one.
+    // Modal presentation: the presented screen covers the window above this one. A screen
+    // that already presents passes the new one to the top of its presented chain, so
+    // presentations stack.
     void presentViewController(ViewControllerPtr vc, bool animated, std::function<void()> completion = {});
+    // Dismisses what this screen presents, or else the presented screen that holds this one;
+    // screens presented above it go too. The completion runs once everything is gone (also
+    // when there was nothing to dismiss).
     void dismissViewController(bool animated, std::function<void()> completion = {});
     ViewController* presentedViewController() const { return presented_.get(); }
-    ViewController* presentingViewController() const { return presenting_; }
+    ViewController* presentingViewController() const;
 
     Responder* nextResponder() const override;
 
     // For containers: set the parent (a back-pointer) and call the appearance callbacks.
+    // beginAppearance and endAppearance are idempotent per state, and forward to the
+    // children returned by appearanceChildren().
     void setParent(ViewController* parent) { parent_ = parent; }
     void beginAppearance(bool appearing, bool animated);
     void endAppearance();
+    enum class Appearance { Gone, Appearing, Shown, Disappearing };
+    Appearance appearance() const { return appearance_; }
+    // Appearing or shown: a container that changes its children now owes them callbacks.
+    bool isOnScreen() const {
+        return appearance_ == Appearance::Appearing || appearance_ == Appearance::Shown;
+    }
 
-protected:
+    // Duration of the animated transitions of containers and presentations, in seconds.
+    static constexpr double kTransitionDuration = 0.3;
+    // Runs `changes` animated over the transition duration (or at once), then `completion`.
+    static void animateTransition(bool animated, std::function<void()> changes,
+                                  std::function<void()> completion);
+
+    // The frame of a full-screen view: the key window's bounds, or the default phone screen.
+    static Rect screenBounds(const View* near = nullptr);
+
+  protected:
     virtual void didCreate() {}
+    // The children whose appearance follows this controller's (a container's visible child).
+    virtual std::vector<ViewController*> appearanceChildren() const { return {}; }
 
-private:
+  private:
+    void dismissPresented(bool animated, std::function<void()> completion);
+    ViewController* presentationHost();
+
     ViewPtr view_;
     std::string title_;
     std::unique_ptr<NavigationItem> navigationItem_;
@@ -89,7 +117,11 @@ private:
     ViewController* parent_ = nullptr;
     ViewControllerPtr presented_;
     ViewController* presenting_ = nullptr;
-    int appearanceState_ = 0;  // 0 gone, 1 appearing, 2 shown, 3 disappearing
+    Appearance appearance_ = Appearance::Gone;
+    bool appearanceAnimated_ = false;
+    bool loadingView_ = false;
+    bool reappearOnDismiss_ = false;
+    bool hiddenForPresented_ = false;
 };
 
 }  // namespace ui

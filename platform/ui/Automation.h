@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+namespace ui {
+
+class Window;
+class WindowHost;
+
+// Drives the live app from a script, one command per line, in order:
+//   wait MS                 run the event loop for MS milliseconds
+//   idle [MS]               run it until no HTTP request, busy probe or animation is in flight
+//                           (at most MS, default 10000)
+//   dump [FILE]             the key window's tree as JSON (stdout without FILE)
+//   tap SELECTOR            touch down and up at the view's centre, through hit testing
+//   longpress SELECTOR      touch down, hold, up
+//   type SELECTOR TEXT      tap the field, then type the rest of the line into it
+//   key return|backspace    a key for the first responder
+//   drag SELECTOR DX DY     press, move in steps by (DX, DY), release
+//   alert INDEX|TEXT        press a button of the frontmost alert or action sheet
+//   screenshot FILE.png     the key window as an image
+//   quit                    stop here
+// Blank lines and lines starting with "#" are skipped. A command that fails prints its line
+// number and the reason to the error stream; the run goes on and answers 1 at the end.
+class Automation {
+  public:
+    explicit Automation(WindowHost* host = nullptr);
+
+    void setStreams(std::ostream& out, std::ostream& err);
+
+    // The script's status: 0 when every command succeeded.
+    int run(std::istream& script);
+    // A script file, or standard input for "-"; 1 when it cannot be read.
+    int runFile(const std::string& path);
+    bool quitRequested() const { return quit_; }
+
+    // One command line; false (reason printed) when it failed.
+    bool execute(const std::string& line, int lineNumber);
+
+    // Something else that keeps the app busy (the chat client's operations): idle waits while
+    // any probe answers true.
+    static void addBusyProbe(std::function<bool()> probe);
+    // What keeps the app busy now, or empty when idle.
+    static std::string busyReason();
+    // Runs the event loop (and a manual scheduler clock) for ms milliseconds.
+    static void runEventLoop(int ms);
+    // Until idle or maxMs passed; true when idle.
+    static bool waitUntilIdle(int maxMs);
+
+  private:
+    bool fail(int lineNumber, const std::string& line, const std::string& reason);
+    bool command(const std::string& name, const std::string& rest, std::string* error);
+    Window* window(std::string* error) const;
+
+    WindowHost* host_;
+    std::ostream* out_;
+    std::ostream* err_;
+    bool quit_ = false;
+};
+
+}  // namespace ui
