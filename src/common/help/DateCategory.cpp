@@ -1,8 +1,8 @@
 #include "src/common/help/DateCategory.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <regex>
 
 #include "platform/core/Strings.h"
 #include "src/common/help/LocalTime.h"
@@ -21,60 +21,42 @@ std::string write(Date date, const std::string& format) {
     return DateFormatter::dateFormatterWithFormat(format).stringFromDate(date);
 }
 
-// Fills the table's one-number format ("%d分钟前", "%.1f小时前"): integer conversions take the
-// number truncated, floating ones take it as it is. The pattern comes from our own table, but
-// only a plain conversion is handed to snprintf.
-std::string formatNumber(const std::string& pattern, double value) {
-    std::string out;
-    bool done = false;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '%') {
-            out += pattern[i];
-            continue;
-        }
-        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            out += '%';
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        std::string spec = "%";
-        while (end < pattern.size() &&
-               std::string_view("-+ 0#").find(pattern[end]) != std::string_view::npos) {
-            spec += pattern[end++];
-        }
-        std::size_t digits = 0;
-        while (end < pattern.size() &&
-               (std::isdigit(static_cast<unsigned char>(pattern[end])) || pattern[end] == '.') &&
-               digits < 4) {
-            spec += pattern[end++];
-            ++digits;
-        }
-        while (end < pattern.size() && (pattern[end] == 'l' || pattern[end] == 'h' || pattern[end] == 'q'))
-            ++end;
-        if (end >= pattern.size() || done) {
-            out += pattern.substr(i, end - i + 1);
-            i = end;
-            continue;
-        }
-        char conversion = pattern[end];
-        char buffer[64];
-        if (conversion == 'd' || conversion == 'i' || conversion == 'u') {
-            const double clamped = std::isfinite(value) ? std::fmax(-9e18, std::fmin(9e18, value)) : 0;
-            std::snprintf(buffer, sizeof buffer, (spec + "lld").c_str(), static_cast<long long>(clamped));
-        } else if (std::string_view("fFeEgG").find(conversion) != std::string_view::npos) {
-            std::snprintf(buffer, sizeof buffer, (spec + conversion).c_str(), value);
-        } else if (conversion == '@') {
-            std::snprintf(buffer, sizeof buffer, "%g", value);
-        } else {
-            out += pattern.substr(i, end - i + 1);
-            i = end;
-            continue;
-        }
-        out += buffer;
-        done = true;
-        i = end;
+// One printf conversion of the number, from flags, width and precision already checked.
+std::string convert(const std::string& spec, char conversion, double value) {
+    char buffer[64];
+    if (conversion == '@') {
+        std::snprintf(buffer, sizeof buffer, "%g", value);
+    } else if (std::string_view("fFeEgG").find(conversion) != std::string_view::npos) {
+        std::snprintf(buffer, sizeof buffer, ("%" + spec + conversion).c_str(), value);
+    } else {
+        const double whole = std::isfinite(value) ? std::fmax(-9e18, std::fmin(9e18, value)) : 0;
+        std::snprintf(buffer, sizeof buffer, ("%" + spec + "lld").c_str(), static_cast<long long>(whole));
     }
+    return buffer;
+}
+
+// Fills the table's one-number format ("%d分钟前", "%.1f小时前"): an integer conversion takes the
+// number truncated, a floating one takes it as it is. Only a plain conversion reaches snprintf.
+std::string formatNumber(const std::string& pattern, double value) {
+    static const std::regex token(R"(%%|%([-+ 0#]*[0-9]{0,3}(?:\.[0-9]{0,3})?)(?:ll|l|h|q)?([diufFeEgG@]))");
+    std::string out;
+    bool filled = false;
+    auto last = pattern.cbegin();
+    for (auto it = std::sregex_iterator(pattern.cbegin(), pattern.cend(), token);
+         it != std::sregex_iterator(); ++it) {
+        const std::smatch& match = *it;
+        out.append(last, match[0].first);
+        last = match[0].second;
+        if (match.str(0) == "%%") {
+            out += '%';
+        } else if (filled) {
+            out += match.str(0);
+        } else {
+            out += convert(match.str(1), match.str(2)[0], value);
+            filled = true;
+        }
+    }
+    out.append(last, pattern.cend());
     return out;
 }
 

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
+
+#include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Strings.h"
 
 namespace {
 
@@ -124,6 +131,23 @@ TEST_F(DateTextTest, TimeIntervalDescription) {
         {at(2026, 4, 1, 8, 0), "04-01"},  {now - seconds(2 * 31536000 + 10), "2年前"},
     };
     for (const auto& c : cases) EXPECT_EQ(help::timeIntervalDescription(c.date, now), c.expected);
+}
+
+TEST_F(DateTextTest, TheTableDecidesHowTheNumberIsWritten) {
+    QTemporaryDir bundle;
+    QDir(bundle.path()).mkdir("strings");
+    core::files::writeAtomically(
+        bundle.path().toStdString() + "/strings/Localizable.json",
+        R"({"NSDateCategory.text2":"%d min","NSDateCategory.text3":"%.1f h (100%%) %d"})");
+    core::Resources::setRoot(bundle.path().toStdString());
+    core::reloadLocalizedTables();
+    const Date now = at(2026, 6, 15, 12, 0);
+    EXPECT_EQ(help::timeIntervalDescription(now - std::chrono::seconds(5400), now), "1.5 h (100%) %d");
+    EXPECT_EQ(help::formattedDateDescription(now - std::chrono::seconds(5400), now), "1.0 h (100%) %d");
+    EXPECT_EQ(help::timeIntervalDescription(now - std::chrono::seconds(150), now), "2 min");
+    core::Resources::setRoot("");
+    core::reloadLocalizedTables();
+    EXPECT_EQ(help::timeIntervalDescription(now - std::chrono::seconds(150), now), "2分钟前");
 }
 
 TEST_F(DateTextTest, MinuteDescription) {
