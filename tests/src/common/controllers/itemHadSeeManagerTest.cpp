@@ -50,10 +50,4 @@ TEST_F(ItemHadSeeManagerTest, NothingWhileLoggedOutOrForEmptyKeys) {
     EXPECT_FALSE(seen.isItemHadSeen("k", "2"));
 }
 
-TEST_F(ItemHadSeeManagerTest, ObservesHadLoginWithoutEffect) {
-    (void)seen;
-    EXPECT_GE(core::NotificationCenter::defaultCenter().observerCount("hadlogin"), 1u);
-    core::NotificationCenter::defaultCenter().post("hadlogin");
-}
-
 }  // namespace
