@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
+#include <QCoreApplication>
 #include <QProcess>
 #include <memory>
 
@@ -48,6 +48,9 @@ bool PrivateProsody::start() {
     QStringList args{QString::fromStdString(dir_.path().toStdString()), "--password", kPassword};
     for (int i = 1; i <= kAccounts; ++i) args << QString::fromStdString(account(i));
     QProcess process;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PROSODY_WATCH_PID", QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CHAT_SCRIPTS_DIR "/prosody-start"), args);
     if (!process.waitForFinished(60000) || process.exitCode() != 0) {
         ADD_FAILURE() << "prosody-start failed: " << process.readAllStandardError().toStdString();
