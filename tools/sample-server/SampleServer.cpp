@@ -23,6 +23,16 @@ void answerJson(httplib::Response& response, const core::Value& reply) {
     response.set_content(core::json::write(reply), kJson);
 }
 
+// The bytes of a stored file or page, or 404 when there is none.
+void answerFound(httplib::Response& response, const std::string* body, const std::string& contentType) {
+    if (!body) {
+        response.status = 404;
+        return;
+    }
+    response.set_header("X-Content-Type-Options", "nosniff");
+    response.set_content(*body, contentType.c_str());
+}
+
 // A Host header is echoed into addresses; anything beyond a plain host and port is ignored.
 bool isPlainHost(std::string_view host) {
     if (host.empty() || host.size() > 255) return false;
@@ -125,30 +135,15 @@ void SampleServer::answerApi(const httplib::Request& request, httplib::Response&
 }
 
 void SampleServer::answerUpload(const httplib::Request& request, httplib::Response& response) {
-    std::optional<UploadStore::File> file;
-    {
-        std::lock_guard lock(stateMutex_);
-        file = state_.uploads.find(request.matches[1].str());
-    }
-    if (!file) {
-        response.status = 404;
-        return;
-    }
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_content(*file->bytes, file->contentType.c_str());
+    const auto file =
+        withState([&](SampleState& state) { return state.uploads.find(request.matches[1].str()); });
+    answerFound(response, file ? file->bytes.get() : nullptr, file ? file->contentType : std::string());
 }
 
 void SampleServer::answerPage(const httplib::Request& request, httplib::Response& response) {
-    std::optional<std::string> page;
-    {
-        std::lock_guard lock(stateMutex_);
-        page = state_.pages.find(request.matches[1].str());
-    }
-    if (!page) {
-        response.status = 404;
-        return;
-    }
-    response.set_content(*page, "text/html; charset=utf-8");
+    const auto page =
+        withState([&](SampleState& state) { return state.pages.find(request.matches[1].str()); });
+    answerFound(response, page ? &*page : nullptr, "text/html; charset=utf-8");
 }
 
 void SampleServer::answerError(const httplib::Request& request, httplib::Response& response) {
