@@ -1,8 +1,9 @@
 #include "src/common/help/DateCategory.h"
 
+#include <QRegularExpression>
+#include <QString>
 #include <cmath>
 #include <cstdio>
-#include <regex>
 
 #include "platform/core/Strings.h"
 #include "src/common/help/LocalTime.h"
@@ -38,25 +39,26 @@ std::string convert(const std::string& spec, char conversion, double value) {
 // Fills the table's one-number format ("%d分钟前", "%.1f小时前"): an integer conversion takes the
 // number truncated, a floating one takes it as it is. Only a plain conversion reaches snprintf.
 std::string formatNumber(const std::string& pattern, double value) {
-    static const std::regex token(R"(%%|%([-+ 0#]*[0-9]{0,3}(?:\.[0-9]{0,3})?)(?:ll|l|h|q)?([diufFeEgG@]))");
+    static const QRegularExpression token(
+        QStringLiteral(R"(%%|%([-+ 0#]*[0-9]{0,3}(?:\.[0-9]{0,3})?)(?:ll|l|h|q)?([diufFeEgG@]))"));
+    const QString text = QString::fromStdString(pattern);
     std::string out;
     bool filled = false;
-    auto last = pattern.cbegin();
-    for (auto it = std::sregex_iterator(pattern.cbegin(), pattern.cend(), token);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& match = *it;
-        out.append(last, match[0].first);
-        last = match[0].second;
-        if (match.str(0) == "%%") {
+    qsizetype last = 0;
+    for (auto it = token.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += text.mid(last, match.capturedStart() - last).toStdString();
+        last = match.capturedEnd();
+        if (match.captured(0) == QStringLiteral("%%")) {
             out += '%';
         } else if (filled) {
-            out += match.str(0);
+            out += match.captured(0).toStdString();
         } else {
-            out += convert(match.str(1), match.str(2)[0], value);
+            out += convert(match.captured(1).toStdString(), match.captured(2).toLatin1().at(0), value);
             filled = true;
         }
     }
-    out.append(last, pattern.cend());
+    out += text.mid(last).toStdString();
     return out;
 }
 
