@@ -1,9 +1,10 @@
 #include "platform/ui/Font.h"
 
 #include <QFont>
-#include <QFontMetricsF>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace ui {
 
@@ -22,8 +23,17 @@ QFont Font::qfont() const {
 }
 
 double Font::lineHeight() const {
-    QFontMetricsF m(qfont());
-    return m.ascent() + m.descent();
+    // As the text layout measures a line, so both agree.
+    static std::map<std::pair<int, bool>, double> cache;
+    QFont f = qfont();
+    auto key = std::make_pair(f.pixelSize(), bold);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    QTextLayout layout(QStringLiteral("中"), f);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    return cache[key] = line.height();
 }
 
 }  // namespace ui

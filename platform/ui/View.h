@@ -84,7 +84,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     template <typename T = View, typename... Args>
     static std::shared_ptr<T> create(Args&&... args) {
         auto v = std::make_shared<T>(std::forward<Args>(args)...);
-        v->didCreate();
+        static_cast<View&>(*v).didCreate();  // through the base: subclasses keep it protected
         return v;
     }
 

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <string>
+
+#include "platform/core/Log.h"
+#include "platform/core/Scheduler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "tests/platform/ui/UiPrinters.h"
+
+using namespace ui;
+using namespace std::chrono_literals;
+
+TEST(Image, NamedFindsTheDoubleScaleFileAndMissingNamesLogAndAnswerNull) {
+    Image::clearNamedCache();
+    ImagePtr image = Image::named("test_checker");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_EQ(image->size(), (Size{image->pixelSize().width / 2, image->pixelSize().height / 2}));
+    EXPECT_EQ(image->name(), "test_checker");
+    EXPECT_EQ(Image::named("test_checker"), image);  // cached
+
+    std::vector<std::string> lines;
+    core::setLogSink([&](const std::string& l) { lines.push_back(l); });
+    EXPECT_EQ(Image::named("no_such_picture"), nullptr);
+    EXPECT_EQ(Image::named(""), nullptr);
+    core::setLogSink({});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no_such_picture"), std::string::npos);
+}
+
+TEST(Image, DecodesPngJpegAndRejectsGarbage) {
+    ImagePtr red = Image::solidColor(Color::red(), {8, 4}, 1);
+    ImagePtr png = Image::fromData(red->pngData());
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->pixelSize(), (Size{8, 4}));
+    std::string jpeg = red->jpegData(0.8);
+    ASSERT_GT(jpeg.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(jpeg[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(jpeg[1]), 0xD8);
+    ImagePtr decoded = Image::fromData(jpeg);
+    ASSERT_TRUE(decoded);
+    EXPECT_GT(qRed(decoded->qimage().pixel(4, 2)), 200);
+    EXPECT_EQ(Image::fromData("not an image at all"), nullptr);
+    EXPECT_EQ(Image::fromData(""), nullptr);
+    EXPECT_EQ(Image::fromData(png->pngData().substr(0, 20)), nullptr);  // cut short
+    EXPECT_LT(red->jpegData(0.1).size(), red->jpegData(1.0).size() + 1);
+}
+
+TEST(Image, ExifOrientationIsAppliedSoAPortraitPhotoComesOutTall) {
+    // A 40 x 20 JPEG tagged "rotate 90" (EXIF 6) shows 20 wide and 40 high.
+    QImage wide(40, 20, QImage::Format_RGB32);
+    wide.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(wide.save(&buffer, "jpeg"));
+    // An APP1 segment with a little-endian TIFF block holding one entry: orientation = 6.
+    const unsigned char exif[] = {0xFF, 0xE1, 0x00, 0x22, 'E',  'x',  'i',  'f',  0,    0,    'I',  'I',
+                                  0x2A, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x12, 0x01, 0x03, 0x00,
+                                  0x01, 0x00, 0x00, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    std::string data = bytes.toStdString();
+    data.insert(2, reinterpret_cast<const char*>(exif), sizeof exif);
+
+    ImagePtr upright = Image::fromData(data);
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(upright->pixelSize(), (Size{20, 40}));
+    ImagePtr raw = Image::fromData(data, 1, false);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->pixelSize(), (Size{40, 20}));
+    EXPECT_EQ(raw->exifOrientation(), 6);
+    EXPECT_EQ(raw->upright()->pixelSize(), (Size{20, 40}));
+}
+
+TEST(Image, TintOnlyCoversOpaquePixels) {
+    QImage half(2, 1, QImage::Format_ARGB32_Premultiplied);
+    half.setPixel(0, 0, qRgba(0, 0, 0, 255));
+    half.setPixel(1, 0, qRgba(0, 0, 0, 0));
+    auto tinted = Image(half).tinted(Color::red());
+    EXPECT_EQ(tinted->qimage().pixel(0, 0), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(tinted->qimage().pixel(1, 0)), 0);
+}
+
+TEST(Image, ContentModesPlaceTheImage) {
+    Rect bounds(0, 0, 100, 50);
+    EXPECT_EQ(Image::rectForContentMode(ContentMode::AspectFit, {20, 20}, bounds), Rect(25, 0, 50, 50));
+    EXPECT_EQ(Image::rectForContentMode(ContentMode::AspectFill, {20, 20}, bounds), Rect(0, -25, 100, 100));
+    EXPECT_EQ(Image::rectForContentMode(ContentMode::Center, {20, 20}, bounds), Rect(40, 15, 20, 20));
+    EXPECT_EQ(Image::rectForContentMode(ContentMode::ScaleToFill, {20, 20}, bounds), bounds);
+}
+
+TEST(ImageView, FrameAnimationRunsOnTheSchedulerAndStopsAfterItsRepeats) {
+    core::Scheduler::useManualClock();
+    auto a = Image::solidColor(Color::red(), {1, 1});
+    auto b = Image::solidColor(Color::blue(), {1, 1});
+    auto still = Image::solidColor(Color::green(), {1, 1});
+    auto view = View::create<ImageView>(Rect(0, 0, 10, 10));
+    view->setImage(still);
+    view->setAnimationImages({a, b});
+    view->setAnimationDuration(1.0);
+    view->setAnimationRepeatCount(1);
+    view->startAnimating();
+    EXPECT_EQ(view->displayedImage(), a);
+    core::Scheduler::advance(500ms);
+    EXPECT_EQ(view->displayedImage(), b);
+    core::Scheduler::advance(500ms);
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(view->displayedImage(), still);
+    core::Scheduler::useRealClock();
+}
