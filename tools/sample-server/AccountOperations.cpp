@@ -47,6 +47,7 @@ core::Value registerUser(OperationContext& context) {
         return failure(code::kBadRequest, "验证码错误");
     }
     const core::Value user = context.state.users.add(username, password, usertype);
+    if (context.state.onNewUser) context.state.onNewUser(user["userid"].str());
     return success("注册成功", UserDirectory::publicRecord(user));
 }
 

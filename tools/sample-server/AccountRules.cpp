@@ -7,8 +7,12 @@
 namespace sample {
 namespace {
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 template <typename Pred>
 bool allOf(std::string_view text, Pred pred) {
@@ -30,7 +34,8 @@ bool isValidEmail(std::string_view text) {
     const std::string_view local = text.substr(0, at);
     const std::string_view domain = text.substr(at + 1);
     const bool localOk = allOf(local, [](char c) {
-        return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
+        return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' || c == '_' || c == '%' || c == '+' ||
+               c == '-';
     });
     const bool domainOk =
         allOf(domain, [](char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '.' || c == '-'; });

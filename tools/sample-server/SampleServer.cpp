@@ -71,6 +71,7 @@ bool SampleServer::loadData(const std::filesystem::path& folder, std::string* er
     std::lock_guard lock(stateMutex_);
     SampleState loaded;
     if (!loaded.load(folder, baseUrl(), error)) return false;
+    loaded.onNewUser = std::move(state_.onNewUser);
     state_ = std::move(loaded);
     return true;
 }

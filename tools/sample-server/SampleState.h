@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ struct SampleState {
     UploadStore uploads;
     WebPages pages;
     core::Value feedback = core::Value::array();
+    // Told the id of each account that "userregister" creates (to make its chat account).
+    std::function<void(const std::string& userid)> onNewUser;
 
     // baseUrl ("http://127.0.0.1:8080") replaces "${baseurl}" in the data. On failure the
     // state may be partly loaded and error names the file and the fault.

@@ -12,7 +12,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             options.listUsers = true;
             continue;
         }
-        if (arg != "--port" && arg != "--data" && arg != "--host") {
+        if (arg != "--port" && arg != "--data" && arg != "--host" && arg != "--on-new-user") {
             *error = "unknown option " + arg;
             return std::nullopt;
         }
@@ -31,6 +31,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             options.port = port;
         } else if (arg == "--data") {
             options.dataFolder = value;
+        } else if (arg == "--on-new-user") {
+            options.newUserProgram = value;
         } else {
             options.host = value;
         }
@@ -39,8 +41,11 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
 }
 
 std::string ServerOptions::usage() {
-    return "usage: sample-server [--port N] [--data DIR] [--host 127.0.0.1] [--list-users]\n"
-           "  --port 0 picks a free port; the first line on stdout names the address.\n";
+    return "usage: sample-server [--port N] [--data DIR] [--host 127.0.0.1] [--on-new-user PROGRAM] "
+           "[--list-users]\n"
+           "  --port 0 picks a free port; the first line on stdout names the address.\n"
+           "  --on-new-user runs PROGRAM with the id of each account that registers.\n"
+           "  --list-users prints the user ids of the data and exits.\n";
 }
 
 std::string ServerOptions::defaultDataFolder() {

@@ -6,12 +6,13 @@
 
 namespace sample {
 
-// sample-server --port N --data DIR [--host 127.0.0.1] [--list-users]
+// sample-server --port N --data DIR [--host 127.0.0.1] [--on-new-user PROGRAM] [--list-users]
 struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;
-    std::string dataFolder;  // empty: the checkout's sample data
-    bool listUsers = false;  // print the user ids and exit (for chat accounts)
+    std::string dataFolder;      // empty: the checkout's sample data
+    bool listUsers = false;      // print the user ids and exit (for chat accounts)
+    std::string newUserProgram;  // run with the id of each registered account
 
     // Nothing, with the reason in error, for an unknown option or a bad value.
     static std::optional<ServerOptions> parse(const std::vector<std::string>& args, std::string* error);

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <thread>
 
+#include "platform/core/Log.h"
+#include "tools/sample-server/ChildProcess.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/ServerOptions.h"
 
@@ -24,6 +26,17 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     sample::SampleServer server;
+    if (!options->newUserProgram.empty()) {
+        // Started and forgotten: the kernel reaps them, and a slow one holds up no request.
+        std::signal(SIGCHLD, SIG_IGN);
+        server.withState([&](sample::SampleState& state) {
+            state.onNewUser = [program = options->newUserProgram](const std::string& userid) {
+                if (sample::startProcess(program, {userid}) < 0) {
+                    core::debugLog("sample-server: cannot run " + program + " for new user " + userid);
+                }
+            };
+        });
+    }
     if (options->listUsers) {
         if (!server.loadData(folder, &error)) {
             std::cerr << "sample-server: " << error << "\n";

@@ -64,6 +64,10 @@ TEST(AccountOperations, RecordCarriesEveryKeyTheAppReadsButNeverThePassword) {
 
 TEST(AccountOperations, NewUserRegistersWithACodeAndThenSignsIn) {
     RunningSampleServer server;
+    std::vector<std::string> announced;
+    server.server().withState([&](sample::SampleState& state) {
+        state.onNewUser = [&](const std::string& userid) { announced.push_back(userid); };
+    });
     const core::Value captcha = server.call("getcaptcha", {{"username", "13712345678"}, {"type", "1"}});
     ASSERT_EQ(captcha["code"].str(), "200");
     EXPECT_EQ(captcha["captcha"].str(), "123456");
@@ -90,6 +94,8 @@ TEST(AccountOperations, NewUserRegistersWithACodeAndThenSignsIn) {
         "userregister", {{"usertype", "1"}, {"username", "13712345678"}, {"password", "other123"}});
     EXPECT_EQ(again["code"].str(), "409");
     EXPECT_EQ(again["message"].str(), "该用户名已被注册");
+    server.server().withState(
+        [&](sample::SampleState&) { EXPECT_EQ(announced, std::vector<std::string>{userid}); });
 }
 
 struct RegisterCase {
