@@ -31,6 +31,9 @@ struct ChatServerConfig {
     std::chrono::milliseconds connectTimeout{20000};
     // One request to the server (roster, stored options).
     std::chrono::milliseconds requestTimeout{20000};
+    // While connected the client pings the server this often; no answer within the request
+    // time-out counts as a lost connection (a dead network shows no error by itself).
+    std::chrono::milliseconds keepAliveInterval{60000};
     // Reconnection while logged in: the first wait, doubled after each failure up to the
     // longest.
     std::chrono::milliseconds reconnectFirstDelay{1000};

@@ -19,6 +19,7 @@ const std::string kSaslNs = "urn:ietf:params:xml:ns:xmpp-sasl";
 const std::string kBindNs = "urn:ietf:params:xml:ns:xmpp-bind";
 const std::string kSessionNs = "urn:ietf:params:xml:ns:xmpp-session";
 const std::string kStanzasNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
+const std::string kPingNs = "urn:xmpp:ping";
 
 // The name of the first child that states a condition (SASL failure, stream or stanza error).
 std::string conditionOf(const XmlElement& element) {
@@ -122,6 +123,8 @@ void XmppClient::start(const std::string& account, const std::string& password) 
         finish({ChatError::ServerTimeout, "The chat server did not answer in time."});
     });
     connectTimer_->start(config_.connectTimeout);
+    keepAliveTimer_ = new QTimer(ctx);
+    QObject::connect(keepAliveTimer_, &QTimer::timeout, ctx, [this] { ping(); });
     socket->connectToHost(QString::fromStdString(config_.host), static_cast<quint16>(config_.port));
 }
 
@@ -137,6 +140,7 @@ void XmppClient::stop() {
     if (streamOpen) write("</stream:stream>");
     phase_ = Phase::Closed;
     if (connectTimer_) connectTimer_->stop();
+    if (keepAliveTimer_) keepAliveTimer_->stop();
     auto pending = std::move(pending_);
     pending_.clear();
     for (auto& [id, p] : pending) delete p.timer;
@@ -370,6 +374,8 @@ void XmppClient::bind(bool sessionRequired) {
                if (jid_.empty()) jid_ = bareJid() + "/" + config_.resource;
                auto becomeReady = [this] {
                    connectTimer_->stop();
+                   if (config_.keepAliveInterval.count() > 0)
+                       keepAliveTimer_->start(config_.keepAliveInterval);
                    phase_ = Phase::Ready;
                    if (handlers_.ready) handlers_.ready(jid_);
                };
@@ -416,8 +422,26 @@ bool XmppClient::handleReply(const XmlElement& iq) {
     return true;
 }
 
+void XmppClient::ping() {
+    XmlElement iq("iq", kClientNs);
+    iq.setAttribute("type", "get").addChild(XmlElement("ping", kPingNs));
+    sendIq(std::move(iq), [this](const XmlElement&, const std::optional<ChatError>& error) {
+        // An error answer still proves the server is there; silence does not.
+        if (error && error->code == ChatError::ServerTimeout) {
+            finish({ChatError::ServerNotReachable, "The chat server stopped answering."});
+        }
+    });
+}
+
 void XmppClient::handleStanza(const XmlElement& stanza) {
     if (stanza.name() == "iq" && handleReply(stanza)) return;
+    if (stanza.name() == "iq" && stanza.attribute("type") == "get" && stanza.child("ping", kPingNs)) {
+        XmlElement pong("iq", kClientNs);
+        pong.setAttribute("type", "result").setAttribute("id", stanza.attribute("id"));
+        if (stanza.hasAttribute("from")) pong.setAttribute("to", stanza.attribute("from"));
+        send(pong);
+        return;
+    }
     bool handled = handlers_.stanza && handlers_.stanza(stanza);
     if (phase_ == Phase::Closed) return;
     auto type = stanza.attribute("type");
@@ -437,6 +461,7 @@ void XmppClient::finish(const ChatError& error) {
     bool wasReady = phase_ == Phase::Ready;
     phase_ = Phase::Closed;
     if (connectTimer_) connectTimer_->stop();
+    if (keepAliveTimer_) keepAliveTimer_->stop();
     auto pending = std::move(pending_);
     pending_.clear();
     if (socket_) {

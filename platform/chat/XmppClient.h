@@ -76,6 +76,7 @@ class XmppClient {
     void authenticate(const XmlElement* mechanisms);
     void bind(bool sessionRequired);
     void handleStanza(const XmlElement& stanza);
+    void ping();
     bool handleReply(const XmlElement& iq);
     void openStream();
     void write(const QByteArray& bytes);
@@ -88,6 +89,7 @@ class XmppClient {
     std::unique_ptr<QObject> context_;
     std::unique_ptr<QSslSocket> socket_;
     QTimer* connectTimer_ = nullptr;
+    QTimer* keepAliveTimer_ = nullptr;
     XmlStanzaReader reader_;
     Phase phase_ = Phase::Idle;
     bool encrypted_ = false;

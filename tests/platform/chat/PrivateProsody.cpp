@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
+#include <csignal>
 #include <memory>
 
 namespace chattest {
@@ -69,6 +71,26 @@ void PrivateProsody::stop() {
 
 PrivateProsody::~PrivateProsody() {
     stop();
+}
+
+namespace {
+
+bool signalProcess(const QString& pidFile, int signal) {
+    QFile file(pidFile);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    bool ok = false;
+    auto pid = QString::fromUtf8(file.readAll()).trimmed().toInt(&ok);
+    return ok && pid > 0 && ::kill(pid, signal) == 0;
+}
+
+}  // namespace
+
+bool PrivateProsody::freeze() {
+    return signalProcess(dir_.path() + "/server.pid", SIGSTOP);
+}
+
+bool PrivateProsody::thaw() {
+    return signalProcess(dir_.path() + "/server.pid", SIGCONT);
 }
 
 std::string PrivateProsody::certificateFile() const {

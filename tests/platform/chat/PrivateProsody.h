@@ -21,6 +21,10 @@ class PrivateProsody {
     chat::ChatServerConfig config() const;
     void stop();
     bool start();
+    // Stops or resumes the server process without closing its connections: a server that is
+    // there but does not answer.
+    bool freeze();
+    bool thaw();
     int port() const { return port_; }
     std::string domain() const { return "localhost"; }
     std::string certificateFile() const;

@@ -300,6 +300,24 @@ TEST_F(XmppChatServiceTest, ReconnectsAfterTheServerRestarts) {
     EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 15000));
 }
 
+TEST_F(XmppChatServiceTest, ServerThatStopsAnsweringCountsAsALostConnection) {
+    auto config = server_->config();
+    config.keepAliveInterval = std::chrono::milliseconds(200);
+    config.requestTimeout = std::chrono::milliseconds(400);
+    config.connectTimeout = std::chrono::milliseconds(1000);
+    auto service = makeService(config);
+    ASSERT_FALSE(loginAndWait(*service, account(24), password).error);
+
+    ASSERT_TRUE(server_->freeze());
+    bool noticed = testsupport::waitUntil(
+        [&] { return service->connectionState() != ConnectionState::Connected; }, 5000);
+    ASSERT_TRUE(server_->thaw());
+    ASSERT_TRUE(noticed) << "the silence went unnoticed";
+    EXPECT_TRUE(service->isLoggedIn());
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] { return service->connectionState() == ConnectionState::Connected; }, 15000));
+}
+
 TEST_F(XmppChatServiceTest, LoginElsewhereEndsTheSessionForGood) {
     auto observer = std::make_shared<chattest::RecordingObserver>();
     auto first = makeService(observer);
