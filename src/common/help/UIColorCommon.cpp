@@ -41,7 +41,9 @@ ui::Color UIColorCommon::colorWithHexColor(const core::Value& text) {
     return parse(text, 1.0f).value_or(ui::Color::black());
 }
 
-ui::Color UIColorCommon::colorWithHexString(const core::Value& text) { return colorWithHexColor(text); }
+ui::Color UIColorCommon::colorWithHexString(const core::Value& text) {
+    return colorWithHexColor(text);
+}
 
 ui::Color UIColorCommon::colorWithHexString(const core::Value& text, float alpha) {
     return parse(text, alpha).value_or(ui::Color::black());

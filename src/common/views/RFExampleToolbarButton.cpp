@@ -1,0 +1,16 @@
+#include "src/common/views/RFExampleToolbarButton.h"
+
+#include "platform/ui/Window.h"
+#include "src/common/views/TextFieldCancelDelegate.h"
+#include "src/common/views/TextViewCancelDelegate.h"
+
+void RFExampleToolbarButton::buttonTarget() {
+    // Keep what the delegates need: ending editing may drop the last other owner.
+    auto field = textFied();
+    auto view = textView();
+    if (auto* window = ui::Window::keyWindow()) window->endEditing(true);
+    if (field)
+        if (auto* d = dynamic_cast<TextFieldCancelDelegate*>(field->delegate())) d->textFieldcancel(*field);
+    if (view)
+        if (auto* d = dynamic_cast<TextViewCancelDelegate*>(view->delegate())) d->textViewcancel(*view);
+}
