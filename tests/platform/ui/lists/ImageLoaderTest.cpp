@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <memory>
+
+#include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/ImageLoader.h"
+#include "platform/ui/ImageView.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/LoopbackServer.h"
+
+using namespace ui;
+using testsupport::Reply;
+
+namespace {
+
+std::string png(int w, int h) {
+    QImage pixels(w, h, QImage::Format_ARGB32);
+    pixels.fill(Qt::red);
+    return Image(pixels).pngData();
+}
+
+struct Outcome {
+    int calls = 0;
+    ImagePtr image;
+    std::string error;
+    ImageLoader::Completion record() {
+        return [this](const ImagePtr& i, const std::string& e) {
+            ++calls;
+            image = i;
+            error = e;
+        };
+    }
+};
+
+class ImageLoaderTest : public ::testing::Test {
+  protected:
+    testsupport::LoopbackServer server;
+    ImageCache cache{core::AppHome::caches() + "/ImageLoaderTest"};
+    ImageLoader loader{cache};
+    std::shared_ptr<ImageView> view = View::create<ImageView>();
+    ImagePtr placeholder = Image::solidColor(Color::gray(), {10, 10});
+
+    void SetUp() override { cache.clearDisk(); }
+    void TearDown() override {
+        // Nothing of the loader may be left running when it goes.
+        ASSERT_TRUE(testsupport::waitUntil([&] { return loader.runningDownloads() == 0; }));
+        core::BackgroundQueue::waitForIdle();
+        testsupport::spinEventLoop(20);
+    }
+    std::string url(const std::string& path) { return server.baseUrl() + path; }
+};
+
+}  // namespace
+
+TEST_F(ImageLoaderTest, AMissDownloadsAndCachesAndLaterLoadsHitMemoryThenDisk) {
+    server.answerPath("/a.png", Reply::raw(png(40, 30), "image/png"));
+    Outcome first;
+    loader.setImage(*view, url("/a.png"), placeholder, first.record());
+    EXPECT_EQ(view->image(), placeholder);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return first.calls == 1; }));
+    ASSERT_NE(first.image, nullptr);
+    EXPECT_EQ(first.image->pixelSize(), (Size{40, 30}));
+    EXPECT_EQ(view->image(), first.image);
+    EXPECT_TRUE(core::files::exists(cache.diskPath(url("/a.png"))));
+    EXPECT_EQ(cache.diskPath(url("/a.png")), cache.folder() + "/" + core::md5Hex(url("/a.png")));
+
+    // From memory: at once, no request.
+    auto other = View::create<ImageView>();
+    Outcome second;
+    loader.setImage(*other, url("/a.png"), placeholder, second.record());
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(other->image(), first.image);
+
+    // From disk after the memory is cleared: still no request.
+    cache.clearMemory();
+    Outcome third;
+    loader.load(url("/a.png"), third.record());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return third.calls == 1; }));
+    EXPECT_EQ(third.image->pixelSize(), (Size{40, 30}));
+    EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(ImageLoaderTest, ALaterRequestForTheSameViewCancelsTheEarlierOne) {
+    server.answerPath("/slow.png", Reply::delayed(300, Reply::raw(png(8, 8), "image/png")));
+    server.answerPath("/fast.png", Reply::raw(png(20, 10), "image/png"));
+    Outcome slow, fast;
+    loader.setImage(*view, url("/slow.png"), nullptr, slow.record());
+    ASSERT_TRUE(server.waitForRequests(1));  // the first is downloading
+    loader.setImage(*view, url("/fast.png"), nullptr, fast.record());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fast.calls == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loader.runningDownloads() == 0; }));
+    core::BackgroundQueue::waitForIdle();
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(slow.calls, 0);
+    EXPECT_EQ(view->image()->pixelSize(), (Size{20, 10}));
+    // The first picture still went into the cache for whoever asks next.
+    EXPECT_NE(cache.memoryImage(url("/slow.png")), nullptr);
+
+    // A request cancelled before its download started sends nothing.
+    cache.clearMemory();
+    Outcome dropped;
+    loader.setImage(*view, url("/never.png"), nullptr, dropped.record());
+    loader.setImage(*view, url("/fast.png"), nullptr, fast.record());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fast.calls == 2; }));
+    core::BackgroundQueue::waitForIdle();
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(dropped.calls, 0);
+    EXPECT_EQ(server.requestCount(), 2u);
+}
+
+TEST_F(ImageLoaderTest, FailuresKeepThePlaceholderReportTheReasonAndLeaveNothingOnDisk) {
+    server.answerPath("/missing.png", Reply::httpStatus(404, "no"));
+    server.answerPath("/page.png", Reply::raw("<html>error</html>", "text/html"));
+    struct Case {
+        std::string address;
+        std::string errorPart;
+        std::size_t requests;
+    };
+    for (const Case& c : {Case{url("/missing.png"), "404", 1}, Case{url("/page.png"), "not a picture", 2},
+                          Case{"", "not an image address", 2}, Case{"(null)", "not an image address", 2}}) {
+        SCOPED_TRACE(c.address);
+        Outcome out;
+        loader.setImage(*view, c.address, placeholder, out.record());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return out.calls == 1; }));
+        EXPECT_EQ(out.image, nullptr);
+        EXPECT_NE(out.error.find(c.errorPart), std::string::npos) << out.error;
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_EQ(server.requestCount(), c.requests);
+        EXPECT_FALSE(core::files::exists(cache.diskPath(c.address)));
+    }
+}
+
+TEST_F(ImageLoaderTest, DownloadsRunAFewAtATimeAndOnePerAddress) {
+    for (int i = 0; i < 6; ++i)
+        server.answerPath("/p" + std::to_string(i) + ".png",
+                          Reply::delayed(100, Reply::raw(png(4 + i, 4), "image/png")));
+    std::vector<std::shared_ptr<ImageView>> views;
+    int done = 0, peak = 0;
+    for (int i = 0; i < 6; ++i) {
+        for (int copy = 0; copy < 2; ++copy) {
+            views.push_back(View::create<ImageView>());
+            loader.setImage(*views.back(), url("/p" + std::to_string(i) + ".png"), nullptr,
+                            [&](const ImagePtr& image, const std::string&) { done += image != nullptr; });
+        }
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        peak = std::max(peak, loader.runningDownloads());
+        return done == 12;
+    }));
+    EXPECT_LE(peak, loader.maxConcurrentDownloads());
+    EXPECT_EQ(server.requestCount(), 6u);
+    EXPECT_EQ(views[11]->image()->pixelSize(), (Size{9, 4}));
+}
+
+TEST_F(ImageLoaderTest, AButtonGetsItsImageForTheStateAndAGoneViewGetsNothing) {
+    server.answerPath("/b.png", Reply::raw(png(12, 12), "image/png"));
+    auto button = View::create<Button>();
+    Outcome out;
+    loader.setImage(*button, url("/b.png"), ControlStateHighlighted, nullptr, out.record());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return out.calls == 1; }));
+    EXPECT_EQ(button->image(ControlStateHighlighted)->pixelSize(), (Size{12, 12}));
+
+    cache.clearMemory();
+    Outcome gone;
+    auto doomed = View::create<ImageView>();
+    loader.setImage(*doomed, url("/b.png"), nullptr, gone.record());
+    doomed.reset();
+    testsupport::spinEventLoop(200);
+    core::BackgroundQueue::waitForIdle();
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(gone.calls, 0);
+}
