@@ -18,7 +18,7 @@ class RefreshHeader;
 class RefreshFooter;
 
 // The scroll view's delegate; every method is optional (the defaults do nothing).
-class ScrollViewDelegate : public DelegateLifetime {
+class ScrollViewDelegate : public virtual DelegateLifetime {
   public:
     virtual void scrollViewDidScroll(ScrollView&) {}
     virtual void scrollViewWillBeginDragging(ScrollView&) {}

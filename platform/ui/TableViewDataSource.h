@@ -14,7 +14,7 @@ class TableView;
 
 // What a table shows. Only the row count and the cells are required; the rest answers "not
 // implemented" by default (no titles, no index).
-class TableViewDataSource : public DelegateLifetime {
+class TableViewDataSource : public virtual DelegateLifetime {
   public:
     virtual long numberOfSections(TableView&) { return 1; }
     virtual long numberOfRowsInSection(TableView&, long section) = 0;
