@@ -2,14 +2,22 @@
 
 #include <ctime>
 
+#include "platform/core/Strings.h"
+
 namespace sample {
 namespace {
 
+constexpr std::size_t kMaxFieldLength = 200;
+
 std::string printable(std::string_view text) {
-    std::string out(text);
+    const bool utf8 = core::isValidUtf8(text);
+    std::string out =
+        utf8 ? core::utf16Prefix(text, kMaxFieldLength) : std::string(text.substr(0, kMaxFieldLength));
     for (char& c : out) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f || (!utf8 && byte >= 0x80)) c = '?';
     }
+    if (out.size() < text.size()) out += "...";
     return out.empty() ? "-" : out;
 }
 

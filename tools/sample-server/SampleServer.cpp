@@ -18,11 +18,6 @@ namespace {
 constexpr std::size_t kMaxRequestBytes = std::size_t{64} << 20;
 constexpr const char* kJson = "application/json; charset=utf-8";
 
-void answerJson(httplib::Response& response, const core::Value& reply) {
-    response.status = 200;
-    response.set_content(core::json::write(reply), kJson);
-}
-
 // The bytes of a stored file or page, or 404 when there is none.
 void answerFound(httplib::Response& response, const std::string* body, const std::string& contentType) {
     if (!body) {
@@ -111,7 +106,8 @@ void SampleServer::routeRequests() {
     http_->set_payload_max_length(kMaxRequestBytes);
     http_->set_keep_alive_timeout(2);
     http_->Post(std::string(kApiPath),
-                [this](const auto& request, auto& response) { answerApi(request, response); });
+                [this](const httplib::Request& request, httplib::Response& response,
+                       const httplib::ContentReader& reader) { answerApi(request, response, reader); });
     http_->Get(R"(/talvo/upload/([A-Za-z0-9._-]+))",
                [this](const auto& request, auto& response) { answerUpload(request, response); });
     http_->Get(R"(/talvo/html/([A-Za-z0-9._-]+\.html))",
@@ -120,19 +116,30 @@ void SampleServer::routeRequests() {
     http_->set_logger([this](const auto& request, const auto& response) { logRequest(request, response); });
 }
 
-void SampleServer::answerApi(const httplib::Request& request, httplib::Response& response) {
-    const IncomingRequest incoming = readRequest(request);
-    if (!incoming.form.isValidUtf8()) {
-        answerJson(response, failure(code::kBadRequest, "请求含有无效的字符"));
-        return;
-    }
-    OperationContext context{incoming.form, incoming.parts, state_, baseUrlFor(request)};
+void SampleServer::answerApi(const httplib::Request& request, httplib::Response& response,
+                             const httplib::ContentReader& reader) {
+    IncomingRequest incoming;
     core::Value reply;
-    {
+    if (!readRequest(request, reader, &incoming)) {
+        // The library has set 413 for a body beyond the limit.
+        const bool tooLarge = response.status == 413;
+        reply = failure(tooLarge ? code::kTooLarge : code::kBadRequest,
+                        tooLarge ? "请求内容过大" : "请求格式错误");
+    } else if (!incoming.form.isValidUtf8()) {
+        reply = failure(code::kBadRequest, "请求含有无效的字符");
+    } else {
+        OperationContext context{incoming.form, incoming.parts, state_, baseUrlFor(request)};
         std::lock_guard lock(stateMutex_);
         reply = operations_.dispatch(incoming.form.get("acttype"), context);
     }
-    answerJson(response, reply);
+    std::vector<std::string> keys = incoming.form.keys();
+    for (const auto& part : incoming.parts) keys.push_back(part.field + "[" + part.fileName + "]");
+    {
+        std::lock_guard lock(logMutex_);
+        calls_[&request] = Call{incoming.form.get("acttype"), std::move(keys), replyCode(reply)};
+    }
+    response.status = 200;
+    response.set_content(core::json::write(reply), kJson);
 }
 
 void SampleServer::answerUpload(const httplib::Request& request, httplib::Response& response) {
@@ -152,7 +159,7 @@ void SampleServer::answerError(const httplib::Request& request, httplib::Respons
     if (request.path == kApiPath) {
         const std::string status = std::to_string(response.status);
         const bool tooLarge = response.status == 413;
-        response.set_content(core::json::write(failure(status, tooLarge ? "上传的文件过大" : "请求格式错误")),
+        response.set_content(core::json::write(failure(status, tooLarge ? "请求内容过大" : "请求格式错误")),
                              kJson);
         return;
     }
@@ -161,19 +168,18 @@ void SampleServer::answerError(const httplib::Request& request, httplib::Respons
 }
 
 void SampleServer::logRequest(const httplib::Request& request, const httplib::Response& response) {
-    std::string acttype;
-    std::vector<std::string> keys;
-    std::string replyCode = std::to_string(response.status);
-    if (request.path == kApiPath) {
-        const IncomingRequest incoming = readRequest(request);
-        acttype = incoming.form.get("acttype");
-        keys = incoming.form.keys();
-        for (const auto& part : incoming.parts) keys.push_back(part.field + "[" + part.fileName + "]");
-        const core::Value reply = core::json::parse(response.body);
-        if (reply.isDictionary()) replyCode = sample::replyCode(reply);
+    Call call{"", {}, std::to_string(response.status)};
+    {
+        // Only requests that reached an operation have a call; the others were refused before.
+        std::lock_guard lock(logMutex_);
+        const auto it = calls_.find(&request);
+        if (it != calls_.end()) {
+            call = std::move(it->second);
+            calls_.erase(it);
+        }
     }
-    core::debugLog(requestLogLine(std::chrono::system_clock::now(), request.method, request.path, acttype,
-                                  keys, replyCode));
+    core::debugLog(requestLogLine(std::chrono::system_clock::now(), request.method, request.path,
+                                  call.acttype, call.keys, call.code));
 }
 
 }  // namespace sample

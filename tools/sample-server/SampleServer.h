@@ -2,16 +2,19 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/sample-server/OperationTable.h"
 #include "tools/sample-server/SampleState.h"
 
 namespace httplib {
 class Server;
+class ContentReader;
 struct Request;
 struct Response;
 }  // namespace httplib
@@ -47,7 +50,8 @@ class SampleServer {
 
   private:
     void routeRequests();
-    void answerApi(const httplib::Request& request, httplib::Response& response);
+    void answerApi(const httplib::Request& request, httplib::Response& response,
+                   const httplib::ContentReader& reader);
     void answerUpload(const httplib::Request& request, httplib::Response& response);
     void answerPage(const httplib::Request& request, httplib::Response& response);
     void answerError(const httplib::Request& request, httplib::Response& response);
@@ -60,6 +64,14 @@ class SampleServer {
     std::mutex stateMutex_;
     SampleState state_;
     OperationTable operations_;
+    // What the log line of a request names, from the operation until the line is written.
+    struct Call {
+        std::string acttype;
+        std::vector<std::string> keys;
+        std::string code;
+    };
+    std::mutex logMutex_;
+    std::map<const httplib::Request*, Call> calls_;
     std::mutex runMutex_;
     bool runEntered_ = false;
     bool stopRequested_ = false;

@@ -165,6 +165,15 @@ TEST(FrameOperations, WebPagesHaveTitles) {
     EXPECT_EQ(server.get("/talvo/html/%2e%2e/users.json").status, 404);
 }
 
+TEST(FrameOperations, LongFormsReachTheirOperation) {
+    RunningSampleServer server;
+    std::string nickname;
+    for (int i = 0; i < 3000; ++i) nickname += "字";
+    const core::Value reply =
+        server.call("userupdate", {{"userid", kJoinedParentId}, {"nickname", nickname}});
+    EXPECT_EQ(reply["message"].str(), "名称不能超过32个字");
+}
+
 TEST(FrameOperations, BrokenRequestsGetAReplyEnvelope) {
     RunningSampleServer server;
     const core::Value badUtf8 =

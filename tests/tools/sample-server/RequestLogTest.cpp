@@ -17,6 +17,14 @@ TEST(RequestLog, ControlCharactersCannotForgeLines) {
     EXPECT_NE(line.find(" GET /a?FAKE 200 acttype=- keys=k? code=404"), std::string::npos) << line;
 }
 
+TEST(RequestLog, BytesThatAreNotTextAndLongFieldsAreTamed) {
+    const std::string line = requestLogLine({}, "POST", "/p", "a\xFF\xFE", {std::string(1000, 'k')}, "400");
+    EXPECT_NE(line.find(" acttype=a?? keys=" + std::string(200, 'k') + "... code=400"), std::string::npos)
+        << line;
+    const std::string chinese = requestLogLine({}, "POST", "/p", "未知", {}, "404");
+    EXPECT_NE(chinese.find("acttype=未知 keys=- code=404"), std::string::npos) << chinese;
+}
+
 TEST(RequestLog, ServerLogsOneLinePerRequestWithoutValues) {
     std::mutex mutex;
     std::vector<std::string> lines;
