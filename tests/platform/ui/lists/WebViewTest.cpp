@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <QUrl>
+
+#include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/ui/lists/ListTestSupport.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/LoopbackServer.h"
+
+using namespace ui;
+using liststest::ManualClockTest;
+
+namespace {
+
+const char* kPage =
+    "<html><head><title> 帮助 </title><script>document.title = 'x'; alert(1);</script></head>"
+    "<body><p><a href=\"detail.html?id=3\">查看详情</a></p>"
+    "<p>家长会将在本周五下午三点举行，请各位家长准时参加。家长会将在本周五下午三点举行。</p></body></html>";
+
+struct Recorder {
+    std::vector<std::pair<std::string, WebViewNavigationType>> offered;
+    bool allow = true;
+    int finished = 0;
+    std::vector<std::string> failures;
+    void attach(WebView& web) {
+        web.shouldStartLoad = [this](WebView&, const std::string& url, WebViewNavigationType type) {
+            offered.emplace_back(url, type);
+            return allow || type != WebViewNavigationType::LinkClicked;
+        };
+        web.didFinishLoad = [this](WebView&) { ++finished; };
+        web.didFailLoad = [this](WebView&, const std::string& e) { failures.push_back(e); };
+    }
+};
+
+class WebViewTest : public ManualClockTest {
+  protected:
+    std::shared_ptr<WebView> web = View::create<WebView>(Rect(0, 0, 320, 480));
+    Recorder rec;
+    void SetUp() override {
+        ManualClockTest::SetUp();
+        rec.attach(*web);
+    }
+};
+
+}  // namespace
+
+TEST_F(WebViewTest, APageLaysOutAtTheViewsWidthWithItsTitleAndWithoutScripts) {
+    web->loadHTMLString(kPage, "http://127.0.0.1/talvo/html/");
+    EXPECT_EQ(rec.finished, 0);  // finishing is asynchronous
+    advance(1);
+    EXPECT_EQ(rec.finished, 1);
+    EXPECT_EQ(web->documentTitle(), "帮助");
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.title"), "帮助");
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("alert(1)"), "");
+    EXPECT_EQ(web->plainText().find("alert"), std::string::npos);
+    double wide = web->contentHeight();
+    EXPECT_GT(wide, 40);
+    EXPECT_EQ(web->stringByEvaluatingJavaScript("document.body.offsetHeight"),
+              std::to_string(static_cast<long>(std::lround(wide))));
+    web->setFrame(Rect(0, 0, 120, 480));
+    web->layoutIfNeeded();
+    EXPECT_GT(web->contentHeight(), wide * 1.5);
+    EXPECT_GE(web->scrollView()->contentSize().height, web->contentHeight());
+}
+
+TEST_F(WebViewTest, LinkTapsAreOfferedResolvedAndMayBeRefused) {
+    auto window = View::create<Window>(Rect(0, 0, 320, 480));
+    window->addSubview(web);
+    web->loadHTMLString(kPage, "http://127.0.0.1/talvo/html/");
+    advance(1);
+    ASSERT_EQ(rec.offered.size(), 1u);
+    EXPECT_EQ(rec.offered[0].first, "http://127.0.0.1/talvo/html/");
+    EXPECT_EQ(web->linkAt({15, 20}), "http://127.0.0.1/talvo/html/detail.html?id=3");
+    EXPECT_EQ(web->linkAt({300, 400}), std::nullopt);
+
+    rec.allow = false;
+    window->sendTap({15, 20});
+    ASSERT_EQ(rec.offered.size(), 2u);
+    EXPECT_EQ(rec.offered[1].first, "http://127.0.0.1/talvo/html/detail.html?id=3");
+    EXPECT_EQ(rec.offered[1].second, WebViewNavigationType::LinkClicked);
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_EQ(web->currentURL(), "http://127.0.0.1/talvo/html/");
+
+    window->sendTap({300, 400});  // not on a link
+    EXPECT_EQ(rec.offered.size(), 2u);
+}
+
+TEST_F(WebViewTest, LocalFilesOpenByPathEscapedOrNotAndOtherKindsFail) {
+    std::string folder = core::AppHome::documents();
+    core::AppHome::ensureFolder(folder);
+    std::string path = folder + "/班级 通知.html";
+    ASSERT_TRUE(core::files::writeAtomically(path, "<title>通知</title><p>明天放假</p>"));
+    std::string escaped = QUrl::toPercentEncoding(QString::fromStdString(path), "/").toStdString();
+    ASSERT_NE(escaped, path);
+    struct Case {
+        std::string address;
+        std::string title;
+    };
+    for (const Case& c : {Case{path, "通知"}, Case{escaped, "通知"}, Case{"file://" + escaped, "通知"}}) {
+        SCOPED_TRACE(c.address);
+        web->loadRequest(c.address);
+        advance(1);
+        EXPECT_EQ(web->documentTitle(), c.title);
+        EXPECT_NE(web->plainText().find("明天放假"), std::string::npos);
+    }
+    EXPECT_EQ(rec.finished, 3);
+    ASSERT_TRUE(core::files::writeAtomically(folder + "/a.doc", "binary"));
+    web->loadRequest(folder + "/a.doc");
+    web->loadRequest(folder + "/missing.html");
+    advance(1);
+    EXPECT_EQ(rec.failures.size(), 1u);  // the later load replaced the earlier one
+    EXPECT_EQ(rec.finished, 3);
+}
+
+TEST(WebViewNetwork, AnAddressIsFetchedThroughTheHttpClient) {
+    testsupport::LoopbackServer server;
+    server.answerPath(
+        "/talvo/html/about.html",
+        testsupport::Reply::raw("<title>关于我们</title><p>版本 1.0</p>", "text/html; charset=utf-8"));
+    server.answerPath("/gone.html", testsupport::Reply::httpStatus(404));
+    auto web = View::create<WebView>(Rect(0, 0, 320, 480));
+    Recorder rec;
+    rec.attach(*web);
+    web->loadRequest(server.baseUrl() + "/talvo/html/about.html");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rec.finished == 1; }));
+    EXPECT_EQ(web->documentTitle(), "关于我们");
+    web->loadRequest(server.baseUrl() + "/gone.html");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rec.failures.size() == 1; }));
+    EXPECT_NE(rec.failures[0].find("404"), std::string::npos);
+    EXPECT_EQ(web->documentTitle(), "关于我们");  // a failed load leaves the page
+}
