@@ -36,13 +36,13 @@ ActionSheet::ActionSheet(std::string title, std::string cancelButtonTitle, std::
     }
 }
 
-std::shared_ptr<ActionSheet> ActionSheet::make(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+std::shared_ptr<ActionSheet> ActionSheet::make(std::string title, ActionSheetDelegate* delegate,
                                                std::string cancelButtonTitle,
                                                std::string destructiveButtonTitle,
                                                std::vector<std::string> otherButtonTitles) {
     auto sheet = View::create<ActionSheet>(std::move(title), std::move(cancelButtonTitle),
                                            std::move(destructiveButtonTitle), std::move(otherButtonTitles));
-    sheet->setDelegate(std::move(delegate));
+    sheet->setDelegate(delegate);
     return sheet;
 }
 
@@ -170,7 +170,7 @@ void ActionSheet::touchesEnded(Point p) {
 void ActionSheet::pressButton(long index) {
     if (!visible_ || index < 0 || index >= numberOfButtons()) return;
     auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());  // alive through the callbacks
-    if (auto delegate = delegate_.lock()) delegate->clickedButtonAtIndex(*this, index);
+    if (auto delegate = delegate_.get()) delegate->clickedButtonAtIndex(*this, index);
     if (clickHandler_) {
         auto handler = clickHandler_;
         handler(index);
@@ -186,7 +186,7 @@ void ActionSheet::dismissWithClickedButtonIndex(long index, bool animated) {
     auto& list = shown();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
     removeFromSuperview();
-    if (auto delegate = delegate_.lock()) delegate->didDismissWithButtonIndex(*this, index);
+    if (auto delegate = delegate_.get()) delegate->didDismissWithButtonIndex(*this, index);
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/DelegateLifetime.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -12,9 +13,8 @@ namespace ui {
 class ActionSheet;
 class Label;
 
-class ActionSheetDelegate {
+class ActionSheetDelegate : public virtual DelegateLifetime {
   public:
-    virtual ~ActionSheetDelegate() = default;
     virtual void clickedButtonAtIndex(ActionSheet& /*sheet*/, long /*index*/) {}
     virtual void didDismissWithButtonIndex(ActionSheet& /*sheet*/, long /*index*/) {}
 };
@@ -31,7 +31,7 @@ class ActionSheet : public View {
                 std::string destructiveButtonTitle = {}, std::vector<std::string> otherButtonTitles = {});
     std::string className() const override { return "ActionSheet"; }
 
-    static std::shared_ptr<ActionSheet> make(std::string title, std::weak_ptr<ActionSheetDelegate> delegate,
+    static std::shared_ptr<ActionSheet> make(std::string title, ActionSheetDelegate* delegate,
                                              std::string cancelButtonTitle,
                                              std::string destructiveButtonTitle,
                                              std::vector<std::string> otherButtonTitles = {});
@@ -50,8 +50,8 @@ class ActionSheet : public View {
     long firstOtherButtonIndex() const;
     View* buttonViewAtIndex(long index) const;
 
-    void setDelegate(std::weak_ptr<ActionSheetDelegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<ActionSheetDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(ActionSheetDelegate* delegate) { delegate_.reset(delegate); }
+    ActionSheetDelegate* delegate() const { return delegate_.get(); }
     void setClickHandler(std::function<void(long)> handler) { clickHandler_ = std::move(handler); }
 
     // Shows over the window of the view (the key window when it has none).
@@ -74,7 +74,7 @@ class ActionSheet : public View {
     bool hasDestructive_ = false;
     bool hasCancel_ = false;
     ActionSheetStyle style_ = ActionSheetStyle::Automatic;
-    std::weak_ptr<ActionSheetDelegate> delegate_;
+    WeakDelegate<ActionSheetDelegate> delegate_;
     std::function<void(long)> clickHandler_;
     bool visible_ = false;
     ViewPtr group_;

@@ -42,12 +42,11 @@ AlertView::AlertView(std::string title, std::string message, std::string cancelB
 }
 
 std::shared_ptr<AlertView> AlertView::make(std::string title, std::string message,
-                                           std::weak_ptr<AlertViewDelegate> delegate,
-                                           std::string cancelButtonTitle,
+                                           AlertViewDelegate* delegate, std::string cancelButtonTitle,
                                            std::vector<std::string> otherButtonTitles) {
     auto alert = View::create<AlertView>(std::move(title), std::move(message), std::move(cancelButtonTitle),
                                          std::move(otherButtonTitles));
-    alert->setDelegate(std::move(delegate));
+    alert->setDelegate(delegate);
     return alert;
 }
 
@@ -186,7 +185,7 @@ void AlertView::layoutSubviews() {
 void AlertView::pressButton(long index) {
     if (!visible_ || index < 0 || index >= numberOfButtons()) return;
     auto self = std::static_pointer_cast<AlertView>(shared_from_this());  // alive through the callbacks
-    if (auto delegate = delegate_.lock()) delegate->clickedButtonAtIndex(*this, index);
+    if (auto delegate = delegate_.get()) delegate->clickedButtonAtIndex(*this, index);
     if (clickHandler_) {
         auto handler = clickHandler_;
         handler(index);
@@ -202,7 +201,7 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool animated) {
     auto& list = shown();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
     removeFromSuperview();
-    if (auto delegate = delegate_.lock()) delegate->didDismissWithButtonIndex(*this, index);
+    if (auto delegate = delegate_.get()) delegate->didDismissWithButtonIndex(*this, index);
 }
 
 }  // namespace ui

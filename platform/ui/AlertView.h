@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/DelegateLifetime.h"
 #include "platform/ui/View.h"
 
 namespace ui {
@@ -13,9 +14,8 @@ class AlertView;
 class Button;
 class Label;
 
-class AlertViewDelegate {
+class AlertViewDelegate : public virtual DelegateLifetime {
   public:
-    virtual ~AlertViewDelegate() = default;
     virtual void clickedButtonAtIndex(AlertView& /*alert*/, long /*index*/) {}
     virtual void didDismissWithButtonIndex(AlertView& /*alert*/, long /*index*/) {}
 };
@@ -32,8 +32,7 @@ class AlertView : public View {
 
     // View::create<AlertView>(...) with a delegate, as screens make them.
     static std::shared_ptr<AlertView> make(std::string title, std::string message,
-                                           std::weak_ptr<AlertViewDelegate> delegate,
-                                           std::string cancelButtonTitle,
+                                           AlertViewDelegate* delegate, std::string cancelButtonTitle,
                                            std::vector<std::string> otherButtonTitles = {});
 
     const std::string& title() const { return title_; }
@@ -49,8 +48,8 @@ class AlertView : public View {
     // The button's view while shown, else null.
     View* buttonViewAtIndex(long index) const;
 
-    void setDelegate(std::weak_ptr<AlertViewDelegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<AlertViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(AlertViewDelegate* delegate) { delegate_.reset(delegate); }
+    AlertViewDelegate* delegate() const { return delegate_.get(); }
     // Called with the index after the delegate; for callers without a delegate class.
     void setClickHandler(std::function<void(long)> handler) { clickHandler_ = std::move(handler); }
 
@@ -78,7 +77,7 @@ class AlertView : public View {
     std::string message_;
     std::vector<std::string> titles_;
     long cancelIndex_ = -1;
-    std::weak_ptr<AlertViewDelegate> delegate_;
+    WeakDelegate<AlertViewDelegate> delegate_;
     std::function<void(long)> clickHandler_;
     bool visible_ = false;
     ViewPtr box_;

@@ -104,10 +104,10 @@ void TabBarController::setSelectedViewController(ViewController* vc) {
 void TabBarController::userTappedTab(std::size_t index) {
     if (index >= children_.size()) return;
     ViewControllerPtr vc = children_[index];
-    auto delegate = delegate_.lock();
-    if (delegate && !delegate->shouldSelectViewController(*this, vc.get())) return;
+    if (auto* delegate = delegate_.get(); delegate && !delegate->shouldSelectViewController(*this, vc.get()))
+        return;
     setSelectedViewController(vc.get());
-    if (delegate) delegate->didSelectViewController(*this, vc.get());
+    if (auto* delegate = delegate_.get()) delegate->didSelectViewController(*this, vc.get());
 }
 
 void TabBarController::select(std::size_t index) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/DelegateLifetime.h"
 #include "platform/ui/ViewController.h"
 
 namespace ui {
@@ -12,9 +13,8 @@ class TabBar;
 class TabBarController;
 
 // Asked about the user's taps on the bar only; selecting in code does not ask.
-class TabBarControllerDelegate {
+class TabBarControllerDelegate : public virtual DelegateLifetime {
   public:
-    virtual ~TabBarControllerDelegate() = default;
     virtual bool shouldSelectViewController(TabBarController& /*tabs*/, ViewController* /*vc*/) {
         return true;
     }
@@ -47,8 +47,8 @@ class TabBarController : public ViewController {
     const std::shared_ptr<TabBar>& sharedTabBar() const { return bar_; }
     bool isTabBarHidden() const;
 
-    void setDelegate(std::weak_ptr<TabBarControllerDelegate> delegate) { delegate_ = std::move(delegate); }
-    std::shared_ptr<TabBarControllerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(TabBarControllerDelegate* delegate) { delegate_.reset(delegate); }
+    TabBarControllerDelegate* delegate() const { return delegate_.get(); }
 
     // The user's tap on the tab at index: asks the delegate, then selects through
     // setSelectedViewController and tells the delegate.
@@ -72,7 +72,7 @@ class TabBarController : public ViewController {
     std::vector<ViewControllerPtr> children_;
     std::shared_ptr<TabBar> bar_;
     std::size_t selected_ = npos;
-    std::weak_ptr<TabBarControllerDelegate> delegate_;
+    WeakDelegate<TabBarControllerDelegate> delegate_;
 };
 
 }  // namespace ui

@@ -175,10 +175,21 @@ void ViewController::presentViewController(ViewControllerPtr vc, bool animated,
         });
 }
 
+ViewController* ViewController::presentedViewController() const {
+    for (const ViewController* c = this; c; c = c->parent_) {
+        if (c->presented_) return c->presented_.get();
+    }
+    return nullptr;
+}
+
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
-    if (presented_) {
-        dismissPresented(animated, std::move(completion));
-        return;
+    // What this screen (or its container) presents goes first; else the presented screen
+    // that holds this one.
+    for (ViewController* c = this; c; c = c->parent_) {
+        if (c->presented_) {
+            c->dismissPresented(animated, std::move(completion));
+            return;
+        }
     }
     for (ViewController* c = this; c; c = c->parent_) {
         if (c->presenting_) {

@@ -73,7 +73,8 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     // screens presented above it go too. The completion runs once everything is gone (also
     // when there was nothing to dismiss).
     void dismissViewController(bool animated, std::function<void()> completion = {});
-    ViewController* presentedViewController() const { return presented_.get(); }
+    // What this screen or its container presents.
+    ViewController* presentedViewController() const;
     ViewController* presentingViewController() const;
 
     Responder* nextResponder() const override;

@@ -1,14 +1,15 @@
 #include "platform/ui/WindowHost.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRasterWindow>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 
 #include "platform/ui/Animation.h"
@@ -52,13 +53,20 @@ TextInput* currentTextInput() {
 
 }  // namespace
 
-// The Qt side: a raster window that paints and forwards input.
-class HostWindow : public QRasterWindow {
+// The Qt side: a window with its own backing store, painted by the frame tick (and when
+// exposed), that forwards input.
+class HostWindow : public QWindow {
   public:
-    explicit HostWindow(WindowHost::Impl& owner) : owner_(owner) {}
+    explicit HostWindow(WindowHost::Impl& owner) : owner_(owner), store_(this) {
+        setSurfaceType(RasterSurface);
+    }
+    void paint();
 
   protected:
-    void paintEvent(QPaintEvent*) override;
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed()) paint();
+    }
+    void resizeEvent(QResizeEvent*) override { store_.resize(size()); }
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -68,6 +76,7 @@ class HostWindow : public QRasterWindow {
 
   private:
     WindowHost::Impl& owner_;
+    QBackingStore store_;
 };
 
 struct WindowHost::Impl {
@@ -87,14 +96,25 @@ struct WindowHost::Impl {
             signature = now;
         }
         if (Animator::inFlight() > 0) dirty = true;
-        if (dirty && window.isVisible()) window.requestUpdate();
+        if (dirty && window.isExposed()) window.paint();
     }
 };
 
-void HostWindow::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
-    if (ui::Window* key = ui::Window::keyWindow()) Renderer::render(*key, painter);
+void HostWindow::paint() {
+    const QRect rect(QPoint(0, 0), size());
+    if (store_.size() != size()) store_.resize(size());
+    store_.beginPaint(rect);
+    {
+        QPainter painter(store_.paintDevice());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect, Qt::white);
+        if (ui::Window* key = ui::Window::keyWindow()) {
+            key->layoutIfNeeded();
+            Renderer::render(*key, painter);
+        }
+    }
+    store_.endPaint();
+    store_.flush(rect);
     owner_.dirty = false;
     ++owner_.repaints;
 }
@@ -183,7 +203,7 @@ bool HostWindow::event(QEvent* e) {
         im->accept();
         return true;
     }
-    return QRasterWindow::event(e);
+    return QWindow::event(e);
 }
 
 WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>()), size_(points) {

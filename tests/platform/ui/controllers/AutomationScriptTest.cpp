@@ -1,0 +1,145 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "ControllerFixture.h"
+#include "platform/core/Json.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Automation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+
+namespace testui {
+namespace {
+
+using ::testing::HasSubstr;
+
+// A tiny screen: a greeting, a send button that counts, a field and a scrolling list.
+class AutomationScriptTest : public ControllerFixture {
+  protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        auto label = ui::View::create<ui::Label>(ui::Rect(20, 40, 200, 30));
+        label->setText("你好");
+        label->setTag(12);
+        window->addSubview(label);
+        auto button = ui::View::create<ui::Button>(ui::Rect(20, 80, 100, 44));
+        button->setTitle("发送");
+        button->addTarget(ui::ControlEventTouchUpInside, [this] { ++sends; });
+        window->addSubview(button);
+        field = ui::View::create<ui::TextField>(ui::Rect(20, 140, 280, 40));
+        field->setPlaceholder("请输入");
+        window->addSubview(field);
+        scroll = ui::View::create<ui::ScrollView>(ui::Rect(0, 200, 320, 300));
+        scroll->setContentSize({320, 1000});
+        window->addSubview(scroll);
+    }
+    int run(const std::string& script) {
+        ui::Automation automation;
+        automation.setStreams(out, err);
+        std::istringstream in(script);
+        return automation.run(in);
+    }
+
+    int sends = 0;
+    std::shared_ptr<ui::TextField> field;
+    std::shared_ptr<ui::ScrollView> scroll;
+    std::ostringstream out, err;
+    QTemporaryDir dir;
+};
+
+core::Value findNode(const core::Value& node, const std::string& text) {
+    if (node["text"].str() == text) return node;
+    for (const auto& child : node["children"].items()) {
+        if (auto found = findNode(child, text); !found.isNull()) return found;
+    }
+    return {};
+}
+
+TEST_F(AutomationScriptTest, TapsTypesAndDumpsThroughTheRealInputPath) {
+    const std::string dump = dir.filePath("tree.json").toStdString();
+    const int status =
+        run("# a comment\n"
+            "tap text=发送\n"
+            "\n"
+            "type placeholder=请输入 hello 世界\n"
+            "key backspace\n"
+            "dump " +
+            dump + "\n");
+    EXPECT_EQ(status, 0) << err.str();
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(field->text(), "hello 世");
+    EXPECT_TRUE(field->isFirstResponder());
+
+    std::ifstream file(dump);
+    std::stringstream text;
+    text << file.rdbuf();
+    const core::Value tree = core::json::parse(text.str());
+    EXPECT_EQ(tree["class"].str(), "Window");
+    const core::Value greeting = findNode(tree, "你好");
+    ASSERT_FALSE(greeting.isNull());
+    EXPECT_EQ(greeting["class"].str(), "Label");
+    EXPECT_EQ(greeting["tag"].toInt(), 12);
+    EXPECT_EQ(greeting["id"].str(), "0");
+    EXPECT_EQ(greeting["frame"]["y"].toDouble(), 40);
+    EXPECT_FALSE(greeting["hidden"].toBool(true));
+    EXPECT_EQ(findNode(tree, "hello 世")["placeholder"].str(), "请输入");
+}
+
+TEST_F(AutomationScriptTest, FailuresNameTheirLineAndTheRunGoesOnToFailAtTheEnd) {
+    const int status =
+        run("tap text=没有这个\n"
+            "tap tag=12#2\n"
+            "frobnicate\n"
+            "tap text=发送\n"
+            "key return\n");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(sends, 1) << "later commands still ran";
+    EXPECT_THAT(err.str(), HasSubstr("line 1: tap text=没有这个: no visible view matches text=没有这个"));
+    EXPECT_THAT(err.str(), HasSubstr("line 2:"));
+    EXPECT_THAT(err.str(), HasSubstr("line 3: frobnicate: unknown command"));
+    EXPECT_THAT(err.str(), HasSubstr("line 5: key return: nothing is being edited"));
+}
+
+TEST_F(AutomationScriptTest, ACoveredViewIsNotTappedThrough) {
+    auto cover = ui::View::create<ui::View>(window->bounds());
+    window->addSubview(cover);
+    EXPECT_EQ(run("tap text=发送\n"), 1);
+    EXPECT_EQ(sends, 0);
+    EXPECT_THAT(err.str(), HasSubstr("covered by View"));
+}
+
+TEST_F(AutomationScriptTest, DragScrollsAndQuitStopsTheScript) {
+    EXPECT_EQ(run("drag class=ScrollView 0 -120\nidle 2000\nquit\ntap text=发送\n"), 0) << err.str();
+    EXPECT_GT(scroll->contentOffset().y, 50);
+    EXPECT_EQ(sends, 0) << "nothing after quit";
+}
+
+TEST_F(AutomationScriptTest, AlertButtonsArePressedByIndexOrTitle) {
+    std::vector<long> pressed;
+    for (const std::string command : {"alert 1", "alert 确定"}) {
+        auto alert = ui::View::create<ui::AlertView>("提示", "确定要退出么？", "确定",
+                                                     std::vector<std::string>{"取消"});
+        alert->setClickHandler([&pressed](long i) { pressed.push_back(i); });
+        alert->show();
+        EXPECT_EQ(run(command + "\n"), 0) << err.str();
+    }
+    EXPECT_EQ(pressed, (std::vector<long>{1, 0}));
+    EXPECT_EQ(run("alert 0\n"), 1) << "no alert left";
+}
+
+TEST_F(AutomationScriptTest, ScreenshotsAreWrittenAsPng) {
+    const std::string path = dir.filePath("shot.png").toStdString();
+    EXPECT_EQ(run("screenshot " + path + "\n"), 0) << err.str();
+    QImage image(QString::fromStdString(path));
+    EXPECT_FALSE(image.isNull());
+    EXPECT_EQ(run("screenshot /nonexistent-dir/x.png\n"), 1);
+}
+
+}  // namespace
+}  // namespace testui

@@ -1,0 +1,105 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+#include "platform/core/Scheduler.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowHost.h"
+#include "tests/support/EventLoop.h"
+
+namespace testui {
+namespace {
+
+// A small screen: a navigation bar with a title, a Chinese label, a button and a field.
+class SmallScreen : public ui::ViewController {
+  public:
+    void viewDidLoad() override {
+        setTitle("班级通知");
+        view()->setBackgroundColor(ui::Color::white(0.93));
+        label = ui::View::create<ui::Label>(ui::Rect(20, 20, 335, 30));
+        label->setText("家长会将于周五下午三点举行");
+        view()->addSubview(label);
+        auto button = ui::View::create<ui::Button>(ui::Rect(20, 70, 120, 44));
+        button->setTitle("确定");
+        button->setTitleColor(ui::Color::whiteColor());
+        button->setBackgroundColor(ui::Color::rgb255(0x3c, 0xca, 0x9a));
+        view()->addSubview(button);
+        auto field = ui::View::create<ui::TextField>(ui::Rect(20, 130, 335, 40));
+        field->setPlaceholder("请输入手机号");
+        field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        view()->addSubview(field);
+    }
+    std::shared_ptr<ui::Label> label;
+};
+
+// Pixels that are not (nearly) white.
+int inkedPixels(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) n += qGray(image.pixel(x, y)) < 200;
+    }
+    return n;
+}
+
+class WindowHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        saved = ui::Screen::bounds();
+        host = std::make_unique<ui::WindowHost>();
+        window = ui::View::create<ui::Window>(ui::Screen::bounds());
+        screen = ui::ViewController::create<SmallScreen>();
+        window->setRootViewController(ui::ViewController::create<ui::NavigationController>(screen));
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override {
+        host.reset();
+        window.reset();
+        ui::Screen::setBounds(saved);
+    }
+    ui::Rect saved;
+    std::unique_ptr<ui::WindowHost> host;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<SmallScreen> screen;
+};
+
+TEST_F(WindowHostTest, AScreenshotOfTheKeyWindowShowsTheScreen) {
+    EXPECT_EQ(window->bounds().size, (ui::Size{375, 667})) << "the host sizes the phone's screen";
+    const QImage image = host->grab();
+    EXPECT_EQ(image.width(), static_cast<int>(375 * ui::Screen::scale()));
+    EXPECT_GT(inkedPixels(image), 500);
+
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath("window-host-small-screen.png");
+    ASSERT_TRUE(host->saveScreenshot(path.toStdString()));
+    EXPECT_EQ(QImage(path).size(), image.size());
+
+    // The title bar region is drawn (not left white).
+    const QImage bar = image.copy(0, 0, image.width(), static_cast<int>(64 * ui::Screen::scale()));
+    EXPECT_GT(inkedPixels(bar), 20);
+}
+
+TEST_F(WindowHostTest, RepaintsOnlyWhenThePictureChanges) {
+    host->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host->repaintCount() > 0; }, 3000));
+    testsupport::spinEventLoop(100);
+    const long settled = host->repaintCount();
+    testsupport::spinEventLoop(150);
+    EXPECT_EQ(host->repaintCount(), settled) << "nothing changed";
+
+    screen->label->setText("已更新");
+    screen->label->setText("再次更新");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host->repaintCount() > settled; }, 3000));
+    testsupport::spinEventLoop(100);
+    EXPECT_LE(host->repaintCount(), settled + 2) << "changes within a frame make one repaint";
+}
+
+}  // namespace
+}  // namespace testui
