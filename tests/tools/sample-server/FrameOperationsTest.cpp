@@ -105,6 +105,23 @@ TEST(FrameOperations, ContentUploadKeepsEveryPartUnderItsContent) {
               reply["imagelist"].at(0)["imagepath"].str());
 }
 
+TEST(FrameOperations, AcceptsAQuotedBoundaryAsQtWritesIt) {
+    RunningSampleServer server;
+    const std::string boundary = "boundary_.oOo._MjQ1NTU=";
+    auto field = [&](const std::string& disposition, const std::string& value) {
+        return "--" + boundary + "\r\nContent-Disposition: form-data; " + disposition + "\r\n\r\n" + value +
+               "\r\n";
+    };
+    const std::string body = field("name=\"type\"", "1") + field("name=\"userid\"", kJoinedParentId) +
+                             field("name=\"acttype\"", "upfilelist") +
+                             field("name=\"imageFile\"; filename=\"image_0.png\"", kJpeg) + "--" + boundary +
+                             "--\r\n";
+    const core::Value reply = server.postRaw(body, "multipart/form-data; boundary=\"" + boundary + "\"");
+    ASSERT_EQ(reply["code"].str(), "200") << reply["message"].str();
+    const std::string url = reply["imagelist"].at(0)["imagepath"].str();
+    EXPECT_EQ(server.get(url.substr(server.server().baseUrl().size())).body, kJpeg);
+}
+
 TEST(FrameOperations, UploadRefusals) {
     RunningSampleServer server;
     const std::vector<RunningSampleServer::FilePart> picture{{"imageFile", "image_0.png", kPng}};
