@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCellRegistry.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "tests/platform/ui/UiPrinters.h"
+
+using namespace ui;
+
+namespace {
+
+// A cell class of the app's kind, known by its name.
+class TileCell : public CollectionViewCell {
+  public:
+    std::string className() const override { return "TileCell"; }
+    std::shared_ptr<Label> title = View::create<Label>();
+};
+
+struct Grid : CollectionViewDataSource, CollectionViewDelegate {
+    std::vector<long> counts{7};
+    std::optional<Size> size;
+    std::vector<IndexPath> selected, deselected;
+    ViewPtr header;
+    long numberOfSections(CollectionView&) override { return static_cast<long>(counts.size()); }
+    long numberOfItemsInSection(CollectionView&, long s) override { return counts[s]; }
+    CollectionViewCellPtr cellForItem(CollectionView& cv, const IndexPath& path) override {
+        return cv.dequeueReusableCell("TileCell", path);
+    }
+    ViewPtr viewForSupplementaryElement(CollectionView&, const std::string& kind, const IndexPath&) override {
+        return kind == CollectionView::kElementKindSectionHeader ? header : nullptr;
+    }
+    std::optional<Size> sizeForItem(CollectionView&, const IndexPath&) override { return size; }
+    void didSelectItem(CollectionView&, const IndexPath& p) override { selected.push_back(p); }
+    void didDeselectItem(CollectionView&, const IndexPath& p) override { deselected.push_back(p); }
+};
+
+std::vector<double> xs(CollectionView& cv, long section, long from, long to) {
+    std::vector<double> out;
+    for (long i = from; i < to; ++i) out.push_back(cv.frameForItem({section, i}).x());
+    return out;
+}
+
+}  // namespace
+
+TEST(CollectionFlowLayout, LinesSpreadTheirItemsAndCentreALoneOne) {
+    struct Case {
+        const char* name;
+        double width;
+        Size item;
+        double interitem, line;
+        EdgeInsets inset;
+        long items;
+        std::vector<double> firstLineX;
+        std::vector<double> lastLineX;
+        double contentHeight;
+    };
+    double w3 = static_cast<float>((304 - 10) / 3.0);
+    for (const Case& c : {
+             // Three tiles a row with no spacing: the 10 spare points go between them.
+             Case{"roster",
+                  304,
+                  {w3, w3 + 30},
+                  0,
+                  10,
+                  {},
+                  7,
+                  {0, w3 + 5, 2 * w3 + 10},
+                  {(304 - w3) / 2},
+                  3 * (w3 + 30) + 2 * 10},
+             // Two left on the last row sit at both ends.
+             Case{"two left",
+                  304,
+                  {w3, w3 + 30},
+                  0,
+                  10,
+                  {},
+                  5,
+                  {0, w3 + 5, 2 * w3 + 10},
+                  {0, 304 - w3},
+                  2 * (w3 + 30) + 10},
+             // One item per row, centred between the insets.
+             Case{
+                 "categories", 210, {175, 100}, 8, 5, {5, 5, 5, 5}, 2, {17.5}, {17.5}, 5 + 100 + 5 + 100 + 5},
+         }) {
+        SCOPED_TRACE(c.name);
+        auto layout = std::make_shared<CollectionViewFlowLayout>();
+        layout->setItemSize(c.item);
+        layout->setMinimumInteritemSpacing(c.interitem);
+        layout->setMinimumLineSpacing(c.line);
+        layout->setSectionInset(c.inset);
+        auto cv = View::create<CollectionView>(Rect(0, 0, c.width, 400), layout);
+        Grid grid;
+        grid.counts = {c.items};
+        cv->setDataSource(&grid);
+        cv->setDelegate(&grid);
+        cv->reloadData();
+        long perLine = static_cast<long>(c.firstLineX.size());
+        long last = static_cast<long>(c.lastLineX.size());
+        std::vector<double> first = xs(*cv, 0, 0, perLine), tail = xs(*cv, 0, c.items - last, c.items);
+        for (std::size_t i = 0; i < first.size(); ++i) EXPECT_NEAR(first[i], c.firstLineX[i], 1e-6) << i;
+        for (std::size_t i = 0; i < tail.size(); ++i) EXPECT_NEAR(tail[i], c.lastLineX[i], 1e-6) << i;
+        EXPECT_NEAR(cv->contentSize().height, c.contentHeight, 1e-6);
+    }
+}
+
+TEST(CollectionView, CellsComeFromAClassRegisteredByNameAndAreReused) {
+    CollectionViewCellRegistry::registerClass<TileCell>("TileCell");
+    auto cv = View::create<CollectionView>(Rect(0, 0, 320, 480));
+    cv->collectionViewLayout().setItemSize({100, 100});
+    Grid grid;
+    grid.counts = {3000};
+    cv->setDataSource(&grid);
+    EXPECT_TRUE(cv->registerClass("TileCell", "TileCell"));
+    EXPECT_FALSE(cv->registerClass("NoSuchCell", "x"));
+    long before = CollectionViewCell::liveCount();
+    cv->reloadData();
+    ASSERT_FALSE(cv->visibleCells().empty());
+    EXPECT_EQ(cv->visibleCells().front()->className(), "TileCell");
+    long peak = 0;
+    for (double y = 0; y < cv->maximumOffset().y; y += 250) {
+        cv->setContentOffset({0, y});
+        peak = std::max(peak, CollectionViewCell::liveCount() - before);
+    }
+    EXPECT_EQ(cv->contentSize().height, 1000 * 100 + 999 * 10);
+    EXPECT_LE(peak, 18 + 16);
+    EXPECT_NE(CollectionViewCellRegistry::make("UICollectionViewCell"), nullptr);
+}
+
+TEST(CollectionView, ATapSelectsThroughTheWindowAndHeadersShowAboveTheirSection) {
+    auto window = View::create<Window>(Rect(0, 0, 320, 480));
+    auto layout = std::make_shared<CollectionViewFlowLayout>();
+    layout->setItemSize({100, 100});
+    layout->setHeaderReferenceSize({320, 50});
+    auto cv = View::create<CollectionView>(Rect(0, 0, 320, 480), layout);
+    window->addSubview(cv);
+    Grid grid;
+    grid.header = View::create<View>();
+    cv->setDataSource(&grid);
+    cv->setDelegate(&grid);
+    cv->reloadData();
+    EXPECT_EQ(cv->supplementaryView(CollectionView::kElementKindSectionHeader, 0)->frame(),
+              Rect(0, 0, 320, 50));
+    EXPECT_EQ(cv->frameForItem({0, 0}).y(), 50);
+    window->sendTap({160, 50 + 110 + 50});  // second row, middle item
+    EXPECT_EQ(grid.selected, (std::vector<IndexPath>{{0, 4}}));
+    window->sendTap({50, 100});
+    EXPECT_EQ(cv->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 0}}));
+    EXPECT_EQ(grid.deselected, (std::vector<IndexPath>{{0, 4}}));
+    EXPECT_TRUE(cv->cellForItem({0, 0})->isSelected());
+    window->sendTap({160, 10});  // the header is no item
+    EXPECT_EQ(grid.selected.size(), 2u);
+}
