@@ -86,6 +86,10 @@ std::unique_ptr<ChatStore> ChatStore::open(const std::string& path, std::optiona
     }
     if (!db) return fail(problem);
     db->exec("PRAGMA foreign_keys = ON");
+    // A write-ahead log with normal syncing survives an app crash and costs no disk flush per
+    // message (only a power cut may lose the newest writes).
+    db->exec("PRAGMA journal_mode = WAL");
+    db->exec("PRAGMA synchronous = NORMAL");
     int before = ChatStoreSchema::versionOf(*db);
     if (!ChatStoreSchema::migrate(*db, &problem)) return fail(problem);
     return std::unique_ptr<ChatStore>(new ChatStore(path, std::move(db), before));
@@ -117,30 +121,32 @@ std::vector<Conversation> ChatStore::conversations() const {
 }
 
 bool ChatStore::saveMessage(const Message& m) {
+    if (!db_->exec("BEGIN IMMEDIATE")) return false;
     bool ok =
         db_->prepare("INSERT INTO conversations (peer, is_group) VALUES (?, ?) ON CONFLICT(peer) DO NOTHING")
             .bind(1, m.conversation)
             .bind(2, m.isGroup ? 1LL : 0LL)
+            .run() &&
+        db_->prepare(
+               "INSERT OR REPLACE INTO messages (id, conversation, sender, receiver, group_sender, "
+               "is_group, direction, body_kind, bodies, ext, timestamp, delivery_state, is_read) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+            .bind(1, m.messageId)
+            .bind(2, m.conversation)
+            .bind(3, m.from)
+            .bind(4, m.to)
+            .bind(5, m.groupSender)
+            .bind(6, m.isGroup ? 1LL : 0LL)
+            .bind(7, static_cast<long long>(m.direction))
+            .bind(8, static_cast<long long>(m.bodies.empty() ? BodyKind::None : m.bodies.front().kind))
+            .bind(9, core::json::write(bodiesToJson(m.bodies)))
+            .bindOptional(10, jsonOrNull(m.ext))
+            .bind(11, m.timestamp)
+            .bind(12, static_cast<long long>(m.deliveryState))
+            .bind(13, m.isRead ? 1LL : 0LL)
             .run();
-    return ok &&
-           db_->prepare(
-                  "INSERT OR REPLACE INTO messages (id, conversation, sender, receiver, group_sender, "
-                  "is_group, direction, body_kind, bodies, ext, timestamp, delivery_state, is_read) "
-                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-               .bind(1, m.messageId)
-               .bind(2, m.conversation)
-               .bind(3, m.from)
-               .bind(4, m.to)
-               .bind(5, m.groupSender)
-               .bind(6, m.isGroup ? 1LL : 0LL)
-               .bind(7, static_cast<long long>(m.direction))
-               .bind(8, static_cast<long long>(m.bodies.empty() ? BodyKind::None : m.bodies.front().kind))
-               .bind(9, core::json::write(bodiesToJson(m.bodies)))
-               .bindOptional(10, jsonOrNull(m.ext))
-               .bind(11, m.timestamp)
-               .bind(12, static_cast<long long>(m.deliveryState))
-               .bind(13, m.isRead ? 1LL : 0LL)
-               .run();
+    db_->exec(ok ? "COMMIT" : "ROLLBACK");
+    return ok;
 }
 
 std::vector<Message> ChatStore::messages(const std::string& peer, long long beforeTimestamp,
