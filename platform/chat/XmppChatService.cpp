@@ -22,7 +22,8 @@ XmppChatService::XmppChatService() : context_(std::make_unique<QObject>()) {
 }
 
 XmppChatService::~XmppChatService() {
-    if (client_) client_->stop();
+    // Nothing may call back into a service that is going away.
+    if (client_) client_->stop(false);
 }
 
 core::Value XmppChatService::loginInfo() const {

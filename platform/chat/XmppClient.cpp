@@ -128,7 +128,7 @@ void XmppClient::start(const std::string& account, const std::string& password) 
     socket->connectToHost(QString::fromStdString(config_.host), static_cast<quint16>(config_.port));
 }
 
-void XmppClient::stop() {
+void XmppClient::stop(bool tellPending) {
     if (phase_ == Phase::Closed || phase_ == Phase::Idle) {
         phase_ = Phase::Closed;
         return;
@@ -149,7 +149,9 @@ void XmppClient::stop() {
         socket_->disconnectFromHost();  // sends what is queued, then closes
     }
     for (auto& [id, p] : pending) {
-        if (p.done) p.done({}, ChatError(ChatError::SessionEnded, "Logged off before the server answered."));
+        if (p.done && tellPending) {
+            p.done({}, ChatError(ChatError::SessionEnded, "Logged off before the server answered."));
+        }
     }
 }
 

@@ -46,8 +46,9 @@ class XmppClient {
     XmppClient& operator=(const XmppClient&) = delete;
 
     void start(const std::string& account, const std::string& password);
-    // Ends the stream politely and closes; no handler is called any more.
-    void stop();
+    // Ends the stream politely and closes; no handler is called any more. Requests still
+    // waiting fail with 1013, unless their owner is going away (tellPending false).
+    void stop(bool tellPending = true);
     bool isReady() const { return phase_ == Phase::Ready; }
     const std::string& jid() const { return jid_; }
     std::string bareJid() const { return account_ + "@" + config_.domain; }

@@ -334,6 +334,17 @@ TEST_F(XmppChatServiceTest, LoginElsewhereEndsTheSessionForGood) {
     EXPECT_TRUE(second->isLoggedIn());
 }
 
+TEST_F(XmppChatServiceTest, ServiceGoingAwayCallsNothingBack) {
+    auto service = makeService();
+    ASSERT_FALSE(loginAndWait(*service, account(25), password).error);
+    bool called = false;
+    service->asyncFetchBuddyList(
+        [&](const std::vector<chat::BuddyEntry>&, const std::optional<ChatError>&) { called = true; });
+    service.reset();
+    testsupport::spinEventLoop(300);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(XmppChatServiceTest, LogoffDuringALoginCancelsIt) {
     auto service = makeService();
     std::optional<ChatError> loginError;
