@@ -1,0 +1,84 @@
+// Scrolling a table of two-label rows, one frame per iteration: move the offset by a finger's
+// step (reversing at the ends), tile the rows, paint the table. A 10,000-row list should cost
+// what a 20-row one does per frame and hold the same number of cells.
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <fstream>
+#include <string>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/TableView.h"
+
+namespace {
+
+class TwoLabelRows : public ui::TableViewDataSource {
+  public:
+    explicit TwoLabelRows(long rows) : rows_(rows) {}
+    long numberOfRowsInSection(ui::TableView&, long) override { return rows_; }
+    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& path) override {
+        auto cell = table.dequeueReusableCell("two");
+        if (!cell) cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, "two");
+        cell->textLabel()->setText("第 " + std::to_string(path.row + 1) + " 条通知");
+        cell->detailTextLabel()->setText("家长会将在本周五下午三点举行，请准时参加");
+        return cell;
+    }
+
+  private:
+    long rows_;
+};
+
+// Kilobytes of a /proc/self/status field (VmRSS: now, VmHWM: the peak so far).
+long statusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    }
+    return 0;
+}
+
+void ScrollTable(benchmark::State& state) {
+    long rows = state.range(0);
+    long rssBefore = statusKb("VmRSS");
+    long cellsBefore = ui::TableViewCell::liveCount();
+    TwoLabelRows source(rows);
+    auto table = ui::View::create<ui::TableView>(ui::Rect(0, 0, 320, 568));
+    table->setRowHeight(60);
+    table->setDataSource(&source);
+    table->reloadData();
+    QImage canvas(640, 1136, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.scale(2, 2);
+    double y = 0, step = 14, end = table->maximumOffset().y;
+    long peakCells = 0;
+    for (auto _ : state) {
+        y += step;
+        if (y > end || y < 0) {
+            step = -step;
+            y += 2 * step;
+        }
+        table->setContentOffset({0, y});
+        ui::Renderer::render(*table, painter);
+        peakCells = std::max(peakCells, ui::TableViewCell::liveCount() - cellsBefore);
+    }
+    state.counters["peak_cells"] = static_cast<double>(peakCells);
+    state.counters["rss_growth_kb"] = static_cast<double>(statusKb("VmRSS") - rssBefore);
+    state.counters["peak_rss_kb"] = static_cast<double>(statusKb("VmHWM"));
+}
+
+BENCHMARK(ScrollTable)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
