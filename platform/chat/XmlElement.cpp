@@ -2,6 +2,45 @@
 
 namespace chat {
 
+namespace {
+
+constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+bool continuation(const std::string& text, std::size_t at, unsigned char low = 0x80,
+                  unsigned char high = 0xBF) {
+    if (at >= text.size()) return false;
+    auto c = static_cast<unsigned char>(text[at]);
+    return c >= low && c <= high;
+}
+
+// Length of the well-formed UTF-8 character XML may carry at text[i] (lead byte >= 0x80),
+// or 0 when the bytes there are not one.
+std::size_t characterLength(const std::string& text, std::size_t i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0xC2 && c <= 0xDF) return continuation(text, i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+        unsigned char high = c == 0xED ? 0x9F : 0xBF;  // no surrogates
+        if (!continuation(text, i + 1, low, high) || !continuation(text, i + 2)) return 0;
+        // U+FFFE and U+FFFF are not characters.
+        if (c == 0xEF && static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+            static_cast<unsigned char>(text[i + 2]) >= 0xBE) {
+            return 0;
+        }
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+        unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+        return continuation(text, i + 1, low, high) && continuation(text, i + 2) && continuation(text, i + 3)
+                   ? 4
+                   : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string XmlElement::attribute(const std::string& name) const {
     for (const auto& [key, value] : attributes_) {
         if (key == name) return value;
@@ -71,6 +110,17 @@ std::string XmlElement::escape(const std::string& text) {
                 out += "&apos;";
                 break;
             default:
+                if (c >= 0x80) {
+                    // Broken text would make the server end the stream: mend it.
+                    auto length = characterLength(text, i);
+                    if (length == 0) {
+                        out += kReplacement;
+                    } else {
+                        out.append(text, i, length);
+                        i += length - 1;
+                    }
+                    break;
+                }
                 // XML 1.0 has no place for control characters other than tab, LF and CR.
                 if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
                 out += static_cast<char>(c);

@@ -36,11 +36,12 @@ class XmlElement {
     std::string childText(const std::string& name, const std::string& xmlns = {}) const;
 
     // The element as XML text. The namespace is written where it differs from the parent's
-    // (for a stanza, from the stream's "jabber:client"). Characters XML cannot carry are
-    // dropped.
+    // (for a stanza, from the stream's "jabber:client"). Control characters XML cannot carry
+    // are dropped, broken UTF-8 replaced.
     std::string toXml(const std::string& parentXmlns = "jabber:client") const;
 
-    // Escapes text for element content and quoted attribute values.
+    // Escapes text for element content and quoted attribute values; bytes that are not UTF-8
+    // become U+FFFD.
     static std::string escape(const std::string& text);
 
   private:

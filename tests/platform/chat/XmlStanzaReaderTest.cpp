@@ -97,4 +97,35 @@ TEST(XmlElement, WritesEscapedXmlThatReadsBack) {
     EXPECT_NE(events[0].element.child("x", "urn:example"), nullptr);
 }
 
+TEST(XmlElement, MendsTextThatIsNotUtf8) {
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"valid Chinese and emoji", "王小明 \xF0\x9F\x98\x80", "王小明 \xF0\x9F\x98\x80"},
+        {"stray byte",
+         "a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"cut sequence at the end", "ab\xE7\x8E", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"not a character", "\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlElement body("body", "jabber:client");
+        body.setText(c.in);
+        XmlStanzaReader reader;
+        reader.feed(kOpen);
+        auto events = reader.feed(QByteArray::fromStdString(body.toXml()));
+        ASSERT_EQ(events.size(), 1u);
+        ASSERT_EQ(events[0].kind, Kind::Element) << events[0].error;
+        EXPECT_EQ(events[0].element.text(), c.out);
+    }
+}
+
 }  // namespace
