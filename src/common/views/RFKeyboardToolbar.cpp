@@ -46,6 +46,8 @@ std::shared_ptr<ui::ScrollView> RFKeyboardToolbar::fakeToolbar() {
         contentWidth = std::trunc(x + f.width() + 8) - 8;
     }
     scrollView_->setContentSize({contentWidth, scrollView_->contentSize().height});
+    // At rest inside its insets, so the button keeps a margin from the top and the right edge.
+    scrollView_->setContentOffset(scrollView_->minimumOffset());
     return scrollView_;
 }
 

@@ -1,0 +1,187 @@
+#include "src/common/views/MyImageScrollView.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Animation.h"
+#include "src/common/help/CacheFileStore.h"
+#include "src/common/help/UrlFunctions.h"
+
+namespace {
+
+bool isExistingFile(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+std::optional<std::string> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+ui::Rect centredIn(ui::Size size, ui::Rect bounds) {
+    return ui::Rect(bounds.midX() - size.width / 2, bounds.midY() - size.height / 2, size.width, size.height);
+}
+
+}  // namespace
+
+MyImageScrollView::MyImageScrollView(ui::Rect frame) : ui::ScrollView(frame) {}
+
+MyImageScrollView::~MyImageScrollView() = default;
+
+void MyImageScrollView::didCreate() {
+    ui::ScrollView::didCreate();
+    setShowsHorizontalScrollIndicator(false);
+    setShowsVerticalScrollIndicator(false);
+    setScrollsToTop(false);
+    setDecelerationRate(kDecelerationFast);
+    imageView_ = ui::View::create<ui::ImageView>(bounds());
+    imageView_->setUserInteractionEnabled(true);
+    addSubview(imageView_);
+}
+
+void MyImageScrollView::setWithsrc(const std::string& src, const std::string& defaultImgName, bool isOrigin,
+                                   bool isWait, bool isWaitLast, bool isGifOn) {
+    src_ = src;
+    defaultImgName_ = defaultImgName;
+    isOrigin_ = isOrigin;
+    isWait_ = isWait;
+    isWaitLast_ = isWaitLast;
+    isGifOn_ = isGifOn;
+
+    imageView_->setImage(nullptr);
+    imageView_->setFrame(bounds());
+    if (defaultLoadView_) defaultLoadView_->setImage(nullptr);
+    cancelDownload();
+
+    if (CacheFileStore::fileExistsWithName(src_) || isExistingFile(src_)) {
+        downloadImgFinished(src_);
+        return;
+    }
+    showWaiting();
+    downloadImg(src_);
+}
+
+void MyImageScrollView::setWithsrc(const std::string& src, const std::string& defaultImgName) {
+    setWithsrc(src, defaultImgName, false, false, false, false);
+}
+
+void MyImageScrollView::setWithsrc(const std::string& src) {
+    setWithsrc(src, defaultImgName_, true, false, false, false);
+}
+
+void MyImageScrollView::showWaiting() {
+    if (!defaultImgName_.empty()) {
+        if (!defaultLoadView_) defaultLoadView_ = ui::View::create<ui::ImageView>();
+        ui::ImagePtr picture = ui::Image::named(defaultImgName_);
+        defaultLoadView_->setImage(picture);
+        // Half its pixel size: a @2x picture shows at its point size, a plain one smaller.
+        ui::Size size = picture
+                            ? ui::Size{picture->pixelSize().width * 0.5, picture->pixelSize().height * 0.5}
+                            : ui::Size{};
+        defaultLoadView_->setFrame(centredIn(size, imageView_->bounds()));
+        defaultLoadView_->setUserInteractionEnabled(true);
+        imageView_->addSubview(defaultLoadView_);
+        return;
+    }
+    if (!activity_) activity_ = ui::View::create<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::Gray);
+    activity_->setFrame(centredIn({20, 20}, imageView_->frame()));
+    addSubview(activity_);
+    activity_->startAnimating();
+}
+
+void MyImageScrollView::downloadImg(const std::string& source) {
+    cancelDownload();
+    const unsigned long long ticket = download_;
+    auto url = urlFromString(core::Value(source));
+    if (!url) {
+        // Nothing to ask for: the same road as a failed request.
+        downloadImgFinished(source);
+        return;
+    }
+    downloading_ = true;
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    auto self = [weakSelf, ticket]() -> std::shared_ptr<MyImageScrollView> {
+        auto view = std::static_pointer_cast<MyImageScrollView>(weakSelf.lock());
+        return view && view->download_ == ticket ? view : nullptr;
+    };
+    // Stored under the address asked for, so that the next load of the same text finds it.
+    net::HttpClient::shared().get(
+        *url, kTimeoutSeconds,
+        [self, source](int, const std::string& body) {
+            auto view = self();
+            if (!view) return;
+            view->downloading_ = false;
+            CacheFileStore::writeToFile(core::Value(body), source);
+            view->downloadImgFinished(source);
+        },
+        [self, source](const net::Failure&) {
+            auto view = self();
+            if (!view) return;
+            view->downloading_ = false;
+            view->downloadImgFinished(source);
+        });
+}
+
+void MyImageScrollView::cancelDownload() {
+    ++download_;
+    downloading_ = false;
+}
+
+void MyImageScrollView::downloadImgFinished(const std::string& name) {
+    if (activity_) activity_->stopAnimating();
+
+    std::optional<std::string> bytes;
+    if (CacheFileStore::fileExistsWithName(name)) {
+        core::Value stored = CacheFileStore::readFromFileWithName(name);
+        if (stored.isString()) bytes = stored.str();
+    } else if (isExistingFile(name)) {
+        bytes = fileBytes(name);
+    }
+    ui::ImagePtr picture = bytes ? ui::Image::fromData(*bytes) : nullptr;
+    if (!picture) CacheFileStore::removeFileWithName(name);  // fetched again next time
+
+    auto self = shared_from_this();  // the delegate may let go of the view
+    if (alpha() > 0) {
+        if (picture) {
+            imageView_->setImage(picture);
+            if (defaultLoadView_) defaultLoadView_->removeFromSuperview();
+            if (isOrigin_) {
+                imageView_->setContentMode(ui::ContentMode::AspectFit);
+            } else {
+                setClipsToBounds(true);
+                imageView_->setContentMode(ui::ContentMode::AspectFill);
+            }
+            if (isWait_) {
+                imageView_->setAlpha(0.5);
+                auto image = imageView_;
+                ui::animate(0.5, [image] { image->setAlpha(1.0); });
+            }
+        } else if (!failedImgName_.empty()) {
+            if (!defaultLoadView_) defaultLoadView_ = ui::View::create<ui::ImageView>();
+            ui::ImagePtr failed = ui::Image::named(failedImgName_);
+            defaultLoadView_->setImage(failed);
+            defaultLoadView_->setFrame(centredIn(failed ? failed->size() : ui::Size{}, imageView_->bounds()));
+            imageView_->addSubview(defaultLoadView_);
+        }
+    }
+    if (auto* d = delegate_.get()) {
+        if (picture)
+            d->didFinishDownload(*this, picture);
+        else
+            d->didFailWithError(*this);
+    }
+}
+
+void MyImageScrollView::willMoveToSuperview(ui::View* newSuperview) {
+    if (!newSuperview) cancelDownload();
+    ui::ScrollView::willMoveToSuperview(newSuperview);
+}
+
+void MyImageScrollView::touchesEnded(ui::Point p) {
+    if (auto* d = delegate_.get()) d->singleTouch(*this, p);
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Value.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "src/common/views/MyImageScrollView.h"
+#include "src/common/views/PublicAdScrollViewDelegate.h"
+
+namespace core {
+class Timer;
+}
+
+// The advert banner: full-width pages that loop without end in both directions, advancing
+// every 5 seconds while there are two adverts or more, with one dot per advert (at most ten)
+// and the current advert's title. The pages form a ring [last, all adverts..., first], so that
+// swiping past either end looks continuous; the copies at the ends settle onto the real pages.
+//
+// The advance timer holds the carousel weakly and runs only while the carousel is in a window:
+// a carousel whose screen has closed stops advancing and is freed with its screen.
+class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, public MyImageScrollViewDelegate {
+  public:
+    static constexpr long kSidePanelStyle = 10003;
+    static constexpr int kMaxDots = 10;
+    static constexpr double kAdvanceSeconds = 5.0;
+    static constexpr double kSlideSeconds = 0.4;
+    static constexpr const char* kDefaultPicture = "ico_defult_pic@2x.png";
+
+    // 10003 gives the side-panel look; any other style the standard one.
+    PublicAdScrollView(ui::Rect frame, long typeId);
+    ~PublicAdScrollView() override;
+    std::string className() const override { return "PublicAdScrollView"; }
+
+    // Builds the pages of an array of advert dictionaries ("imagepath", "title") and starts at
+    // the first. A missing or empty array changes nothing.
+    void loadAdsArr(const core::Value& ads);
+
+    PublicAdScrollViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(PublicAdScrollViewDelegate* delegate) { delegate_.reset(delegate); }
+
+    // What the carousel shows, for hosts and tests.
+    MyImageScrollView& bgView() const { return *bgView_; }
+    ui::ScrollView* myScrollView() const { return myScrollView_.get(); }
+    const core::Value& adDicArr() const { return adDicArr_; }
+    ui::ImageView* pagePointBg() const { return pagePointBg_.get(); }
+    const std::vector<std::shared_ptr<ui::ImageView>>& pagePointArrM() const { return pagePointArrM_; }
+    ui::Label* titleLb() const { return titleLb_.get(); }
+    bool isAdvancing() const;
+    long iTypeId() const { return iTypeId_; }
+
+    // The timer's step and the end of its slide.
+    void timerRunads();
+    void timerRunadsFinished();
+    // Dots and title for a dot index.
+    void reloadPagePointWithPage(long dot);
+
+    void scrollViewWillBeginDragging(ui::ScrollView&) override;
+    void scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView&) override;
+    void singleTouch(MyImageScrollView& page, ui::Point) override;
+
+    void willMoveToSuperview(ui::View* newSuperview) override;
+    void willMoveToWindow(ui::Window* newWindow) override;
+    void didMoveToWindow() override;
+
+  protected:
+    void didCreate() override;
+
+  private:
+    long ringCount() const { return long(adDicArr_.size()); }
+    long pageIndex() const;
+    void settle();
+    void startTimerIfNeeded();
+    void stopTimer();
+    void layoutTitle(double firstDotX);
+
+    long iTypeId_;
+    ui::WeakDelegate<PublicAdScrollViewDelegate> delegate_;
+    std::shared_ptr<MyImageScrollView> bgView_;
+    std::shared_ptr<ui::ScrollView> myScrollView_;
+    core::Value adDicArr_ = core::Value::array();
+    std::shared_ptr<ui::ImageView> pagePointBg_;
+    std::vector<std::shared_ptr<ui::ImageView>> pagePointArrM_;
+    std::shared_ptr<ui::Label> titleLb_;
+    std::shared_ptr<core::Timer> runadsTimer_;
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+// An empty screen, kept for its name.
+class inputWordsViewController : public ui::ViewController {
+  public:
+    std::string className() const override { return "inputWordsViewController"; }
+    void viewDidLoad() override { ui::ViewController::viewDidLoad(); }
+};
