@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace chattest {
+
+// A loopback server that plays a script against one client: each step waits until the
+// client has sent a text, then answers with the step's bytes (or closes the connection when
+// they are "CLOSE"). What the client sent is kept for the test to read.
+class ScriptedXmppServer {
+  public:
+    struct Step {
+        std::string awaited;
+        std::string answer;
+    };
+
+    static const std::string kStreamHeader;
+
+    explicit ScriptedXmppServer(std::vector<Step> steps);
+    int port() const { return server_.serverPort(); }
+    const QByteArray& received() const { return received_; }
+
+  private:
+    void onData();
+
+    QTcpServer server_;
+    QTcpSocket* client_ = nullptr;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    qsizetype matchedUpTo_ = 0;
+    QByteArray received_;
+};
+
+}  // namespace chattest

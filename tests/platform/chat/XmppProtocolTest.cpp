@@ -1,0 +1,142 @@
+// The XMPP client against scripted servers: the login paths a real server rarely takes and
+// the replies a broken or hostile one may send.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "platform/chat/XmppChatService.h"
+#include "platform/core/AppHome.h"
+#include "tests/platform/chat/ChatTestHelpers.h"
+#include "tests/platform/chat/ScriptedXmppServer.h"
+
+namespace {
+
+using chat::ChatError;
+using chattest::ScriptedXmppServer;
+using Step = ScriptedXmppServer::Step;
+
+const std::string kHeader = ScriptedXmppServer::kStreamHeader;
+const std::string kPlainOnly =
+    "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><mechanism>PLAIN</mechanism>"
+    "</mechanisms></stream:features>";
+const std::string kBindFeatures =
+    "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/></stream:features>";
+
+class XmppProtocolTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(home_.isValid());
+        core::AppHome::setRoot(home_.path().toStdString());
+    }
+
+    chattest::LoginOutcome loginAgainst(const ScriptedXmppServer& server) {
+        chat::ChatServerConfig config;
+        config.host = "127.0.0.1";
+        config.port = server.port();
+        config.domain = "localhost";
+        config.tls = chat::ChatServerConfig::Tls::WhenOffered;
+        config.connectTimeout = std::chrono::milliseconds(1000);
+        service_ = std::make_unique<chat::XmppChatService>();
+        EXPECT_FALSE(service_->registerApp("parents#parentsapp", "pstore", config));
+        return chattest::loginAndWait(*service_, "zel1", "pass word");
+    }
+
+    QTemporaryDir home_;
+    std::unique_ptr<chat::XmppChatService> service_;
+};
+
+TEST_F(XmppProtocolTest, PlainLoginToALoopbackServerWithoutEncryption) {
+    ScriptedXmppServer server({
+        {"<stream:stream", kHeader + kPlainOnly},
+        {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
+        {"<stream:stream", kHeader + kBindFeatures},
+        {"</iq>",
+         "<iq type='result' id='q1'><bind "
+         "xmlns='urn:ietf:params:xml:ns:xmpp-bind'><jid>zel1@localhost/parents</jid>"
+         "</bind></iq>"},
+    });
+    auto outcome = loginAgainst(server);
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_FALSE(outcome.error) << outcome.error->description;
+    EXPECT_EQ(outcome.info.get("jid").str(), "zel1@localhost/parents");
+    auto credentials = QByteArray::fromBase64(
+        server.received().mid(server.received().indexOf("mechanism='PLAIN'>") + 18).split('<').front());
+    EXPECT_EQ(credentials, QByteArray("\0zel1\0pass word", 15));
+}
+
+struct Broken {
+    const char* name;
+    std::vector<Step> script;
+    int code;
+};
+
+TEST_F(XmppProtocolTest, BrokenOrHostileServersFailTheLoginWithTheirReason) {
+    const Broken cases[] = {
+        {"malformed XML",
+         {{"<stream:stream", kHeader + "<stream:features><a></b>"}},
+         ChatError::ProtocolError},
+        {"entity declarations",
+         {{"<stream:stream", "<?xml version='1.0'?><!DOCTYPE s [<!ENTITY a 'aaaa'>]>" + kHeader.substr(21)}},
+         ChatError::ProtocolError},
+        {"not a stream", {{"<stream:stream", "HTTP/1.1 400 Bad Request\r\n\r\n"}}, ChatError::ProtocolError},
+        {"no mechanism that keeps the password safe",
+         {{"<stream:stream", kHeader +
+                                 "<stream:features><mechanisms xmlns='urn:ietf:params:xml:ns:xmpp-sasl'>"
+                                 "<mechanism>X-UNKNOWN</mechanism></mechanisms></stream:features>"}},
+         ChatError::InsecureConnection},
+        {"unknown domain",
+         {{"<stream:stream", kHeader +
+                                 "<stream:error><host-unknown xmlns='urn:ietf:params:xml:ns:xmpp-streams'/>"
+                                 "</stream:error></stream:stream>"}},
+         ChatError::ServerRefused},
+        {"account disabled",
+         {{"<stream:stream", kHeader + kPlainOnly},
+          {"</auth>",
+           "<failure xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><account-disabled/><text>ask the school</text>"
+           "</failure>"}},
+         ChatError::ServerRefused},
+        {"connection closed while negotiating", {{"<stream:stream", "CLOSE"}}, ChatError::ServerNotReachable},
+        {"binding refused",
+         {{"<stream:stream", kHeader + kPlainOnly},
+          {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
+          {"<stream:stream", kHeader + kBindFeatures},
+          {"</iq>",
+           "<iq type='error' id='q1'><error type='cancel'><not-allowed "
+           "xmlns='urn:ietf:params:xml:ns:xmpp-stanzas'/></error></iq>"}},
+         ChatError::ServerRefused},
+        {"a reply from someone else is not the server's",
+         {{"<stream:stream", kHeader + kPlainOnly},
+          {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
+          {"<stream:stream", kHeader + kBindFeatures},
+          {"</iq>",
+           "<iq type='result' id='q1' from='mallory@localhost'><bind "
+           "xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+           "<jid>zel1@localhost/x</jid></bind></iq>" +
+               std::string("<iq type='result' id='q1' from='mallory@localhost'/>")}},
+         ChatError::ServerTimeout},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedXmppServer server(c.script);
+        auto outcome = loginAgainst(server);
+        ASSERT_TRUE(outcome.finished);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, c.code) << outcome.error->description;
+        EXPECT_FALSE(service_->isLoggedIn());
+    }
+}
+
+TEST_F(XmppProtocolTest, AccountDisabledCarriesTheServersText) {
+    ScriptedXmppServer server({
+        {"<stream:stream", kHeader + kPlainOnly},
+        {"</auth>",
+         "<failure xmlns='urn:ietf:params:xml:ns:xmpp-sasl'><account-disabled/><text>ask the "
+         "school</text></failure>"},
+    });
+    auto outcome = loginAgainst(server);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_NE(outcome.error->description.find("ask the school"), std::string::npos)
+        << outcome.error->description;
+}
+
+}  // namespace
