@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/Log.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -83,29 +82,15 @@ void ActionSheet::showInView(View* view) {
     auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
     shown().push_back(self);
     build();
-    Window* window = view && view->window() ? view->window() : Window::keyWindow();
-    if (window) {
-        setFrame(window->bounds());
-        setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-        window->addOverlayView(self);
-    } else {
-        core::debugLog("ActionSheet: no window to show \"" + title_ + "\"");
-    }
+    AlertView::coverWindow(self, view && view->window() ? view->window() : Window::keyWindow());
 }
 
 void ActionSheet::build() {
-    for (auto& sub : std::vector<ViewPtr>(subviews())) sub->removeFromSuperview();
+    AlertView::clearOverlay(*this);
     buttons_.clear();
-    setBackgroundColor(Color::black().withAlpha(0.4));
-    group_ = View::create<View>();
-    group_->setBackgroundColor(Color::white(0.97));
-    group_->setCornerRadius(4);
-    group_->setClipsToBounds(true);
+    group_ = AlertView::makeBox(4);
     addSubview(group_);
-    cancelGroup_ = View::create<View>();
-    cancelGroup_->setBackgroundColor(Color::white(0.97));
-    cancelGroup_->setCornerRadius(4);
-    cancelGroup_->setClipsToBounds(true);
+    cancelGroup_ = AlertView::makeBox(4);
     cancelGroup_->setHidden(!hasCancel_);
     addSubview(cancelGroup_);
 

@@ -102,25 +102,37 @@ void AlertView::show() {
     auto self = std::static_pointer_cast<AlertView>(shared_from_this());
     shown().push_back(self);
     build();
-    if (Window* window = Window::keyWindow()) {
-        setFrame(window->bounds());
-        setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-        window->addOverlayView(self);
-    } else {
-        core::debugLog("AlertView: no key window to show \"" + title_ + "\"");
+    coverWindow(self, Window::keyWindow());
+}
+
+void AlertView::coverWindow(const ViewPtr& overlay, Window* window) {
+    if (!window) {
+        core::debugLog(overlay->className() + ": no window to show it in");
+        return;
     }
+    overlay->setFrame(window->bounds());
+    overlay->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    window->addOverlayView(overlay);
+}
+
+ViewPtr AlertView::makeBox(double cornerRadius) {
+    auto box = View::create<View>();
+    box->setBackgroundColor(Color::white(0.97));
+    box->setCornerRadius(cornerRadius);
+    box->setClipsToBounds(true);
+    return box;
+}
+
+void AlertView::clearOverlay(View& overlay) {
+    for (auto& sub : std::vector<ViewPtr>(overlay.subviews())) sub->removeFromSuperview();
+    overlay.setBackgroundColor(Color::black().withAlpha(0.4));
 }
 
 void AlertView::build() {
-    for (auto& sub : std::vector<ViewPtr>(subviews())) sub->removeFromSuperview();
+    clearOverlay(*this);
     buttons_.clear();
     separators_.clear();
-    setBackgroundColor(Color::black().withAlpha(0.4));
-
-    box_ = View::create<View>();
-    box_->setBackgroundColor(Color::white(0.97));
-    box_->setCornerRadius(7);
-    box_->setClipsToBounds(true);
+    box_ = makeBox(7);
     addSubview(box_);
     titleLabel_ = makeLabel(title_, Font::boldSystemFont(17));
     messageLabel_ = makeLabel(message_, Font::systemFont(13));

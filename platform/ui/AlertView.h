@@ -13,6 +13,7 @@ namespace ui {
 class AlertView;
 class Button;
 class Label;
+class Window;
 
 class AlertViewDelegate : public virtual DelegateLifetime {
   public:
@@ -64,6 +65,13 @@ class AlertView : public View {
 
     // The alerts shown now, oldest first (also those shown while no window was key).
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();
+
+    // Shared with action sheets: the overlay dims and covers the window (or says why it
+    // cannot), and the rounded box that holds the buttons.
+    static void coverWindow(const ViewPtr& overlay, Window* window);
+    static ViewPtr makeBox(double cornerRadius);
+    // Drops the overlay's old content and dims it.
+    static void clearOverlay(View& overlay);
 
     // A button as alerts and sheets show them: a title in the system blue (or `color`).
     static std::shared_ptr<Button> makeButton(const std::string& title, bool bold,

@@ -147,6 +147,19 @@ void Automation::setStreams(std::ostream& out, std::ostream& err) {
     err_ = &err;
 }
 
+void Automation::runWhenStarted(const std::string& path, WindowHost* host,
+                                std::function<void(int)> finished) {
+    QTimer::singleShot(0, [path, host, finished = std::move(finished)] {
+        Automation automation(host);
+        const int status = automation.runFile(path);
+        if (finished) {
+            finished(status);
+        } else {
+            QCoreApplication::exit(status);
+        }
+    });
+}
+
 void Automation::addBusyProbe(std::function<bool()> probe) {
     if (probe) probes().push_back(std::move(probe));
 }

@@ -39,6 +39,12 @@ class Automation {
     // One command line; false (reason printed) when it failed.
     bool execute(const std::string& line, int lineNumber);
 
+    // For the app's main: once the event loop runs, runs the script (a file, or "-" for
+    // standard input) on the live app, then hands its status to `finished` (by default the
+    // application exits with it).
+    static void runWhenStarted(const std::string& path, WindowHost* host = nullptr,
+                               std::function<void(int status)> finished = {});
+
     // Something else that keeps the app busy (the chat client's operations): idle waits while
     // any probe answers true.
     static void addBusyProbe(std::function<bool()> probe);

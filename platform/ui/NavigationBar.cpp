@@ -1,5 +1,7 @@
 #include "platform/ui/NavigationBar.h"
 
+#include <QPainter>
+
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -115,6 +117,12 @@ void NavigationBar::rebuild() {
     place(right_);
     setNeedsLayout();
     layoutIfNeeded();
+}
+
+void NavigationBar::drawContent(QPainter& painter) const {
+    if (backgroundImage_) return;
+    const Rect b = bounds();
+    painter.fillRect(QRectF(0, b.height() - 0.5, b.width(), 0.5), QColor(0, 0, 0, 77));
 }
 
 void NavigationBar::layoutSubviews() {

@@ -55,6 +55,8 @@ class NavigationBar : public View {
     View* titleView() const { return title_.get(); }
 
     void layoutSubviews() override;
+    // The hairline along the bottom edge (a background image draws its own).
+    void drawContent(QPainter& painter) const override;
 
   protected:
     void didCreate() override;

@@ -10,16 +10,6 @@ namespace ui {
 
 namespace {
 
-// The controller's view: lays the bar and the top screen out whenever it is laid out.
-class NavigationContainerView : public View {
-  public:
-    explicit NavigationContainerView(Rect frame) : View(frame) {}
-    std::string className() const override { return "NavigationContainerView"; }
-    void layoutSubviews() override {
-        if (auto* nav = dynamic_cast<NavigationController*>(viewController())) nav->layoutContent();
-    }
-};
-
 // How far the covered screen moves left while another slides over it.
 constexpr double kParallax = 0.3;
 
@@ -66,7 +56,7 @@ bool NavigationController::isNavigationBarHidden() const {
 void NavigationController::setNavigationBarHidden(bool hidden, bool animated) {
     (void)animated;  // the bar comes and goes at once; the content follows
     bar_->setHidden(hidden);
-    layoutContent();
+    layoutContainer();
 }
 
 bool NavigationController::hidesBottomBar() const {
@@ -76,12 +66,11 @@ bool NavigationController::hidesBottomBar() const {
 }
 
 void NavigationController::loadView() {
-    auto view = View::create<NavigationContainerView>(screenBounds());
-    view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    setView(view);
+    loadContainerView();
+    ViewPtr view = this->view();
     view->addSubview(bar_);
     if (auto* top = topViewController()) view->insertSubviewBelow(top->view(), bar_.get());
-    layoutContent();
+    layoutContainer();
 }
 
 Rect NavigationController::contentFrame() const {
@@ -91,7 +80,7 @@ Rect NavigationController::contentFrame() const {
                 std::max(0.0, bounds.height() - NavigationBar::kHeight));
 }
 
-void NavigationController::layoutContent() {
+void NavigationController::layoutContainer() {
     if (!isViewLoaded()) return;
     bar_->setFrame(Rect(0, 0, view()->bounds().width(), NavigationBar::kHeight));
     // A slide in progress owns the frames until it ends.

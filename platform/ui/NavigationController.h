@@ -45,8 +45,8 @@ class NavigationController : public ViewController {
     bool hidesBottomBar() const;
 
     void loadView() override;
-    // Places the bar and the top screen's view (also run by the view's layout pass).
-    void layoutContent();
+    // Places the bar and the top screen's view.
+    void layoutContainer() override;
 
   protected:
     void didCreate() override;

@@ -8,20 +8,6 @@
 
 namespace ui {
 
-namespace {
-
-// The controller's view: lays the bar and the selected screen out whenever it is laid out.
-class TabBarContainerView : public View {
-  public:
-    explicit TabBarContainerView(Rect frame) : View(frame) {}
-    std::string className() const override { return "TabBarContainerView"; }
-    void layoutSubviews() override {
-        if (auto* tabs = dynamic_cast<TabBarController*>(viewController())) tabs->layoutContent();
-    }
-};
-
-}  // namespace
-
 TabBarController::TabBarController() : bar_(View::create<TabBar>()) {}
 
 TabBarController::~TabBarController() {
@@ -142,16 +128,15 @@ void TabBarController::updateTabBarVisibility() {
     if (auto* nav = dynamic_cast<NavigationController*>(selectedViewController()))
         hide = nav->hidesBottomBar();
     bar_->setHidden(hide);
-    layoutContent();
+    layoutContainer();
 }
 
 void TabBarController::loadView() {
-    auto view = View::create<TabBarContainerView>(screenBounds());
-    view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    setView(view);
+    loadContainerView();
+    ViewPtr view = this->view();
     view->addSubview(bar_);
     if (ViewController* vc = selectedViewController()) view->insertSubviewBelow(vc->view(), bar_.get());
-    layoutContent();
+    layoutContainer();
 }
 
 Rect TabBarController::contentFrame() const {
@@ -160,7 +145,7 @@ Rect TabBarController::contentFrame() const {
     return Rect(0, 0, bounds.width(), std::max(0.0, bounds.height() - TabBar::kHeight));
 }
 
-void TabBarController::layoutContent() {
+void TabBarController::layoutContainer() {
     if (!isViewLoaded()) return;
     const Rect bounds = view()->bounds();
     bar_->setFrame(Rect(0, bounds.height() - TabBar::kHeight, bounds.width(), TabBar::kHeight));

@@ -58,7 +58,7 @@ class TabBarController : public ViewController {
     void updateTabBarVisibility();
 
     void loadView() override;
-    void layoutContent();
+    void layoutContainer() override;
 
   protected:
     std::vector<ViewController*> appearanceChildren() const override;

@@ -10,6 +10,26 @@
 
 namespace ui {
 
+namespace {
+
+// A container's view: lays the container's children out whenever it is laid out.
+class ContainerView : public View {
+  public:
+    explicit ContainerView(Rect frame) : View(frame) {}
+    std::string className() const override { return "ContainerView"; }
+    void layoutSubviews() override {
+        if (ViewController* vc = viewController()) vc->layoutContainer();
+    }
+};
+
+}  // namespace
+
+void ViewController::loadContainerView() {
+    auto view = View::create<ContainerView>(screenBounds());
+    view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    setView(view);
+}
+
 Rect ViewController::screenBounds(const View* near) {
     if (near && near->window()) return near->window()->bounds();
     if (Window* key = Window::keyWindow()) return key->bounds();
@@ -150,6 +170,7 @@ void ViewController::presentViewController(ViewControllerPtr vc, bool animated,
     Rect final = screenBounds(window);
     if (window) {
         view->setFrame(final);
+        view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
         window->addSubview(view);  // the window keeps its overlays (alerts, sheets) above
     }
     host->reappearOnDismiss_ = host->isOnScreen();

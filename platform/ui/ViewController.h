@@ -98,6 +98,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     static void animateTransition(bool animated, std::function<void()> changes,
                                   std::function<void()> completion);
 
+    // Containers place their children's views here; it runs with every layout pass of a view
+    // made by loadContainerView().
+    virtual void layoutContainer() {}
+
     // The frame of a full-screen view: the key window's bounds, or the default phone screen.
     static Rect screenBounds(const View* near = nullptr);
 
@@ -105,6 +109,8 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
     virtual void didCreate() {}
     // The children whose appearance follows this controller's (a container's visible child).
     virtual std::vector<ViewController*> appearanceChildren() const { return {}; }
+    // For containers' loadView: a full-screen view whose layout runs layoutContainer().
+    void loadContainerView();
 
   private:
     void dismissPresented(bool animated, std::function<void()> completion);

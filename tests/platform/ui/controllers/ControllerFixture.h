@@ -7,6 +7,7 @@
 
 #include "LifecycleLog.h"
 #include "platform/core/Scheduler.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -33,8 +34,18 @@ class ControllerFixture : public ::testing::Test {
         window->sendTap({r.midX(), r.midY()});
     }
 
+    // A stack rooted at a logging screen shows in the window; what that logged is dropped.
+    void showStack(const std::string& rootName) {
+        root = screen(rootName, log);
+        nav = ui::ViewController::create<ui::NavigationController>(root);
+        window->setRootViewController(nav);
+        drain(log);
+    }
+
     std::shared_ptr<ui::Window> window;
     Log log = newLog();
+    std::shared_ptr<LoggingController> root;
+    std::shared_ptr<ui::NavigationController> nav;
 };
 
 }  // namespace testui

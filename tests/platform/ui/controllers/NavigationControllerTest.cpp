@@ -19,10 +19,7 @@ class NavigationControllerTest : public ControllerFixture {
   protected:
     void SetUp() override {
         ControllerFixture::SetUp();
-        root = screen("A", log);
-        nav = ViewController::create<NavigationController>(root);
-        window->setRootViewController(nav);
-        drain(log);
+        showStack("A");
     }
     // The screens' views that the navigation controller's view holds, bar excluded.
     std::vector<ui::View*> shownViews() const {
@@ -32,9 +29,6 @@ class NavigationControllerTest : public ControllerFixture {
         }
         return out;
     }
-
-    std::shared_ptr<LoggingController> root;
-    std::shared_ptr<NavigationController> nav;
 };
 
 TEST_F(NavigationControllerTest, PushAndPopCallTheAppearanceCallbacksInThePhonesOrder) {

@@ -17,15 +17,12 @@ class PresentationTest : public ControllerFixture {
   protected:
     void SetUp() override {
         ControllerFixture::SetUp();
-        home = screen("home", log);
-        nav = ViewController::create<NavigationController>(home);
-        window->setRootViewController(nav);
-        drain(log);
+        showStack("home");
+        home = root;
     }
     bool inWindow(ViewController& vc) { return vc.isViewLoaded() && vc.view()->window() == window.get(); }
 
     std::shared_ptr<LoggingController> home;
-    std::shared_ptr<NavigationController> nav;
 };
 
 TEST_F(PresentationTest, PresentingCoversTheWindowAndDismissingRestoresTheScreenBelow) {
