@@ -39,6 +39,12 @@ class baseAppDelegate {
     void setCountKongjian(std::optional<std::string> count);
     [[nodiscard]] core::Observation observeCountKongjian(CountHandler handler, bool initial = false);
 
+    // Start-up hooks of the app's own delegate; the base's do nothing.
+    // Builds the window's root screen during the launch.
+    virtual void transitionRootController() {}
+    // The sign-in screen's "逛一逛": show the community tab.
+    virtual void gungYiGuang() {}
+
   protected:
     std::string classID_;
     // Carries the observers of classID; set after the notification, so they hear last.

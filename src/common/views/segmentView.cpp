@@ -40,9 +40,10 @@ void segmentView::tap(ui::Button& button) {
     auto slide = viewSlide_;
     ui::animate(
         kSlideSeconds, [slide, target] { slide->setFrame(target); },
-        [weakSelf, index](bool) {
+        [weakSelf, index, slide](bool) {
             auto self = std::static_pointer_cast<segmentView>(weakSelf.lock());
-            if (!self) return;
+            // A rebuild since the tap made its index stale.
+            if (!self || self->viewSlide_ != slide) return;
             if (auto* d = self->delegate_.get()) d->touchedIndex(index);
         });
 }

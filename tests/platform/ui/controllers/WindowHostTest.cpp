@@ -6,10 +6,14 @@
 #include <QImage>
 
 #include "platform/core/Scheduler.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItem.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowHost.h"
@@ -99,6 +103,37 @@ TEST_F(WindowHostTest, RepaintsOnlyWhenThePictureChanges) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return host->repaintCount() > settled; }, 3000));
     testsupport::spinEventLoop(100);
     EXPECT_LE(host->repaintCount(), settled + 2) << "changes within a frame make one repaint";
+}
+
+TEST(WindowHostScreens, AnAlertOverTabsDimsTheScreenAndShowsItsBox) {
+    const ui::Rect saved = ui::Screen::bounds();
+    {
+        ui::WindowHost host(ui::WindowHost::kSmallSize);
+        auto window = ui::View::create<ui::Window>(ui::Screen::bounds());
+        auto first = ui::ViewController::create<SmallScreen>();
+        auto second = ui::ViewController::create<SmallScreen>();
+        first->tabBarItem().setTitle("班级");
+        second->tabBarItem().setTitle("我的");
+        second->tabBarItem().setBadgeValue("3");
+        auto tabs = ui::ViewController::create<ui::TabBarController>();
+        tabs->setViewControllers({ui::ViewController::create<ui::NavigationController>(first),
+                                  ui::ViewController::create<ui::NavigationController>(second)});
+        window->setRootViewController(tabs);
+        window->makeKeyAndVisible();
+        auto alert = ui::View::create<ui::AlertView>("提示", "确定要退出么？", "确定",
+                                                     std::vector<std::string>{"取消"});
+        alert->show();
+
+        const QImage image = host.grab();
+        const QString path = QDir(QCoreApplication::applicationDirPath()).filePath("window-host-alert.png");
+        ASSERT_TRUE(image.save(path));
+        const double s = ui::Screen::scale();
+        // The dimmed backdrop is grey, the alert's box in the middle light again.
+        EXPECT_LT(qGray(image.pixel(static_cast<int>(10 * s), static_cast<int>(300 * s))), 200);
+        EXPECT_GT(qGray(image.pixel(static_cast<int>(160 * s), static_cast<int>(284 * s))), 200);
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
+    ui::Screen::setBounds(saved);
 }
 
 }  // namespace

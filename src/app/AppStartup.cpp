@@ -1,0 +1,62 @@
+#include "src/app/AppStartup.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/chat/ChatService.h"
+#include "platform/core/AppHome.h"
+#include "src/account/AccountLoginViewController.h"
+#include "src/common/controllers/AppDelegate.h"
+#include "src/common/help/AppConfig.h"
+#include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/shenPiMainViewController.h"
+
+namespace AppStartup {
+
+namespace {
+
+bool isSet(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+void chooseQtPlatform() {
+    if (!isSet("QT_QPA_PLATFORM") && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+}
+
+std::string prepare(const AppOptions& options) {
+    const std::string path = options.config.empty() ? AppConfig::defaultPath() : options.config;
+    if (path.empty()) return "no configuration file: give one with --config FILE or PARENTS_CONFIG";
+    if (std::string error = AppConfig::load(path); !error.empty()) return error;
+    if (!options.home.empty()) {
+        core::AppHome::setRoot(options.home);
+        if (!core::AppHome::ensureFolder(core::AppHome::root()))
+            return "cannot create the app home " + options.home;
+    }
+    return {};
+}
+
+void registerScreens() {
+    AccountLoginViewController::registerScreen();
+    albumListViewController::registerScreen();
+    shenPiMainViewController::registerScreen();
+}
+
+AppDelegate& launch() {
+    auto delegate = std::make_unique<AppDelegate>();
+    AppDelegate& app = *delegate;
+    baseAppDelegate::setShared(std::move(delegate));
+    app.didFinishLaunchingWithOptions();
+    return app;
+}
+
+void shutdown() {
+    baseAppDelegate::setShared(nullptr);
+    // The chat client's sockets go while the Qt application still runs.
+    chat::ChatService::install(nullptr);
+}
+
+}  // namespace AppStartup

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "src/app/AppOptions.h"
+
+class AppDelegate;
+
+// The app's start-up steps that come before and around the delegate's launch.
+namespace AppStartup {
+
+// Runs on the offscreen platform when there is no display (and no platform was chosen).
+void chooseQtPlatform();
+// The configuration (the option's file, else $PARENTS_CONFIG, else the bundled example) and the
+// app home. Answers the empty text, or what is wrong for the user to read.
+std::string prepare(const AppOptions& options);
+// Makes the screens that others open by class name available.
+void registerScreens();
+// Installs a new AppDelegate as the shared delegate and launches it.
+AppDelegate& launch();
+// Removes the shared delegate (before the Qt application goes).
+void shutdown();
+
+}  // namespace AppStartup

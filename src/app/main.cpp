@@ -1,0 +1,60 @@
+#include <QGuiApplication>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Automation.h"
+#include "platform/ui/WindowHost.h"
+#include "src/app/AppOptions.h"
+#include "src/app/AppStartup.h"
+#include "src/common/controllers/AppDelegate.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    const auto options = AppOptions::parse(args, &error);
+    if (!options) {
+        std::fprintf(stderr, "parents: %s\n%s", error.c_str(), AppOptions::usage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(AppOptions::usage().c_str(), stdout);
+        return 0;
+    }
+
+    AppStartup::chooseQtPlatform();
+    QGuiApplication application(argc, argv);
+    if (error = AppStartup::prepare(*options); !error.empty()) {
+        std::fprintf(stderr, "parents: %s\n", error.c_str());
+        return 1;
+    }
+
+    int status = 0;
+    {
+        ui::WindowHost host(options->size);
+        AppStartup::registerScreens();
+        AppDelegate& app = AppStartup::launch();
+        host.show();
+        app.applicationDidBecomeActive();
+        QObject::connect(&application, &QGuiApplication::applicationStateChanged,
+                         [&app](Qt::ApplicationState state) {
+                             if (state == Qt::ApplicationActive)
+                                 app.applicationDidBecomeActive();
+                             else
+                                 app.applicationWillResignActive();
+                         });
+
+        QTimer firstFrame;
+        if (options->quitAfterFirstFrame) {
+            QObject::connect(&firstFrame, &QTimer::timeout, [&host] {
+                if (host.repaintCount() > 0) QCoreApplication::exit(0);
+            });
+            firstFrame.start(1);
+        }
+        if (!options->automation.empty()) ui::Automation::runWhenStarted(options->automation, &host);
+        status = application.exec();
+        AppStartup::shutdown();
+    }
+    return status;
+}

@@ -1,0 +1,255 @@
+#include "src/common/MultiLayerNavigation/MLNavigationController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+constexpr double kShadowWidth = 10;
+
+bool isTableViewClass(const ui::GestureRecognizer& recognizer) {
+    const ui::View* view = recognizer.view();
+    return view && view->className().rfind("TableView", 0) == 0;
+}
+
+std::string recognizerViewClass(const ui::GestureRecognizer& recognizer) {
+    return recognizer.view() ? recognizer.view()->className() : std::string("(null)");
+}
+
+}  // namespace
+
+MLNavigationController::MLNavigationController() = default;
+
+MLNavigationController::MLNavigationController(ui::ViewControllerPtr root)
+    : ui::NavigationController(std::move(root)) {}
+
+MLNavigationController::~MLNavigationController() {
+    screenShotsList_.clear();
+    if (backgroundView_) backgroundView_->removeFromSuperview();
+}
+
+void MLNavigationController::viewDidLoad() {
+    ui::NavigationController::viewDidLoad();
+    ui::ViewPtr root = view();
+    const ui::Rect bounds = root->bounds();
+
+    // The shadow along the left edge travels with the screen.
+    auto shadow = ui::View::create<ui::ImageView>(ui::Image::named("leftside_shadow_bg"));
+    shadow->setFrame(ui::Rect(-kShadowWidth, 0, kShadowWidth, bounds.height()));
+    shadow->setAutoresizingMask(ui::FlexibleHeight);
+    root->addSubview(shadow);
+
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto self = [weakSelf] { return std::static_pointer_cast<MLNavigationController>(weakSelf.lock()); };
+    pan_ = std::make_shared<ui::PanGestureRecognizer>([self](ui::GestureRecognizer& g) {
+        if (auto nav = self()) nav->paningGestureReceive(static_cast<ui::PanGestureRecognizer&>(g));
+    });
+    pan_->shouldBegin = [self](ui::GestureRecognizer& g) {
+        auto nav = self();
+        return nav && nav->gestureRecognizerShouldBegin(g);
+    };
+    pan_->shouldRecognizeSimultaneously = [self](ui::GestureRecognizer& g, ui::GestureRecognizer& other) {
+        auto nav = self();
+        return nav && nav->shouldRecognizeSimultaneously(g, other);
+    };
+    root->addGestureRecognizer(pan_);
+}
+
+// Stack changes
+
+void MLNavigationController::pushViewController(ui::ViewControllerPtr vc, bool animated) {
+    std::weak_ptr<ui::ViewController> covered =
+        viewControllers().empty() ? nullptr : viewControllers().back();
+    ui::ImagePtr shot = covered.expired() || !vc ? nullptr : capture();
+    ui::ViewController* pushed = vc.get();
+    ui::NavigationController::pushViewController(std::move(vc), animated);
+    // A refused push covers nothing.
+    if (shot && topViewController() == pushed) screenShotsList_.push_back({covered, shot});
+}
+
+ui::ViewControllerPtr MLNavigationController::popViewController(bool animated) {
+    ui::ViewControllerPtr popped = ui::NavigationController::popViewController(animated);
+    dropStaleScreenShots();
+    return popped;
+}
+
+std::vector<ui::ViewControllerPtr> MLNavigationController::popToViewController(const ui::ViewController* vc,
+                                                                               bool animated) {
+    auto popped = ui::NavigationController::popToViewController(vc, animated);
+    dropStaleScreenShots();
+    return popped;
+}
+
+std::vector<ui::ViewControllerPtr> MLNavigationController::popToRootViewController(bool animated) {
+    auto popped = ui::NavigationController::popToRootViewController(animated);
+    dropStaleScreenShots();
+    return popped;
+}
+
+void MLNavigationController::setViewControllers(std::vector<ui::ViewControllerPtr> vcs, bool animated) {
+    ui::NavigationController::setViewControllers(std::move(vcs), animated);
+    dropStaleScreenShots();
+}
+
+void MLNavigationController::dropStaleScreenShots() {
+    const auto& stack = viewControllers();
+    auto belowTop = [&stack](const ui::ViewController* screen) {
+        if (!screen || stack.size() < 2) return false;
+        return std::any_of(stack.begin(), stack.end() - 1,
+                           [screen](const ui::ViewControllerPtr& p) { return p.get() == screen; });
+    };
+    std::erase_if(screenShotsList_,
+                  [&](const ScreenShot& shot) { return !belowTop(shot.screen.lock().get()); });
+}
+
+ui::ImagePtr MLNavigationController::screenshotOf(const ui::ViewController* vc) const {
+    for (auto it = screenShotsList_.rbegin(); it != screenShotsList_.rend(); ++it) {
+        if (it->screen.lock().get() == vc) return it->image;
+    }
+    return nullptr;
+}
+
+ui::ImagePtr MLNavigationController::pictureBelowTop() {
+    const auto& stack = viewControllers();
+    if (stack.size() < 2) return nullptr;
+    ui::ViewController* below = stack[stack.size() - 2].get();
+    if (ui::ImagePtr shot = screenshotOf(below)) return shot;
+    // No picture of it (the stack was set as a whole): draw the screen as it is now.
+    const ui::Rect bounds = view()->bounds();
+    ui::ViewPtr belowView = below->view();
+    belowView->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height()));
+    const double scale = ui::Screen::scale();
+    return std::make_shared<const ui::Image>(ui::Renderer::renderToImage(*belowView, bounds.size, scale),
+                                             scale);
+}
+
+ui::ImagePtr MLNavigationController::capture() {
+    const ui::Rect bounds = view()->bounds();
+    const double scale = ui::Screen::scale();
+    ui::View* source = ui::Window::keyWindow();
+    if (!source) source = view().get();
+    QImage pixels = ui::Renderer::renderToImage(*source, bounds.size, scale);
+    return std::make_shared<const ui::Image>(std::move(pixels), scale);
+}
+
+// The drag
+
+void MLNavigationController::moveViewWithX(double x) {
+    x = std::clamp(x, 0.0, kMaxOffset);
+    ui::ViewPtr root = view();
+    ui::Rect frame = root->frame();
+    frame.origin.x = x;
+    root->setFrame(frame);
+    const float scale = static_cast<float>(x) / 6400.0f + 0.95f;
+    if (lastScreenShotView_) lastScreenShotView_->setTransform(ui::AffineTransform::scale(scale, scale));
+    if (blackMask_) blackMask_->setAlpha(0.4 - x / 800);
+}
+
+bool MLNavigationController::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) const {
+    core::debugLog("======" + recognizerViewClass(recognizer));
+    return !isTableViewClass(recognizer);
+}
+
+bool MLNavigationController::shouldRecognizeSimultaneously(ui::GestureRecognizer& recognizer,
+                                                           ui::GestureRecognizer& other) const {
+    core::debugLog("-----" + recognizerViewClass(recognizer) + " \n" + recognizer.className() + " \n" +
+                   other.className());
+    return !isTableViewClass(recognizer);
+}
+
+void MLNavigationController::paningGestureReceive(ui::PanGestureRecognizer& recognizer) {
+    if (viewControllers().size() <= 1 || !canDragBack) return;
+    const ui::Point touch = recognizer.locationInView(nullptr);
+    switch (recognizer.state()) {
+        case ui::GestureState::Began:
+            beginDrag(touch);
+            break;
+        case ui::GestureState::Ended:
+            endDrag(touch);
+            break;
+        case ui::GestureState::Cancelled:
+            slideBack();
+            break;
+        default:
+            if (std::fabs(static_cast<float>(touch.y - startTouch_.y)) < kVerticalBand && isMoving_)
+                moveViewWithX(touch.x - startTouch_.x);
+            break;
+    }
+}
+
+void MLNavigationController::beginDrag(ui::Point touch) {
+    isMoving_ = true;
+    startTouch_ = touch;
+    ui::ViewPtr root = view();
+    ui::View* holder = root->superview();
+    const ui::Rect frame = root->frame();
+    if (!backgroundView_) {
+        backgroundView_ = ui::View::create();
+        backgroundView_->setFrame(ui::Rect(0, 0, frame.width(), frame.height()));
+        backgroundView_->setTag(kBackgroundTag);
+        blackMask_ = ui::View::create();
+        blackMask_->setFrame(ui::Rect(0, 0, frame.width(), frame.height()));
+        blackMask_->setBackgroundColor(ui::Color::black());
+        backgroundView_->addSubview(blackMask_);
+    }
+    if (holder && backgroundView_->superview() != holder)
+        holder->insertSubviewBelow(backgroundView_, root.get());
+    backgroundView_->setHidden(false);
+
+    if (lastScreenShotView_) lastScreenShotView_->removeFromSuperview();
+    lastScreenShotView_ = ui::View::create<ui::ImageView>(pictureBelowTop());
+    ui::Window* window = ui::Window::keyWindow();
+    lastScreenShotView_->setFrame(window ? window->bounds() : root->bounds());
+    backgroundView_->insertSubviewBelow(lastScreenShotView_, blackMask_.get());
+    moveViewWithX(0);
+}
+
+void MLNavigationController::endDrag(ui::Point touch) {
+    const bool straight = std::fabs(static_cast<float>(touch.y - startTouch_.y)) < kVerticalBand;
+    if (!(straight && touch.x - startTouch_.x > kPopDistance)) {
+        slideBack();
+        return;
+    }
+    backgroundView_->setHidden(false);
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    const double width = ui::Screen::bounds().width();
+    ui::animate(
+        kAnimationDuration,
+        [weakSelf, width] {
+            if (auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock()))
+                self->moveViewWithX(width);
+        },
+        [weakSelf](bool) {
+            auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock());
+            if (!self) return;
+            self->popViewController(false);
+            ui::ViewPtr root = self->view();
+            ui::Rect frame = root->frame();
+            frame.origin.x = 0;
+            root->setFrame(frame);
+            self->isMoving_ = false;
+        });
+}
+
+void MLNavigationController::slideBack() {
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    ui::animate(
+        kAnimationDuration,
+        [weakSelf] {
+            if (auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock()))
+                self->moveViewWithX(0);
+        },
+        [weakSelf](bool) {
+            auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock());
+            if (!self) return;
+            self->isMoving_ = false;
+            if (self->backgroundView_) self->backgroundView_->setHidden(true);
+        });
+}

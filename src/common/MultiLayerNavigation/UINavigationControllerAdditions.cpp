@@ -1,0 +1,23 @@
+#include "src/common/MultiLayerNavigation/UINavigationControllerAdditions.h"
+
+#include <algorithm>
+
+#include "platform/ui/NavigationBar.h"
+
+namespace UINavigationControllerAdditions {
+
+void removeViewController(ui::NavigationController& nav, const ui::ViewController* vc) {
+    std::vector<ui::ViewControllerPtr> stack = nav.viewControllers();
+    std::erase_if(stack, [vc](const ui::ViewControllerPtr& p) { return p.get() == vc; });
+    nav.setViewControllers(std::move(stack), false);
+}
+
+void setTintColor(ui::NavigationController& nav, ui::Color color) {
+    nav.navigationBar().setTintColor(color);
+}
+
+void setBackgroudImage(ui::NavigationController& nav, ui::ImagePtr image) {
+    nav.navigationBar().setBackgroundImage(std::move(image));
+}
+
+}  // namespace UINavigationControllerAdditions

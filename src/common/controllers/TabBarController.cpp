@@ -1,0 +1,255 @@
+#include "src/common/controllers/TabBarController.h"
+
+#include "platform/chat/ChatService.h"
+#include "platform/core/Value.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TabBarItem.h"
+#include "src/common/controllers/baseAppDelegate.h"
+#include "src/common/controllers/userInfoManager.h"
+#include "src/common/help/StaticUtils.h"
+#include "src/common/help/UIColorCommon.h"
+#include "src/common/help/UIItemHelpers.h"
+#include "src/common/net/netApi.h"
+
+namespace {
+
+constexpr std::size_t kMeTab = 3;
+constexpr double kIconSize = 24;
+
+std::string decimal(long long n) {
+    return std::to_string(n);
+}
+
+// The badge text of an unread notice count: nothing up to 0, the number up to 99, then "99+".
+std::string noticeBadgeFor(long long n) {
+    if (n <= 0) return {};
+    if (n >= 100) return "99+";
+    return decimal(n);
+}
+
+std::optional<std::string> asReceived(const core::Value& v) {
+    if (v.isNull()) return std::nullopt;
+    return v.toString();
+}
+
+}  // namespace
+
+TabBarController::TabBarController() = default;
+TabBarController::~TabBarController() = default;
+
+void TabBarController::viewDidLoad() {
+    ui::TabBarController::viewDidLoad();
+    tabBar().setBackgroundImage(barBackgroundImage());
+
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto onRedTag = [weakSelf](const core::Notification&) {
+        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->updateRedTag();
+    };
+    auto& center = core::NotificationCenter::defaultCenter();
+    refreshObservation_ = center.addObserver("refreshRedTag", onRedTag);
+    logoutObservation_ = center.addObserver("logout", onRedTag);
+    messageObservation_ = center.addObserver("messageTag", [weakSelf](const core::Notification&) {
+        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->updateMessageTag();
+    });
+    noticeBadge_.clear();
+}
+
+ui::ImagePtr TabBarController::barBackgroundImage() {
+    const ui::Size size{view()->bounds().width(), ui::TabBar::kHeight};
+    ui::ImagePtr fill = drewImage(StaticUtils::parseColor("#3d3d3d"), size);
+    return fill ? fill->resizable(ui::EdgeInsets{5, 5, 5, 5}) : nullptr;
+}
+
+void TabBarController::viewWillAppear(bool animated) {
+    ui::TabBarController::viewWillAppear(animated);
+    if (firstAppeared_) return;
+    if (initSelectedIndex >= 0) setSelectedIndex(static_cast<std::size_t>(initSelectedIndex));
+    initSelectedIndex = -1;
+    firstAppeared_ = true;
+}
+
+void TabBarController::setSelectedIndex(std::size_t index) {
+    ui::TabBarController::setSelectedIndex(index);
+    for (const auto& vc : viewControllers()) {
+        if (vc->tabBarItem().tag() == static_cast<long>(index)) {
+            setSelectedViewController(vc.get());
+            return;
+        }
+    }
+}
+
+void TabBarController::setSelectedViewController(ui::ViewController* vc) {
+    overRideTabbarIconView();
+    ui::TabBarController::setSelectedViewController(vc);
+    if (selectedIndex() != npos && selectedIndex() != kMeTab) lastTab_ = selectedIndex();
+    redraw();
+}
+
+void TabBarController::backToLastViewController() {
+    setSelectedIndex(lastTab_);
+}
+
+void TabBarController::tabBarItemSelected(long senderTag) {
+    for (const auto& vc : viewControllers()) {
+        if (vc->tabBarItem().tag() == senderTag) {
+            setSelectedViewController(vc.get());
+            return;
+        }
+    }
+}
+
+std::string TabBarController::getTitileByIndex(long index) const {
+    switch (index) {
+        case 0:
+            return "班级";
+        case 1:
+            return "社区";
+        case 2:
+            return "消息";
+        default:
+            return "我的";
+    }
+}
+
+ui::Color TabBarController::getTextNormalColor() const {
+    return UIColorCommon::colorWithHexString(core::Value("#ffffff"));
+}
+
+ui::Color TabBarController::getTextSelectColor() const {
+    return StaticUtils::parseColor("#3bc999");
+}
+
+ui::View* TabBarController::itemView(std::size_t index) const {
+    const auto& vcs = viewControllers();
+    return index < vcs.size() ? vcs[index]->tabBarItem().view() : nullptr;
+}
+
+ui::ImageView* TabBarController::iconView(std::size_t index) const {
+    ui::View* item = itemView(index);
+    return item ? dynamic_cast<ui::ImageView*>(item->viewWithTag(kIconTag)) : nullptr;
+}
+
+ui::Label* TabBarController::badgeLabel(std::size_t index) const {
+    ui::ImageView* icon = iconView(index);
+    return icon ? dynamic_cast<ui::Label*>(icon->viewWithTag(kBadgeTag)) : nullptr;
+}
+
+ui::Label* TabBarController::titleLabel(std::size_t index) const {
+    ui::View* item = itemView(index);
+    return item ? dynamic_cast<ui::Label*>(item->viewWithTag(kTitleTag)) : nullptr;
+}
+
+void TabBarController::overRideTabbarIconView() {
+    const auto& vcs = viewControllers();
+    if (vcs.empty()) return;
+    const double w = (isViewLoaded() ? view()->bounds().width() : screenBounds().width()) /
+                     static_cast<double>(vcs.size());
+    const double h = ui::TabBar::kHeight;
+    for (std::size_t i = 0; i < vcs.size(); ++i) {
+        ui::TabBarItem& item = vcs[i]->tabBarItem();
+        item.setTag(static_cast<long>(i));
+        ui::ViewPtr button = item.sharedView();
+        if (!button) continue;
+
+        // Whatever the bar put there goes; the icon (with its badge) is kept, the title rebuilt.
+        const std::vector<ui::ViewPtr> subviews = button->subviews();
+        for (const auto& sub : subviews) {
+            if (sub->tag() != kIconTag && sub->tag() != kEmptyBackgroundTag) sub->removeFromSuperview();
+        }
+
+        auto icon = std::dynamic_pointer_cast<ui::ImageView>(button->sharedViewWithTag(kIconTag));
+        if (!icon) {
+            icon = ui::View::create<ui::ImageView>();
+            icon->setTag(kIconTag);
+            icon->setUserInteractionEnabled(false);
+            button->addSubview(icon);
+        }
+        icon->setFrame(ui::Rect(w / 2 - kIconSize / 2, h / 2 - 7 - kIconSize / 2, kIconSize, kIconSize));
+        if (!icon->viewWithTag(kBadgeTag)) {
+            auto badge = ui::View::create<ui::Label>();
+            badge->setTag(kBadgeTag);
+            badge->setFrame(ui::Rect(kIconSize, -10, 25, 17));
+            badge->setCornerRadius(17 / 2.0);
+            badge->setClipsToBounds(true);
+            badge->setTextColor(ui::Color::whiteColor());
+            badge->setFont(ui::Font::systemFont(11));
+            badge->setBackgroundColor(ui::Color::red());
+            badge->setTextAlignment(ui::TextAlignment::Center);
+            badge->setHidden(true);
+            icon->addSubview(badge);
+        }
+
+        auto title = ui::View::create<ui::Label>();
+        title->setTag(kTitleTag);
+        title->setFrame(ui::Rect(0, h - 16, w, 12));
+        title->setFont(ui::Font::systemFont(11));
+        title->setBackgroundColor(ui::Color::clear());
+        title->setTextAlignment(ui::TextAlignment::Center);
+        title->setTextColor(StaticUtils::parseColor("#555555"));
+        title->setText(getTitileByIndex(static_cast<long>(i)));
+        title->setUserInteractionEnabled(false);
+        button->addSubview(title);
+    }
+}
+
+void TabBarController::redraw() {
+    const unsigned long unread = chat::ChatService::shared().totalUnreadMessagesCount();
+    const auto& vcs = viewControllers();
+    ui::ViewController* selected = selectedViewController();
+    for (std::size_t i = 0; i < vcs.size(); ++i) {
+        const bool isSelected = vcs[i].get() == selected;
+        if (ui::Label* title = titleLabel(i)) {
+            title->setHidden(false);
+            title->setTextColor(isSelected ? getTextSelectColor() : getTextNormalColor());
+        }
+        if (ui::ImageView* icon = iconView(i)) {
+            const auto& names = isSelected ? selectedLogos : normalLogos;
+            icon->setImage(i < names.size() ? ui::Image::named(names[i]) : nullptr);
+        }
+        ui::Label* badge = badgeLabel(i);
+        if (!badge) continue;
+        if (i == 0 && !noticeBadge_.empty()) {
+            badge->setText(noticeBadge_);
+            badge->setHidden(false);
+        } else if (i == 2 && unread != 0) {
+            badge->setText(decimal(static_cast<long long>(unread)));
+            badge->setHidden(false);
+        } else {
+            badge->setHidden(true);
+        }
+    }
+}
+
+void TabBarController::hideAllBadges() {
+    for (std::size_t i = 0; i < viewControllers().size(); ++i) {
+        if (ui::Label* badge = badgeLabel(i)) badge->setHidden(true);
+    }
+}
+
+void TabBarController::updateMessageTag() {
+    setSelectedViewController(selectedViewController());
+}
+
+void TabBarController::updateRedTag() {
+    const std::string userid = userInfoManager::shared().userid();
+    const std::string classid = baseAppDelegate::shared().classID();
+    if (userid.empty() || classid.empty()) {
+        hideAllBadges();
+        noticeBadge_.clear();
+        return;
+    }
+    core::Value form = core::Value::dictionary({{"userid", userid}, {"classid", classid}});
+    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    netApi::publicRequestWithValue(
+        form, "gethomenoread", 0, [weakSelf](std::shared_ptr<ZPResponse> response) {
+            auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock());
+            if (!self || !response || response->code != "200") return;
+            const core::Value noticecount = response->result["noticecount"];
+            baseAppDelegate::shared().setCountGonggao(asReceived(noticecount));
+            baseAppDelegate::shared().setCountKongjian(asReceived(response->result["spacecount"]));
+            self->noticeBadge_ = noticeBadgeFor(noticecount.toInt(0));
+            self->updateMessageTag();
+        });
+}

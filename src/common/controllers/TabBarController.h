@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TabBarController.h"
+
+// The app's root tab bar: it draws its own items (icon, title and red badge on each tab's bar
+// button) and keeps the badges: tab 0 shows the unread notices of the active class
+// ("gethomenoread"), tab 2 the unread chat messages of the chat service. The same reply fills
+// the application delegate's unread counters. Subclasses (the market's bar) change the
+// titles, colours and background. Main thread only.
+class TabBarController : public ui::TabBarController {
+  public:
+    static constexpr long kIconTag = 10022;
+    static constexpr long kEmptyBackgroundTag = 10023;
+    static constexpr long kTitleTag = 10024;
+    static constexpr long kBadgeTag = 547;
+
+    TabBarController();
+    ~TabBarController() override;
+    std::string className() const override { return "TabBarController"; }
+
+    // Icon names in tab order: not selected, selected.
+    std::vector<std::string> normalLogos;
+    std::vector<std::string> selectedLogos;
+    // Selected when the bar first appears; -1 once used.
+    int initSelectedIndex = 0;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    // The inherited selection, then the redraw through the controller whose item tag is index.
+    void setSelectedIndex(std::size_t index) override;
+    // Selects and redraws every item with its badge.
+    void setSelectedViewController(ui::ViewController* vc) override;
+
+    // Builds (or refreshes) the app's own content of every item view.
+    void overRideTabbarIconView();
+    // Asks the server for the notice badge of the active class, or hides every badge when
+    // there is no user or no class.
+    void updateRedTag();
+    // Redraws with the chat service's current unread count.
+    void updateMessageTag();
+
+    // Selects again the last tab chosen other than the me tab.
+    void backToLastViewController();
+    // Selects the tab whose item tag is the sender's tag.
+    void tabBarItemSelected(long senderTag);
+
+    virtual std::string getTitileByIndex(long index) const;
+    virtual ui::Color getTextNormalColor() const;
+    virtual ui::Color getTextSelectColor() const;
+    // The bar's background image; the market's bar has its own.
+    virtual ui::ImagePtr barBackgroundImage();
+
+    // The text of tab 0's badge; empty: no badge.
+    const std::string& noticeBadgeText() const { return noticeBadge_; }
+    // The app's views of an item (null before overRideTabbarIconView).
+    ui::ImageView* iconView(std::size_t index) const;
+    ui::Label* badgeLabel(std::size_t index) const;
+    ui::Label* titleLabel(std::size_t index) const;
+
+  private:
+    void redraw();
+    void hideAllBadges();
+    ui::View* itemView(std::size_t index) const;
+
+    std::string noticeBadge_;
+    bool firstAppeared_ = false;
+    std::size_t lastTab_ = 0;
+    core::Observation refreshObservation_;
+    core::Observation logoutObservation_;
+    core::Observation messageObservation_;
+};

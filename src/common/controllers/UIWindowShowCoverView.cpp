@@ -1,0 +1,43 @@
+#include "src/common/controllers/UIWindowShowCoverView.h"
+
+#include <vector>
+
+#include "platform/core/NotificationCenter.h"
+#include "src/common/help/ViewFactories.h"
+
+namespace UIWindowShowCoverView {
+
+namespace {
+
+// One "hideCoverView" observation per cover ever shown, as the app always had it: each
+// notification closes as many covers as were opened before it. The window is held weakly, so
+// an observation outliving its window does nothing.
+std::vector<core::Observation>& observations() {
+    static std::vector<core::Observation> list;
+    return list;
+}
+
+}  // namespace
+
+void showViewInWindow(ui::Window& window, ui::ViewPtr view, ui::Color coverColor) {
+    std::weak_ptr<ui::View> weakWindow = window.sharedFromThis();
+    auto close = [weakWindow] {
+        if (auto w = std::static_pointer_cast<ui::Window>(weakWindow.lock())) touhed(*w);
+    };
+    observations().push_back(core::NotificationCenter::defaultCenter().addObserver(
+        "hideCoverView", [close](const core::Notification&) { close(); }));
+
+    const ui::Rect bounds = window.bounds();
+    ui::ViewPtr cover = createColorView(&window, coverColor, bounds);
+    cover->setTag(kCoverTag);
+    ui::ViewPtr catcher =
+        createColorView(cover.get(), ui::Color::clear(), ui::Rect(0, 0, bounds.width(), bounds.height()));
+    addTapGesture(catcher.get(), close);
+    if (view) cover->addSubview(std::move(view));
+}
+
+void touhed(ui::Window& window) {
+    if (ui::View* cover = window.viewWithTag(kCoverTag)) cover->removeFromSuperview();
+}
+
+}  // namespace UIWindowShowCoverView

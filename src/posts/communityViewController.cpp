@@ -1,0 +1,6 @@
+#include "src/posts/communityViewController.h"
+
+void communityViewController::viewDidLoad() {
+    BasicViewController::viewDidLoad();
+    setTitle("社区");
+}

@@ -1,0 +1,248 @@
+#include "src/common/views/PublicAdScrollView.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/core/Json.h"
+#include "tests/src/common/views/ViewTestSupport.h"
+
+namespace {
+
+constexpr double W = 320, H = 150;
+
+class TapRecorder : public PublicAdScrollViewDelegate {
+  public:
+    void publicAdScrollView(PublicAdScrollView&, const core::Value& ad) override { taps.push_back(ad); }
+    std::vector<core::Value> taps;
+};
+
+core::Value adverts(int count) {
+    core::Value list = core::Value::array();
+    for (int i = 0; i < count; ++i) {
+        std::string name(1, char('A' + i));
+        list.append(core::Value::dictionary(
+            {{"title", name}, {"imagepath", ""}, {"id", std::to_string(i + 1)}, {"type", "1"}}));
+    }
+    return list;
+}
+
+class PublicAdScrollViewTest : public ::testing::Test {
+  protected:
+    viewtest::ManualClock clock;
+    std::shared_ptr<PublicAdScrollView> carousel =
+        ui::View::create<PublicAdScrollView>(ui::Rect(0, 0, W, H), 10);
+
+    double offset() const { return carousel->myScrollView()->contentOffset().x; }
+    std::vector<std::string> ringTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& ad : carousel->adDicArr().items()) titles.push_back(ad["title"].str());
+        return titles;
+    }
+    // Dots in the strip, and which one is lit (-1: none).
+    std::pair<int, int> dots() const {
+        int shown = 0, lit = -1;
+        for (std::size_t i = 0; i < carousel->pagePointArrM().size(); ++i) {
+            const auto& dot = carousel->pagePointArrM()[i];
+            if (dot->superview() != carousel->pagePointBg()) continue;
+            ++shown;
+            if (dot->alpha() == 1.0) lit = int(i);
+        }
+        return {shown, lit};
+    }
+    void tick() { clock.advance(PublicAdScrollView::kAdvanceSeconds); }
+    void finishSlide() { clock.advance(PublicAdScrollView::kSlideSeconds); }
+    // A finger drag across the page scroller and the settling after it.
+    void swipe(double dx) {
+        ui::ScrollView& scroll = *carousel->myScrollView();
+        scroll.dragBegan();
+        scroll.dragMoved({dx, 0});
+        scroll.dragEnded({dx > 0 ? 1000.0 : -1000.0, 0});
+        clock.advance(2);
+    }
+};
+
+TEST_F(PublicAdScrollViewTest, ThreeAdvertsAdvanceRoundTheRing) {
+    carousel->loadAdsArr(adverts(3));
+    EXPECT_EQ(ringTitles(), (std::vector<std::string>{"C", "A", "B", "C", "A"}));
+    EXPECT_EQ(carousel->myScrollView()->contentSize(), (ui::Size{5 * W, H}));
+    EXPECT_EQ(offset(), W);
+    EXPECT_EQ(dots(), std::make_pair(3, 0));
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+    EXPECT_TRUE(carousel->isAdvancing());
+
+    tick();
+    finishSlide();
+    EXPECT_EQ(offset(), 2 * W);
+    EXPECT_EQ(carousel->titleLb()->text(), "B");
+    EXPECT_EQ(dots().second, 1);
+
+    clock.advance(PublicAdScrollView::kAdvanceSeconds - PublicAdScrollView::kSlideSeconds);
+    EXPECT_EQ(carousel->titleLb()->text(), "C");
+    EXPECT_EQ(dots().second, 2);
+    finishSlide();
+    EXPECT_EQ(offset(), 0);  // onto C's copy, silently
+
+    clock.advance(PublicAdScrollView::kAdvanceSeconds - PublicAdScrollView::kSlideSeconds);
+    EXPECT_EQ(offset(), W);
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+    EXPECT_EQ(dots().second, 0);
+}
+
+TEST_F(PublicAdScrollViewTest, SwipesPastEitherEndSettleOnTheRealPages) {
+    carousel->loadAdsArr(adverts(3));
+    swipe(W * 0.6);  // finger to the right: back from A onto C's copy
+    EXPECT_EQ(offset(), 3 * W);
+    EXPECT_EQ(carousel->titleLb()->text(), "C");
+    EXPECT_EQ(dots().second, 2);
+    swipe(-W * 0.6);  // on from C onto A's copy
+    EXPECT_EQ(offset(), W);
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+}
+
+TEST_F(PublicAdScrollViewTest, DragStopsTheTimerAndTheLiftStartsAFreshOne) {
+    carousel->loadAdsArr(adverts(2));
+    clock.advance(4);
+    ui::ScrollView& scroll = *carousel->myScrollView();
+    scroll.dragBegan();
+    scroll.dragMoved({-1, 0});
+    EXPECT_FALSE(carousel->isAdvancing());
+    clock.advance(3);  // the old tick would have come by now
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+    scroll.dragEnded({0, 0});
+    EXPECT_TRUE(carousel->isAdvancing());
+    clock.advance(4.9);
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+    clock.advance(0.1);
+    EXPECT_EQ(carousel->titleLb()->text(), "B");
+}
+
+TEST_F(PublicAdScrollViewTest, TwelveAdvertsShowTenDotsAndNoneLitPastTheTenth) {
+    carousel->loadAdsArr(adverts(12));
+    EXPECT_EQ(dots(), std::make_pair(10, 0));
+    carousel->reloadPagePointWithPage(10);
+    EXPECT_EQ(dots(), std::make_pair(10, -1));
+    EXPECT_EQ(carousel->titleLb()->text(), "K");
+    // Ten dots 10 points apart end 5 points before the right edge; the title stops 20 before them.
+    const double firstDot = W - 10 * 10 - 5;
+    EXPECT_EQ(carousel->pagePointArrM()[0]->frame(), ui::Rect(firstDot, 50 - 13, 5, 5));
+    EXPECT_EQ(carousel->titleLb()->frame(), ui::Rect(10, H - 22, firstDot - 20, 14));
+    EXPECT_EQ(carousel->pagePointBg()->frame(), ui::Rect(0, H - 50, W, 50));
+}
+
+TEST_F(PublicAdScrollViewTest, OneAdvertNeverAdvancesAndSpringsBack) {
+    carousel->loadAdsArr(adverts(1));
+    EXPECT_EQ(ringTitles(), (std::vector<std::string>{"A", "A", "A"}));
+    EXPECT_EQ(dots().first, 0);
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+    EXPECT_FALSE(carousel->isAdvancing());
+    tick();
+    EXPECT_EQ(offset(), W);
+    swipe(W * 0.6);
+    EXPECT_EQ(offset(), W);
+    EXPECT_FALSE(carousel->isAdvancing());
+}
+
+TEST_F(PublicAdScrollViewTest, MissingOrEmptyListsChangeNothing) {
+    carousel->loadAdsArr(core::Value());
+    carousel->loadAdsArr(core::Value::array());
+    carousel->loadAdsArr(core::Value("not a list"));
+    EXPECT_EQ(carousel->myScrollView(), nullptr);
+    EXPECT_EQ(carousel->titleLb(), nullptr);
+    carousel->loadAdsArr(adverts(2));
+    auto first = carousel->myScrollView();
+    carousel->loadAdsArr(core::Value::array());
+    EXPECT_EQ(carousel->myScrollView(), first);
+}
+
+TEST_F(PublicAdScrollViewTest, TapOnAPageOrItsCopyReportsThatAdvert) {
+    auto window = viewtest::keyWindow();
+    window->addSubview(carousel);
+    TapRecorder host;
+    carousel->setDelegate(&host);
+    core::Value ads = adverts(3);
+    carousel->loadAdsArr(ads);
+    window->sendTap({100, 50});
+    ASSERT_EQ(host.taps.size(), 1u);
+    EXPECT_TRUE(host.taps[0].isSameObject(ads.at(0)));
+
+    carousel->myScrollView()->setContentOffset({0, 0});  // C's copy, before it settles
+    window->sendTap({100, 50});
+    ASSERT_EQ(host.taps.size(), 2u);
+    EXPECT_TRUE(host.taps[1].isSameObject(ads.at(2)));
+    viewtest::renderToFile(*carousel, "advert_carousel");
+}
+
+TEST_F(PublicAdScrollViewTest, SecondLoadRestartsAtTheFirstAdvertWithTheSameTimer) {
+    carousel->loadAdsArr(adverts(3));
+    tick();
+    carousel->loadAdsArr(adverts(2));
+    EXPECT_EQ(offset(), W);
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+    EXPECT_EQ(dots(), std::make_pair(2, 0));
+    EXPECT_TRUE(carousel->isAdvancing());
+    finishSlide();
+    clock.advance(PublicAdScrollView::kAdvanceSeconds - PublicAdScrollView::kSlideSeconds);
+    EXPECT_EQ(carousel->titleLb()->text(), "B");
+}
+
+TEST_F(PublicAdScrollViewTest, LeavingTheWindowStopsTheTimerSoAClosedScreenIsFreed) {
+    auto window = viewtest::keyWindow();
+    auto screenView = ui::View::create(ui::Rect(0, 0, W, 568));
+    window->addSubview(screenView);
+    screenView->addSubview(carousel);
+    carousel->loadAdsArr(adverts(3));
+    ASSERT_TRUE(carousel->isAdvancing());
+    const std::size_t pendingWhileShown = core::Scheduler::pendingTimers();
+
+    screenView->removeFromSuperview();  // the screen closes; the carousel stays in its view
+    EXPECT_FALSE(carousel->isAdvancing());
+    EXPECT_LT(core::Scheduler::pendingTimers(), pendingWhileShown);
+
+    std::weak_ptr<PublicAdScrollView> weak = carousel;
+    carousel.reset();
+    screenView.reset();
+    EXPECT_TRUE(weak.expired());
+    tick();  // nothing left to fire into
+}
+
+TEST_F(PublicAdScrollViewTest, BackInAWindowItAdvancesAgain) {
+    auto window = viewtest::keyWindow();
+    window->addSubview(carousel);
+    carousel->loadAdsArr(adverts(2));
+    carousel->removeFromSuperview();
+    EXPECT_FALSE(carousel->isAdvancing());
+    window->addSubview(carousel);
+    EXPECT_TRUE(carousel->isAdvancing());
+}
+
+TEST_F(PublicAdScrollViewTest, AnOwnerThatDropsALoadedCarouselFreesIt) {
+    carousel->loadAdsArr(adverts(4));
+    std::weak_ptr<PublicAdScrollView> weak = carousel;
+    carousel.reset();
+    EXPECT_TRUE(weak.expired());
+    tick();
+}
+
+TEST_F(PublicAdScrollViewTest, EmptyCarouselShowsTheDefaultPictureCentred) {
+    auto* placeholder = carousel->bgView().defaultLoadView();
+    ASSERT_NE(placeholder, nullptr);
+    ASSERT_TRUE(placeholder->image());
+    const ui::Size half{placeholder->image()->pixelSize().width / 2,
+                        placeholder->image()->pixelSize().height / 2};
+    EXPECT_EQ(placeholder->frame().size, half);
+    EXPECT_EQ(placeholder->frame().midX(), W / 2);
+    EXPECT_EQ(placeholder->frame().midY(), H / 2);
+    viewtest::renderToFile(*carousel, "advert_carousel_empty");
+}
+
+TEST_F(PublicAdScrollViewTest, SidePanelStyle) {
+    auto panel =
+        ui::View::create<PublicAdScrollView>(ui::Rect(0, 0, W, H), PublicAdScrollView::kSidePanelStyle);
+    panel->loadAdsArr(adverts(3));
+    EXPECT_EQ(panel->pagePointBg()->frame(), ui::Rect(W - 122, 0, 122, H));
+    EXPECT_EQ(panel->pagePointArrM()[0]->frame().y(), H - 15);
+    EXPECT_EQ(panel->titleLb()->numberOfLines(), 3);
+    EXPECT_EQ(panel->titleLb()->frame().origin, (ui::Point{W - 122 + 10, 15}));
+    EXPECT_LE(panel->titleLb()->frame().width(), 102);
+}
+
+}  // namespace
