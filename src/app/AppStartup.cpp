@@ -6,7 +6,12 @@
 #include "platform/chat/ChatService.h"
 #include "platform/core/AppHome.h"
 #include "src/account/AccountLoginViewController.h"
+#include "src/account/editMyInfoViewController.h"
+#include "src/account/feedbackViewController.h"
+#include "src/account/systemSettingViewController.h"
+#include "src/account/verifyTypeSelectViewController.h"
 #include "src/common/controllers/AppDelegate.h"
+#include "src/common/controllers/webViewController.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/shenPiMainViewController.h"
@@ -41,8 +46,13 @@ std::string prepare(const AppOptions& options) {
 
 void registerScreens() {
     AccountLoginViewController::registerScreen();
+    editMyInfoViewController::registerScreen();
     albumListViewController::registerScreen();
     shenPiMainViewController::registerScreen();
+    verifyTypeSelectViewController::registerScreen();
+    systemSettingViewController::registerScreen();
+    feedbackViewController::registerScreen();
+    webViewController::registerScreen();
 }
 
 AppDelegate& launch() {

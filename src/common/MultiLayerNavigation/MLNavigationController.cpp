@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QPainter>
+
 #include "platform/core/Log.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/NavigationBar.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/Renderer.h"
 #include "platform/ui/Screen.h"
@@ -121,17 +124,36 @@ ui::ImagePtr MLNavigationController::pictureBelowTop() {
     if (stack.size() < 2) return nullptr;
     ui::ViewController* below = stack[stack.size() - 2].get();
     if (ui::ImagePtr shot = screenshotOf(below)) return shot;
-    // No picture of it (the stack was set as a whole): draw the screen as it is now.
-    const ui::Rect bounds = view()->bounds();
+
+    // No picture of it (it came in with a replaced stack and was never shown): draw the screen
+    // as it is now, where it will stand under the bar.
+    const ui::Rect bounds = pictureBounds();
+    const double top = isNavigationBarHidden() ? 0 : ui::NavigationBar::kHeight;
+    const ui::Rect content(0, top, view()->bounds().width(), std::max(0.0, view()->bounds().height() - top));
     ui::ViewPtr belowView = below->view();
-    belowView->setFrame(ui::Rect(0, 0, bounds.width(), bounds.height()));
+    belowView->setFrame(content);
     const double scale = ui::Screen::scale();
-    return std::make_shared<const ui::Image>(ui::Renderer::renderToImage(*belowView, bounds.size, scale),
-                                             scale);
+    QImage pixels(std::max(1, static_cast<int>(std::ceil(bounds.width() * scale))),
+                  std::max(1, static_cast<int>(std::ceil(bounds.height() * scale))),
+                  QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(Qt::white);
+    QPainter painter(&pixels);
+    painter.scale(scale, scale);
+    painter.translate(content.x(), content.y());
+    ui::Renderer::render(*belowView, painter);
+    painter.end();
+    return std::make_shared<const ui::Image>(std::move(pixels), scale);
+}
+
+ui::Rect MLNavigationController::pictureBounds() {
+    if (ui::Window* window = ui::Window::keyWindow()) return window->bounds();
+    return view()->bounds();
 }
 
 ui::ImagePtr MLNavigationController::capture() {
-    const ui::Rect bounds = view()->bounds();
+    // The whole window, the size the picture is shown at during a drag: the stack's own view
+    // may be shorter now (a tab bar below it) than when the pushed screen hides that bar.
+    const ui::Rect bounds = pictureBounds();
     const double scale = ui::Screen::scale();
     ui::View* source = ui::Window::keyWindow();
     if (!source) source = view().get();
@@ -165,20 +187,28 @@ bool MLNavigationController::shouldRecognizeSimultaneously(ui::GestureRecognizer
 }
 
 void MLNavigationController::paningGestureReceive(ui::PanGestureRecognizer& recognizer) {
-    if (viewControllers().size() <= 1 || !canDragBack) return;
+    // While the screen slides to its end, a new finger waits for it.
+    if (!canDragBack || settling_) return;
+    const bool canPop = viewControllers().size() > 1;
     const ui::Point touch = recognizer.locationInView(nullptr);
     switch (recognizer.state()) {
         case ui::GestureState::Began:
-            beginDrag(touch);
+            if (canPop) beginDrag(touch);
             break;
         case ui::GestureState::Ended:
-            endDrag(touch);
+            // A drag that never began here (the stack grew meanwhile) has nothing to end; one
+            // whose stack shrank to its root meanwhile only slides back.
+            if (!isMoving_) break;
+            if (canPop)
+                endDrag(touch);
+            else
+                slideBack();
             break;
         case ui::GestureState::Cancelled:
-            slideBack();
+            if (isMoving_) slideBack();
             break;
         default:
-            if (std::fabs(static_cast<float>(touch.y - startTouch_.y)) < kVerticalBand && isMoving_)
+            if (canPop && isMoving_ && std::fabs(static_cast<float>(touch.y - startTouch_.y)) < kVerticalBand)
                 moveViewWithX(touch.x - startTouch_.x);
             break;
     }
@@ -218,6 +248,7 @@ void MLNavigationController::endDrag(ui::Point touch) {
         return;
     }
     backgroundView_->setHidden(false);
+    settling_ = true;
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     const double width = ui::Screen::bounds().width();
     ui::animate(
@@ -235,10 +266,12 @@ void MLNavigationController::endDrag(ui::Point touch) {
             frame.origin.x = 0;
             root->setFrame(frame);
             self->isMoving_ = false;
+            self->settling_ = false;
         });
 }
 
 void MLNavigationController::slideBack() {
+    settling_ = true;
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     ui::animate(
         kAnimationDuration,
@@ -250,6 +283,7 @@ void MLNavigationController::slideBack() {
             auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock());
             if (!self) return;
             self->isMoving_ = false;
+            self->settling_ = false;
             if (self->backgroundView_) self->backgroundView_->setHidden(true);
         });
 }

@@ -47,7 +47,7 @@ class MLNavigationController : public ui::NavigationController {
     std::vector<ui::ViewControllerPtr> popToRootViewController(bool animated) override;
     void setViewControllers(std::vector<ui::ViewControllerPtr> vcs, bool animated = false) override;
 
-    // What the key window shows now, the size of this controller's view, at the screen's scale.
+    // What the key window shows now, the size of the window, at the screen's scale.
     ui::ImagePtr capture();
     // Places the top screen at x (clamped to 0…320), scales the picture below and dims it.
     void moveViewWithX(double x);
@@ -74,6 +74,8 @@ class MLNavigationController : public ui::NavigationController {
     void dropStaleScreenShots();
     // The picture of the screen just below the top.
     ui::ImagePtr pictureBelowTop();
+    // The size of a picture: the key window's bounds.
+    ui::Rect pictureBounds();
     void beginDrag(ui::Point touch);
     void endDrag(ui::Point touch);
     void slideBack();
@@ -81,6 +83,8 @@ class MLNavigationController : public ui::NavigationController {
     std::vector<ScreenShot> screenShotsList_;
     ui::Point startTouch_;
     bool isMoving_ = false;
+    // The slide to the end of a drag (pop or back) is running.
+    bool settling_ = false;
     std::shared_ptr<ui::View> backgroundView_;
     std::shared_ptr<ui::ImageView> lastScreenShotView_;
     std::shared_ptr<ui::View> blackMask_;

@@ -44,12 +44,14 @@ void TabBarController::viewDidLoad() {
     tabBar().setBackgroundImage(barBackgroundImage());
 
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    auto onRedTag = [weakSelf](const core::Notification&) {
-        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->updateRedTag();
-    };
     auto& center = core::NotificationCenter::defaultCenter();
-    refreshObservation_ = center.addObserver("refreshRedTag", onRedTag);
-    logoutObservation_ = center.addObserver("logout", onRedTag);
+    refreshObservation_ = center.addObserver("refreshRedTag", [weakSelf](const core::Notification&) {
+        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->updateRedTag();
+    });
+    // The record may not be gone yet when "logout" arrives; a signed-out bar asks nothing.
+    logoutObservation_ = center.addObserver("logout", [weakSelf](const core::Notification&) {
+        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->clearRedTag();
+    });
     messageObservation_ = center.addObserver("messageTag", [weakSelf](const core::Notification&) {
         if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->updateMessageTag();
     });
@@ -228,6 +230,11 @@ void TabBarController::hideAllBadges() {
     }
 }
 
+void TabBarController::clearRedTag() {
+    hideAllBadges();
+    noticeBadge_.clear();
+}
+
 void TabBarController::updateMessageTag() {
     setSelectedViewController(selectedViewController());
 }
@@ -236,16 +243,19 @@ void TabBarController::updateRedTag() {
     const std::string userid = userInfoManager::shared().userid();
     const std::string classid = baseAppDelegate::shared().classID();
     if (userid.empty() || classid.empty()) {
-        hideAllBadges();
-        noticeBadge_.clear();
+        clearRedTag();
         return;
     }
     core::Value form = core::Value::dictionary({{"userid", userid}, {"classid", classid}});
     std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
     netApi::publicRequestWithValue(
-        form, "gethomenoread", 0, [weakSelf](std::shared_ptr<ZPResponse> response) {
+        form, "gethomenoread", 0, [weakSelf, userid, classid](std::shared_ptr<ZPResponse> response) {
             auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock());
             if (!self || !response || response->code != "200") return;
+            // A reply for a user or class no longer current (signed out, class changed) is stale.
+            if (userInfoManager::shared().userid() != userid ||
+                baseAppDelegate::shared().classID() != classid)
+                return;
             const core::Value noticecount = response->result["noticecount"];
             baseAppDelegate::shared().setCountGonggao(asReceived(noticecount));
             baseAppDelegate::shared().setCountKongjian(asReceived(response->result["spacecount"]));

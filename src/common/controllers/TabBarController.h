@@ -45,6 +45,8 @@ class TabBarController : public ui::TabBarController {
     // Asks the server for the notice badge of the active class, or hides every badge when
     // there is no user or no class.
     void updateRedTag();
+    // On log-out: hides every badge and forgets the notice count, without asking the server.
+    void clearRedTag();
     // Redraws with the chat service's current unread count.
     void updateMessageTag();
 

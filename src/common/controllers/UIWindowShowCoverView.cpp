@@ -37,7 +37,14 @@ void showViewInWindow(ui::Window& window, ui::ViewPtr view, ui::Color coverColor
 }
 
 void touhed(ui::Window& window) {
-    if (ui::View* cover = window.viewWithTag(kCoverTag)) cover->removeFromSuperview();
+    // Only the window's own subviews: a screen's view that happens to carry the tag stays.
+    const std::vector<ui::ViewPtr> subviews = window.subviews();
+    for (const auto& sub : subviews) {
+        if (sub->tag() == kCoverTag) {
+            sub->removeFromSuperview();
+            return;
+        }
+    }
 }
 
 }  // namespace UIWindowShowCoverView

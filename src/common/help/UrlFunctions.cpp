@@ -1,6 +1,7 @@
 #include "src/common/help/UrlFunctions.h"
 
 #include <QDesktopServices>
+#include <QProcess>
 #include <QUrl>
 
 #include "platform/core/Log.h"
@@ -13,6 +14,28 @@ URLOpener& currentOpener() {
     return opener;
 }
 
+// Whether the desktop names an application for the scheme. When that cannot be asked, the
+// desktop services decide.
+bool hasSchemeHandler(const QString& scheme) {
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
+                                             QStringLiteral("x-scheme-handler/") + scheme});
+    if (!query.waitForStarted(1000) || !query.waitForFinished(2000)) return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// The desktop hands an address to its opener even when nothing will take it (a "tel:" link
+// then goes nowhere), so other schemes than the web's go only where a handler is named.
+bool openOnDesktop(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    const bool web = scheme == "http" || scheme == "https" || scheme == "file";
+    if (!web && !hasSchemeHandler(scheme)) {
+        core::debugLog("nothing on this computer opens " + scheme.toStdString() + " addresses");
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
 }  // namespace
 
 std::optional<std::string> urlFromString(const core::Value& text) {
@@ -23,17 +46,16 @@ std::optional<std::string> urlFromString(const core::Value& text) {
     return address;
 }
 
-void openURLString(const std::string& text) {
+bool openURLString(const std::string& text) {
     auto url = urlFromString(core::Value(text));
     if (!url) {
         core::debugLog("cannot open the URL " + text);
-        return;
+        return false;
     }
-    if (currentOpener()) {
-        currentOpener()(*url);
-        return;
-    }
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(*url)));
+    if (currentOpener()) return currentOpener()(*url);
+    if (openOnDesktop(QUrl(QString::fromStdString(*url)))) return true;
+    core::debugLog("the desktop did not open " + *url);
+    return false;
 }
 
 void setURLOpener(URLOpener opener) {

@@ -10,10 +10,13 @@
 // valid URL (spaces and other characters that must be escaped included).
 std::optional<std::string> urlFromString(const core::Value& text);
 
-// Asks the system to open the URL made from the text (a telephone link, a web page). Invalid
-// texts are ignored.
-void openURLString(const std::string& text);
+// Asks the system to open the URL made from the text (a telephone link, a web page). Answers
+// whether something took it: false for an invalid text, and false when nothing on this computer
+// handles that kind of address (a desktop without a telephony app cannot dial), so that the
+// caller can tell the user.
+bool openURLString(const std::string& text);
 
-// Who opens URLs: the desktop by default; tests and the app frame put their own.
-using URLOpener = std::function<void(const std::string& url)>;
+// Who opens URLs: the desktop by default; tests and the app frame put their own. It answers
+// whether it took the URL.
+using URLOpener = std::function<bool(const std::string& url)>;
 void setURLOpener(URLOpener opener);

@@ -17,14 +17,20 @@ TEST(UrlFromString, EmptyOrInvalidGivesNone) {
     EXPECT_FALSE(urlFromString("http://127.0.0.1/a b.png"));
 }
 
-TEST(OpenURLString, HandsValidUrlsToTheOpener) {
+TEST(OpenURLString, HandsValidUrlsToTheOpenerAndAnswersWhetherItTookThem) {
     std::vector<std::string> opened;
-    setURLOpener([&](const std::string& url) { opened.push_back(url); });
-    openURLString("tel:4000000000");
-    openURLString("not a url");
-    openURLString("");
+    bool takes = true;
+    setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return takes;
+    });
+    EXPECT_TRUE(openURLString("tel:4000000000"));
+    EXPECT_FALSE(openURLString("not a url"));
+    EXPECT_FALSE(openURLString(""));
+    takes = false;
+    EXPECT_FALSE(openURLString("tel://400-000-0000"));
     setURLOpener({});
-    EXPECT_EQ(opened, std::vector<std::string>{"tel:4000000000"});
+    EXPECT_EQ(opened, (std::vector<std::string>{"tel:4000000000", "tel://400-000-0000"}));
 }
 
 }  // namespace

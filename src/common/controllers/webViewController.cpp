@@ -1,0 +1,28 @@
+#include "src/common/controllers/webViewController.h"
+
+#include "platform/ui/BarButtonItem.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationItem.h"
+#include "src/common/controllers/ScreenRegistry.h"
+
+void webViewController::registerScreen() {
+    ScreenRegistry::registerScreen("webViewController", [](const core::Value& address) {
+        return ui::ViewController::create<webViewController>(address.str());
+    });
+}
+
+void webViewController::didCreate() {
+    ui::WebBrowserViewController::didCreate();
+    // The same back arrow, in the same place, as on the app's other screens.
+    auto button = ui::View::create<ui::Button>(ui::Rect(0, 0, 40, 30));
+    button->setImage(ui::Image::named("nav_back"), ui::ControlStateNormal);
+    button->setImage(ui::Image::named("button_back_hl"), ui::ControlStateHighlighted);
+    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    button->addTarget(ui::ControlEventTouchUpInside, [weak] {
+        if (auto self = weak.lock()) static_cast<webViewController&>(*self).back();
+    });
+    auto container = ui::View::create(ui::Rect(0, 0, 40, 40));
+    container->addSubview(button);
+    navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(container));
+}

@@ -1,0 +1,185 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include "ControllerFixture.h"
+#include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
+
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationBar.h"
+#include "platform/ui/NavigationItem.h"
+#include "platform/ui/Renderer.h"
+#include "platform/ui/WebBrowserViewController.h"
+#include "platform/ui/WebView.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace testui {
+namespace {
+
+using ::testing::HasSubstr;
+using ui::WebBrowserViewController;
+
+const char* kAboutPage = "<html><head><title>关于我们</title></head><body><p>家校通</p></body></html>";
+
+class WebBrowserViewControllerTest : public ControllerFixture {
+  protected:
+    void SetUp() override {
+        ControllerFixture::SetUp();
+        showStack("settings");
+        server.answerPath("/talvo/html/about.html",
+                          testsupport::Reply::raw(kAboutPage, "text/html; charset=utf-8"));
+        server.answerPath("/gone.html", testsupport::Reply::httpStatus(404));
+        server.answerPath("/closed.html", testsupport::Reply::closed());
+    }
+
+    std::shared_ptr<WebBrowserViewController> open(const std::string& address,
+                                                   const std::string& title = {}) {
+        auto browser = ui::ViewController::create<WebBrowserViewController>(address, title);
+        nav->pushViewController(browser, true);
+        finishAnimations();
+        return browser;
+    }
+    // Runs the event loop (replies) and the manual clock (the web view's finishing step).
+    static bool settle(const std::function<bool()>& done) {
+        return testsupport::waitUntil([&] {
+            core::Scheduler::advance(core::Scheduler::Millis(1));
+            return done();
+        });
+    }
+    static bool loading(const WebBrowserViewController& browser) { return browser.webView()->isLoading(); }
+    std::string barTitle() const {
+        auto* label = dynamic_cast<ui::Label*>(nav->navigationBar().titleView());
+        return label ? label->text() : "";
+    }
+
+    testsupport::LoopbackServer server;
+};
+
+ui::ActivityIndicator* spinnerOf(WebBrowserViewController& browser) {
+    for (const auto& v : browser.view()->subviews()) {
+        if (auto* spinner = dynamic_cast<ui::ActivityIndicator*>(v.get())) return spinner;
+    }
+    return nullptr;
+}
+
+TEST_F(WebBrowserViewControllerTest, LoadsTheAddressAndShowsThePagesTitle) {
+    auto browser = open(server.baseUrl() + "/talvo/html/about.html");
+    ASSERT_NE(browser->webView(), nullptr);
+    browser->view()->layoutIfNeeded();
+    EXPECT_EQ(browser->webView()->frame(), browser->view()->bounds()) << "the page fills the screen";
+    ASSERT_NE(spinnerOf(*browser), nullptr);
+    EXPECT_TRUE(spinnerOf(*browser)->isAnimating());
+
+    ASSERT_TRUE(settle([&] { return !loading(*browser); }));
+    ASSERT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.lastRequest().method, "GET");
+    EXPECT_EQ(server.lastRequest().path, "/talvo/html/about.html");
+    EXPECT_THAT(browser->webView()->plainText(), HasSubstr("家校通"));
+    EXPECT_EQ(barTitle(), "关于我们");
+    EXPECT_FALSE(browser->showsFailure());
+    EXPECT_FALSE(spinnerOf(*browser)->isAnimating());
+}
+
+TEST_F(WebBrowserViewControllerTest, AFixedTitleStaysWhateverThePageIsCalled) {
+    auto browser = open(server.baseUrl() + "/talvo/html/about.html", "活动详情");
+    EXPECT_EQ(barTitle(), "活动详情");
+    ASSERT_TRUE(settle([&] { return !loading(*browser); }));
+    EXPECT_EQ(barTitle(), "活动详情");
+}
+
+TEST_F(WebBrowserViewControllerTest, TheBackButtonPopsTheBrowser) {
+    auto browser = open(server.baseUrl() + "/talvo/html/about.html");
+    EXPECT_EQ(nav->viewControllers().size(), 2u);
+    ui::View* back = nav->navigationBar().leftView();
+    ASSERT_NE(back, nullptr);
+    tapView(*back);
+    finishAnimations();
+    ASSERT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(nav->topViewController(), root.get());
+    // A reply that arrives after the pop finds nothing to update.
+    settle([&] { return !loading(*browser); });
+}
+
+TEST_F(WebBrowserViewControllerTest, AsTheRootOfAPresentedStackTheBackButtonDismisses) {
+    auto browser =
+        ui::ViewController::create<WebBrowserViewController>(server.baseUrl() + "/talvo/html/about.html");
+    auto presented = ui::ViewController::create<ui::NavigationController>(browser);
+    nav->presentViewController(presented, true);
+    finishAnimations();
+    ASSERT_EQ(nav->presentedViewController(), presented.get());
+    ui::View* back = presented->navigationBar().leftView();
+    ASSERT_NE(back, nullptr);
+    tapView(*back);
+    finishAnimations();
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+struct FailureCase {
+    const char* name;
+    bool onServer;  // the address is a path on the loopback server
+    std::string address;
+    const char* reason;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WebBrowserFailureTest : public WebBrowserViewControllerTest,
+                              public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WebBrowserFailureTest, AFailedLoadShowsWhyInThePageArea) {
+    const FailureCase& c = GetParam();
+    const std::string address = c.onServer ? server.baseUrl() + c.address : c.address;
+    auto browser = open(address);
+    ASSERT_TRUE(settle([&] { return browser->showsFailure(); }));
+    const std::string text = browser->failureText();
+    EXPECT_THAT(text, HasSubstr(WebBrowserViewController::kFailureHeadline));
+    EXPECT_THAT(text, HasSubstr(c.reason));
+    EXPECT_THAT(text, HasSubstr(address));
+    EXPECT_FALSE(spinnerOf(*browser)->isAnimating());
+    EXPECT_EQ(barTitle(), "");
+
+    // The message covers the page area, drawn in front of the web view.
+    browser->view()->layoutIfNeeded();
+    ui::View* shown = window->hitTest(browser->view()->convertPoint({160, 200}, nullptr));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FALSE(shown->isDescendantOf(browser->webView()));
+    if (std::string(c.name) == "NotFound") {
+        QDir().mkpath("renders");
+        ui::Renderer::renderToImage(*window, window->bounds().size, 2)
+            .save("renders/web_browser_failure.png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, WebBrowserFailureTest,
+    ::testing::Values(FailureCase{"NotFound", true, "/gone.html", "404"},
+                      FailureCase{"ConnectionClosed", true, "/closed.html", ""},
+                      FailureCase{"MissingLocalFile", false, "/nonexistent-folder/about.html", "cannot open"},
+                      FailureCase{"NotAnAddress", false, "mailto:someone@example.com", "cannot load"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WebBrowserViewControllerTest, ALocalFileOpensAndALaterGoodLoadClearsAFailure) {
+    const std::string folder = core::AppHome::documents();
+    ASSERT_TRUE(core::AppHome::ensureFolder(folder));
+    const std::string path = folder + "/说明.html";
+    ASSERT_TRUE(core::files::writeAtomically(path, "<title>说明</title><p>本地页面</p>"));
+    auto browser = open(path);
+    ASSERT_TRUE(settle([&] { return !loading(*browser); }));
+    EXPECT_EQ(barTitle(), "说明");
+
+    browser->webView()->loadRequest(server.baseUrl() + "/gone.html");
+    ASSERT_TRUE(settle([&] { return browser->showsFailure(); }));
+    EXPECT_THAT(browser->failureText(), HasSubstr(server.baseUrl() + "/gone.html"));
+
+    browser->webView()->loadRequest(server.baseUrl() + "/talvo/html/about.html");
+    ASSERT_TRUE(settle([&] { return !browser->showsFailure(); }));
+    EXPECT_EQ(barTitle(), "关于我们");
+}
+
+}  // namespace
+}  // namespace testui

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "SigninFixture.h"
+#include "src/account/AccountRegistViewController.h"
+#include "src/common/controllers/userInfoManager.h"
+#include "src/common/help/StaticUtils.h"
+#include "tests/support/EventLoop.h"
+
+namespace {
+
+using testsupport::Reply;
+
+class RegistrationTest : public SigninFixture {
+  protected:
+    AccountRegistViewController& openRegistration() {
+        auto& login = presentLogin();
+        tap(login.registerButton());
+        finishAnimations();
+        auto* regist = topOfSignInStack<AccountRegistViewController>();
+        if (!regist) throw std::runtime_error("the registration screen was not pushed");
+        return *regist;
+    }
+    void fill(AccountRegistViewController& regist, const std::string& name, const std::string& password,
+              const std::string& confirmation) {
+        if (!name.empty()) type(regist.nameField(), name);
+        if (!password.empty()) type(regist.passwordField(), password);
+        if (!confirmation.empty()) type(regist.confirmField(), confirmation);
+    }
+};
+
+struct CheckCase {
+    const char* name;
+    const char* username;
+    const char* password;
+    const char* confirmation;
+    const char* error;  // "" when the form goes out
+};
+
+class RegistrationCheckTest : public RegistrationTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(RegistrationCheckTest, ShowsTheFirstFailureForTwoSecondsAndSendsNothing) {
+    const CheckCase& c = GetParam();
+    server.answer("userregister", Reply::json(R"({"code":"409","message":"该用户名已被注册"})"));
+    auto& regist = openRegistration();
+    fill(regist, c.username, c.password, c.confirmation);
+    tap(regist.okButton());
+    if (!*c.error) {
+        ASSERT_TRUE(testsupport::waitUntil([] { return !progressError().empty(); }));
+        EXPECT_EQ(requestsFor("userregister").size(), 1u);
+        return;
+    }
+    EXPECT_EQ(progressError(), c.error);
+    advanceSeconds(1.9);
+    EXPECT_EQ(progressError(), c.error);
+    advanceSeconds(0.2);
+    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
+    testsupport::spinEventLoop(20);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, RegistrationCheckTest,
+    ::testing::Values(
+        CheckCase{"allEmpty", "", "", "", "请输入用户名"},
+        CheckCase{"secondDigitTwo", "12712345678", "secret1", "secret1", "请输入邮箱或者手机号作为用户名"},
+        CheckCase{"tenDigits", "1371234567", "secret1", "secret1", "请输入邮箱或者手机号作为用户名"},
+        CheckCase{"fiveLetterDomain", "wang@example.abcde", "secret1", "secret1",
+                  "请输入邮箱或者手机号作为用户名"},
+        CheckCase{"passwordEmpty", "13712345678", "", "secret1", "请输入密码"},
+        CheckCase{"fiveCharacters", "13712345678", "12345", "12345", "请输入6至12位密码"},
+        CheckCase{"thirteenCharacters", "13712345678", "1234567890123", "1234567890123", "请输入6至12位密码"},
+        CheckCase{"confirmationEmpty", "13712345678", "secret1", "", "两次密码输入不一致，请检查后重试"},
+        CheckCase{"confirmationDiffers", "13712345678", "secret1", "Secret1",
+                  "两次密码输入不一致，请检查后重试"},
+        CheckCase{"mobile", "13712345678", "secret1", "secret1", ""},
+        CheckCase{"mobileSecondDigitEight", "18712345678", "123456789012", "123456789012", ""},
+        CheckCase{"mail", "wang.fang@example.com", "secret1", "secret1", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegistrationTest, TheHintTellsTheLengthTheChecksAccept) {
+    auto& regist = openRegistration();
+    EXPECT_EQ(regist.getTitle(), "注 册");
+    EXPECT_EQ(regist.hintLabel().text(), "密码由6-12个字符组成，字母区分大小写");
+    EXPECT_TRUE(regist.passwordField().isSecureTextEntry());
+    EXPECT_TRUE(regist.confirmField().isSecureTextEntry());
+}
+
+TEST_F(RegistrationTest, SuccessSignsInToTheAppOnlyAndClosesTheSignInStack) {
+    server.answer(
+        "userregister",
+        Reply::json(
+            R"({"code":"200","message":"注册成功","result":{"userid":"31","username":"13712345678"}})"));
+    auto& regist = openRegistration();
+    fill(regist, "13712345678", "secret1", "secret1");
+    tapAndWaitForReply(regist.okButton());
+
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.fieldNames(), (std::vector<std::string>{"usertype", "username", "password", "deviceid",
+                                                              "acttype", "regsource", "keystr"}));
+    EXPECT_EQ(request.field("usertype"), "1");
+    EXPECT_EQ(request.field("username"), "13712345678");
+    EXPECT_EQ(request.field("password"), "secret1");
+    EXPECT_EQ(request.field("deviceid"), StaticUtils::getDeviceID());
+
+    EXPECT_EQ(hints(), std::vector<std::string>{"注册成功"});
+    EXPECT_TRUE(userInfoManager::shared().isLogin());
+    EXPECT_EQ(userInfoManager::shared().userid(), "31");
+    EXPECT_EQ(asking->logins, 1);
+    EXPECT_TRUE(posted.empty()) << "no chat login, no \"hadlogin\"";
+    EXPECT_EQ(chat->loginAttempts(), 0);
+    finishAnimations();
+    EXPECT_EQ(signInStack(), nullptr);
+}
+
+struct FailureCase {
+    const char* name;
+    Reply reply;
+    const char* shown;
+};
+
+class RegistrationFailureTest : public RegistrationTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RegistrationFailureTest, ShowsWhyAndStays) {
+    const FailureCase& c = GetParam();
+    server.answer("userregister", c.reply);
+    auto& regist = openRegistration();
+    fill(regist, "13712345678", "secret1", "secret1");
+    tapAndWaitForReply(regist.okButton());
+    EXPECT_EQ(progressError(), c.shown);
+    EXPECT_FALSE(userInfoManager::shared().isLogin());
+    EXPECT_EQ(asking->logins, 0);
+    finishAnimations();
+    EXPECT_EQ(topOfSignInStack<AccountRegistViewController>(), &regist);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RegistrationFailureTest,
+    ::testing::Values(FailureCase{"taken", Reply::json(R"({"code":"409","message":"该用户名已被注册"})"),
+                                  "该用户名已被注册"},
+                      FailureCase{"refusedWithoutMessage", Reply::json(R"({"code":"400"})"), "注册失败"},
+                      FailureCase{"noReply", Reply::closed(), "注册失败"},
+                      FailureCase{"successWithoutRecord",
+                                  Reply::json(R"({"code":"200","message":"注册成功"})"), "注册失败"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
