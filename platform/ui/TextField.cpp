@@ -300,7 +300,6 @@ void TextField::drawContent(QPainter& painter) const {
     TextStyle style;
     style.font = font_;
     style.color = placeholder ? placeholderColor_ : textColor_;
-    if (!isEnabled() && !placeholder) style.color = style.color.withAlpha(style.color.a * 0.5);
     style.alignment = alignment_;
     style.lineBreakMode = editing_ ? LineBreakMode::Clip : LineBreakMode::TruncateTail;
     AttributedString shown(displayedText());

@@ -53,11 +53,6 @@ std::shared_ptr<verifyCodeViewController> verifyCodeViewController::self() {
 void verifyCodeViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
     setTitle("填写验证码");
-    // Five characters at the title's size are wider than the base's title label.
-    const double titleWidth = std::ceil(_titleLabel->sizeThatFits(ui::Size{1000, 44}).width);
-    if (titleWidth > _titleLabel->frame().width()) {
-        _titleLabel->setFrame(ui::Rect(0, 0, titleWidth, _titleLabel->frame().height()));
-    }
 
     const double width = ui::Screen::bounds().width();
     ui::View* root = view().get();

@@ -102,7 +102,7 @@ core::Value uploadFiles(OperationContext& context) {
 
 void addFrameOperations(OperationTable& table) {
     table.add("gethomenoread", homeUnread);
-    // The request carries no user id (the app forgets the user first): nothing to undo here.
+    // Sessions are not tracked here, so a log-out has nothing to undo.
     table.add("userlogout", [](OperationContext&) { return success("退出成功"); });
     for (const auto& operation : kLikeOperations) {
         table.add(operation.acttype,

@@ -1,5 +1,8 @@
 #include "src/common/controllers/BasicViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/core/Log.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/NavigationController.h"
@@ -20,6 +23,9 @@
 
 namespace {
 
+constexpr double kTitleWidth = 100;
+// Room kept on each side of a widened title for the back and right buttons.
+constexpr double kTitleButtonRoom = 70;
 constexpr const char* kNoCameraLog = "该设备无摄像头";
 constexpr const char* kLoginScreenClass = "AccountLoginViewController";
 constexpr const char* kDetailScreenClass = "gonggaoDetailViewController";
@@ -46,7 +52,7 @@ BasicViewController::BasicViewController() {
     _btnRight->titleLabel().setFont(ui::Font::systemFont(19));
     _btnRight->setTitleEdgeInsets({2, 10, 0, 0});
 
-    _titleLabel = ui::View::create<ui::Label>(ui::Rect(0, 0, 100, 44));
+    _titleLabel = ui::View::create<ui::Label>(ui::Rect(0, 0, kTitleWidth, 44));
     _titleLabel->setBackgroundColor(ui::Color::clear());
     _titleLabel->setTextColor(StaticUtils::parseColor("#231815"));
     _titleLabel->setFont(ui::Font::systemFont(21));
@@ -180,6 +186,12 @@ void BasicViewController::pushViewController(ui::ViewControllerPtr vc, bool anim
 
 void BasicViewController::setTitle(const std::string& title) {
     _titleLabel->setText(title);
+    // Titles longer than four characters would be cut by the 100-point label: let it grow, but
+    // leave room for the bar's buttons.
+    const double widest = std::max(kTitleWidth, ui::Screen::bounds().width() - 2 * kTitleButtonRoom);
+    const double wanted = std::ceil(_titleLabel->sizeThatFits(ui::Size{widest, 44}).width);
+    const double width = std::clamp(wanted, kTitleWidth, widest);
+    if (width != _titleLabel->frame().width()) _titleLabel->setFrame(ui::Rect(0, 0, width, 44));
 }
 
 std::string BasicViewController::getTitle() const {

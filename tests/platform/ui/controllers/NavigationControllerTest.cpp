@@ -103,12 +103,14 @@ TEST_F(NavigationControllerTest, TheBarShowsTheTopItemAndADefaultBackButtonThatP
     auto b = screen("B", log);
     b->setTitle("详情");
     nav->pushViewController(b, false);
-    ui::View* back = nav->navigationBar().leftView();
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->automationText(), "‹ 班级");
+    ASSERT_NE(nav->navigationBar().leftView(), nullptr);
+    EXPECT_EQ(nav->navigationBar().leftView()->automationText(), "‹ 班级");
     b->navigationItem().setTitle("新标题");
     EXPECT_EQ(nav->navigationBar().titleView()->automationText(), "新标题") << "the bar follows its item";
 
+    // A title change rebuilds the bar's views: ask for the back button again.
+    ui::View* back = nav->navigationBar().leftView();
+    ASSERT_NE(back, nullptr);
     tapView(*back);
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), root.get());
