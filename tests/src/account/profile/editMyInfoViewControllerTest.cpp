@@ -60,23 +60,10 @@ class EditorTest : public ProfileFixture {
             << ui::ProgressHUD::status();
     }
 
-    ui::TableViewCell& cell(long section, long row) {
-        auto c = editor->table().cellForRow(ui::IndexPath::forRow(row, section));
-        EXPECT_TRUE(c) << section << "," << row;
-        return *c;
-    }
+    ui::TableViewCell& cell(long section, long row) { return tableCell(editor->table(), section, row); }
     ui::TextField& field(long section, long row) {
         return *dynamic_cast<ui::TextField*>(
             cell(section, row).contentView()->viewWithTag(editMyInfoViewController::kFieldTag));
-    }
-    // Replaces the field's text as the user would and ends editing.
-    void type(ui::TextField& f, const std::string& text) {
-        tap(f);
-        ASSERT_TRUE(f.isFirstResponder());
-        while (f.hasText()) f.deleteBackward();
-        f.insertText(text);
-        f.resignFirstResponder();
-        finishAnimations();
     }
     void save() { tap(editor->saveButton()); }
 
@@ -144,14 +131,13 @@ TEST_P(LoadFailureTest, SaysSoAndThenRefusesToSaveOverTheProfile) {
     EXPECT_EQ(ui::ProgressHUD::status(), GetParam().text);
     EXPECT_FALSE(editor->isProfileLoaded());
     EXPECT_EQ(userInfoManager::shared().point(), 120);
-    advance(3);
+    advanceSeconds(3);
 
     // The empty form must not go out over the user's profile.
     save();
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Error);
     EXPECT_EQ(ui::ProgressHUD::status(), editMyInfoViewController::kNotLoadedText);
-    flushRequests();
-    EXPECT_TRUE(requestsOf("userupdate").empty());
+    expectNothingSent("userupdate");
     EXPECT_EQ(nav->topViewController(), editor.get());
 }
 
@@ -198,14 +184,7 @@ TEST_P(CheckTest, RefusesTheFirstBadValueAndSendsNothing) {
     type(field(1, 0), c.mobile);
     type(field(1, 1), c.email);
     save();
-    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Error);
-    EXPECT_EQ(ui::ProgressHUD::status(), c.text);
-    advance(1.9);
-    EXPECT_TRUE(ui::ProgressHUD::isVisible());
-    advance(0.5);
-    EXPECT_FALSE(ui::ProgressHUD::isVisible());
-    flushRequests();
-    EXPECT_TRUE(requestsOf("userupdate").empty());
+    expectRefusedByCheck(c.text, "userupdate");
     // Nothing the user typed is lost.
     EXPECT_EQ(field(1, 0).text(), c.mobile);
     EXPECT_EQ(field(1, 1).text(), c.email);
@@ -248,9 +227,9 @@ TEST_F(EditorTest, SendsTheFourValuesAndTheRepliedRecordReplacesTheStoredOne) {
     EXPECT_EQ(userInfoManager::shared().nickname(), "新昵称");
 
     // A second later the editor goes.
-    advance(0.9);
+    advanceSeconds(0.9);
     EXPECT_EQ(nav->topViewController(), editor.get());
-    advance(0.2);
+    advanceSeconds(0.2);
     finishAnimations();
     EXPECT_NE(nav->topViewController(), editor.get());
     EXPECT_EQ(nav->viewControllers().size(), 1u);
@@ -285,7 +264,7 @@ TEST_P(SaveFailureTest, SaysSoAndKeepsTheEditorAndWhatWasTyped) {
     save();
     waitForHud(ui::ProgressHUD::Kind::Error);
     EXPECT_EQ(ui::ProgressHUD::status(), GetParam().text);
-    advance(3);
+    advanceSeconds(3);
     EXPECT_EQ(nav->topViewController(), editor.get());
     EXPECT_EQ(field(0, 1).text(), "新昵称");
     EXPECT_EQ(userInfoManager::shared().nickname(), "芳芳");
@@ -403,9 +382,9 @@ TEST_F(AvatarTest, UploadsThePickedPhotoAsAJpegAndStoresItsAddress) {
         return image && image->pixelSize().width == 10;
     }));
     // The success text stays three seconds.
-    advance(2.9);
+    advanceSeconds(2.9);
     EXPECT_TRUE(ui::ProgressHUD::isVisible());
-    advance(0.5);
+    advanceSeconds(0.5);
     EXPECT_FALSE(ui::ProgressHUD::isVisible());
 }
 
@@ -455,8 +434,7 @@ TEST_F(AvatarTest, CancellingTheSheetOrThePickerSendsNothing) {
     picker()->cancel();
     finishAnimations();
     EXPECT_FALSE(picker());
-    flushRequests();
-    EXPECT_TRUE(requestsOf("upfilelist").empty());
+    expectNothingSent("upfilelist");
     EXPECT_FALSE(ui::ProgressHUD::isVisible());
 }
 
@@ -489,7 +467,7 @@ TEST_F(EditorTest, TheTableRisesForTheLowerFieldsAndComesBack) {
 
 TEST_F(EditorTest, Renders) {
     openLoaded("小芳", "13900000002", "", "88");
-    advance(1);
+    advanceSeconds(1);
     window->layoutIfNeeded();
     viewtest::renderToFile(*window, "profile_editor");
     tap(editor->header());

@@ -64,25 +64,16 @@ class MeTabTest : public ProfileFixture {
         tap(cellOf(title));
         finishAnimations();
     }
-    AccountLoginViewController* presentedLogin() {
-        auto* presented = dynamic_cast<ui::NavigationController*>(nav->presentedViewController());
-        return presented ? dynamic_cast<AccountLoginViewController*>(presented->topViewController())
-                         : nullptr;
-    }
+    AccountLoginViewController* presentedLogin() { return loginPresentedBy(*nav); }
     void closeLogin() {
         nav->dismissViewController(false);
         finishAnimations();
-    }
-    ui::AlertView* logoutAlert() {
-        auto alerts = ui::AlertView::visibleAlerts();
-        return alerts.empty() ? nullptr : alerts.back().get();
     }
     // Signs the chat client in, as the sign-in screen does, with a device token bound.
     void signInToChat() {
         ASSERT_FALSE(chat->registerApp("school#parents", "pstore", {}));
         chat->registerDeviceToken("device-token");
-        chat->asyncLogin("zel7", "secret", {});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return chat->isLoggedIn(); }));
+        logInChat("zel7", "secret");
     }
 
     std::shared_ptr<myviewController> me;
@@ -256,17 +247,12 @@ TEST_F(MeTabTest, CancellingTheLogOutChangesNothing) {
     signInToChat();
     open();
     tap(*me->logoutButton());
-    ui::AlertView* alert = logoutAlert();
+    auto alert = checkedAlert("提示", "确定要退出么？", {"确定", "取消"});
     ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "提示");
-    EXPECT_EQ(alert->message(), "确定要退出么？");
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-    EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
     alert->pressButton(1);
     finishAnimations();
 
-    flushRequests();
-    EXPECT_TRUE(requestsOf("userlogout").empty());
+    expectNothingSent("userlogout");
     EXPECT_TRUE(userInfoManager::shared().isLogin());
     EXPECT_TRUE(chat->isLoggedIn());
     EXPECT_TRUE(me->logoutButton());
@@ -286,8 +272,8 @@ TEST_F(MeTabTest, ConfirmingTheLogOutForgetsTheUserEverywhere) {
         });
 
     tap(*me->logoutButton());
-    ASSERT_TRUE(logoutAlert());
-    logoutAlert()->pressButton(0);
+    ASSERT_TRUE(shownAlert());
+    shownAlert()->pressButton(0);
     finishAnimations();
 
     EXPECT_FALSE(userInfoManager::shared().isLogin());

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
-#include "platform/ui/HintOverlay.h"
 #include "platform/ui/NavigationBar.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Screen.h"
@@ -35,17 +34,6 @@ class FeedbackTest : public SettingsFixture {
         feedback->textView().insertText(text);
     }
     void submit() { tap(feedback->submitButton()); }
-    // Until the reply to the last request has been handled.
-    bool replyHandled() {
-        return settle([] { return ui::ProgressHUD::kind() != ui::ProgressHUD::Kind::Busy; });
-    }
-    std::vector<std::string> hintsInWindow() const {
-        std::vector<std::string> texts;
-        for (const auto& v : window->subviews()) {
-            if (auto* hint = dynamic_cast<ui::HintOverlay*>(v.get())) texts.push_back(hint->labelText());
-        }
-        return texts;
-    }
 
     std::shared_ptr<feedbackViewController> feedback;
 };
@@ -69,7 +57,7 @@ TEST_F(FeedbackTest, SubmitSendsTheTextAndOnSuccessThanksAndCloses) {
     type(kOpinion);
     submit();
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Busy);
-    ASSERT_TRUE(replyHandled());
+    ASSERT_TRUE(waitForReply());
 
     const auto sent = requestsOf("addfeedback");
     ASSERT_EQ(sent.size(), 1u);
@@ -79,7 +67,7 @@ TEST_F(FeedbackTest, SubmitSendsTheTextAndOnSuccessThanksAndCloses) {
     EXPECT_EQ(sent[0].field("regsource"), "2");
 
     EXPECT_FALSE(ui::ProgressHUD::isVisible());
-    EXPECT_THAT(hintsInWindow(), ElementsAre("我们已经收到您的反馈，谢谢"));
+    EXPECT_THAT(hints(), ElementsAre("我们已经收到您的反馈，谢谢"));
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), settings.get());
 }
@@ -100,10 +88,10 @@ TEST_P(FeedbackFailureTest, AFailureShowsWhyAndKeepsTheScreenAndText) {
     server.answer("addfeedback", GetParam().reply);
     type(kOpinion);
     submit();
-    ASSERT_TRUE(replyHandled());
+    ASSERT_TRUE(waitForReply());
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Error);
     EXPECT_EQ(ui::ProgressHUD::status(), GetParam().shown);
-    EXPECT_TRUE(hintsInWindow().empty());
+    EXPECT_TRUE(hints().empty());
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), feedback.get());
     EXPECT_EQ(feedback->textView().text(), kOpinion);
@@ -112,7 +100,7 @@ TEST_P(FeedbackFailureTest, AFailureShowsWhyAndKeepsTheScreenAndText) {
     const auto before = requestsOf("addfeedback").size();
     server.answer("addfeedback", testsupport::Reply::json(R"({"code":"200","message":""})"));
     submit();
-    ASSERT_TRUE(replyHandled());
+    ASSERT_TRUE(waitForReply());
     EXPECT_EQ(requestsOf("addfeedback").size(), before + 1);
     EXPECT_EQ(requestsOf("addfeedback").back().field("content"), kOpinion);
 }
@@ -132,17 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FeedbackTest, AnEmptyTextIsRefusedWithAMessageAndNothingSent) {
     submit();
-    auto alert = shownAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "");
-    EXPECT_EQ(alert->message(), "请输入您的意见");
-    EXPECT_EQ(alert->numberOfButtons(), 1);
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    ASSERT_TRUE(checkedAlert("", "请输入您的意见", {"确定"}));
     pressAlertButton("确定");
     EXPECT_FALSE(shownAlert());
     EXPECT_FALSE(ui::ProgressHUD::isVisible());
-    testsupport::spinEventLoop(50);
-    EXPECT_TRUE(requestsOf("addfeedback").empty());
+    expectNothingSent("addfeedback");
     EXPECT_EQ(nav->topViewController(), feedback.get());
 }
 
@@ -152,7 +134,7 @@ TEST_F(FeedbackTest, ASecondTapWhileSendingSendsNothingMore) {
     type(kOpinion);
     submit();
     submit();
-    ASSERT_TRUE(replyHandled());
+    ASSERT_TRUE(waitForReply());
     testsupport::spinEventLoop(50);
     EXPECT_EQ(requestsOf("addfeedback").size(), 1u);
 }

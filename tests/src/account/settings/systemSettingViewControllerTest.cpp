@@ -153,12 +153,7 @@ TEST_F(SystemSettingTest, TheCacheSizeShowsOnceMeasuredAndClearingEmptiesTheFold
     EXPECT_EQ(sizeLabel().text(), "1.5 M");
 
     tapRow(1, 0);
-    auto alert = shownAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "提示");
-    EXPECT_EQ(alert->message(), "确实要删除缓存么");
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
-    EXPECT_EQ(alert->buttonTitleAtIndex(1), "取消");
+    ASSERT_TRUE(checkedAlert("提示", "确实要删除缓存么", {"确定", "取消"}));
     pressAlertButton("取消");
     waitForCacheSize();
     EXPECT_TRUE(fs::exists(fs::path(core::AppHome::caches()) / "images/thumbs/b.bin"));
@@ -232,11 +227,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, SettingsPageTest,
 TEST_F(SystemSettingTest, ContactUsAsksThenDialsTheConfiguredNumber) {
     openSettings();
     tapRow(0, 3);
-    auto alert = shownAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->title(), "提示");
-    EXPECT_EQ(alert->message(), "确定要拨打我们的客服电话吗?");
-    EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+    ASSERT_TRUE(checkedAlert("提示", "确定要拨打我们的客服电话吗?", {"确定", "取消"}));
     pressAlertButton("取消");
     EXPECT_TRUE(opened.empty());
 
@@ -249,7 +240,7 @@ TEST_F(SystemSettingTest, ContactUsAsksThenDialsTheConfiguredNumber) {
     openerTakes = false;
     tapRow(0, 3);
     pressAlertButton("确定");
-    alert = shownAlert();
+    auto alert = shownAlert();
     ASSERT_TRUE(alert);
     EXPECT_THAT(alert->message(), HasSubstr(kServicePhone));
     EXPECT_THAT(alert->message(), HasSubstr("无法拨打电话"));

@@ -6,7 +6,6 @@
 #include "src/account/AccountRegistViewController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/StaticUtils.h"
-#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -46,18 +45,10 @@ TEST_P(RegistrationCheckTest, ShowsTheFirstFailureForTwoSecondsAndSendsNothing) 
     auto& regist = openRegistration();
     fill(regist, c.username, c.password, c.confirmation);
     tap(regist.okButton());
-    if (!*c.error) {
-        ASSERT_TRUE(testsupport::waitUntil([] { return !progressError().empty(); }));
-        EXPECT_EQ(requestsFor("userregister").size(), 1u);
-        return;
-    }
-    EXPECT_EQ(progressError(), c.error);
-    advanceSeconds(1.9);
-    EXPECT_EQ(progressError(), c.error);
-    advanceSeconds(0.2);
-    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
-    testsupport::spinEventLoop(20);
-    EXPECT_EQ(server.requestCount(), 0u);
+    if (*c.error)
+        expectRefusedByCheck(c.error);
+    else
+        expectSentOnceAndRefused("userregister");
 }
 
 INSTANTIATE_TEST_SUITE_P(

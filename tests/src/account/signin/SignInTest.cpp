@@ -48,13 +48,15 @@ TEST_P(SignInCheckTest, ReportsTheFirstFailureInAnAlertAndSendsNothing) {
     tap(login.loginButton());
     if (*c.alert) {
         EXPECT_EQ(alertMessages(), std::vector<std::string>{c.alert});
+        for (const auto& alert : ui::AlertView::visibleAlerts()) {
+            EXPECT_EQ(alert->numberOfButtons(), 1);
+            EXPECT_EQ(alert->buttonTitleAtIndex(0), "确定");
+        }
         EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
-        testsupport::spinEventLoop(20);
-        EXPECT_TRUE(requestsFor("userlogin").empty());
+        expectNothingSent("userlogin");
     } else {
         EXPECT_TRUE(alertMessages().empty());
-        ASSERT_TRUE(testsupport::waitUntil([] { return !progressError().empty(); }));
-        EXPECT_EQ(requestsFor("userlogin").size(), 1u);
+        expectSentOnceAndRefused("userlogin");
     }
 }
 
@@ -239,7 +241,7 @@ TEST_F(SignInTest, WrongChatPasswordIsRefusedByTheChatService) {
 
 TEST_F(SignInTest, TheSameChatAccountStillLoggedInSkipsTheChatLogin) {
     server.answer("userlogin", Reply::json(kUserRecord));
-    chatLoggedInAs("zel12");
+    logInChat("zel12", kChatPassword);
     const int attempts = chat->loginAttempts();
     presentLogin();
     signIn();
@@ -254,7 +256,7 @@ TEST_F(SignInTest, TheSameChatAccountStillLoggedInSkipsTheChatLogin) {
 
 TEST_F(SignInTest, AnotherChatAccountStillLoggedInIsReplacedByTheUsersOwn) {
     server.answer("userlogin", Reply::json(kUserRecord));
-    chatLoggedInAs("zel99");
+    logInChat("zel99", kChatPassword);
     const int attempts = chat->loginAttempts();
     presentLogin();
     signIn();

@@ -27,13 +27,7 @@ struct RenderParam {
     double width, height;
 };
 
-class SigninScreensRenderTest : public SigninFixture, public ::testing::WithParamInterface<RenderParam> {
-  protected:
-    void TearDown() override {
-        ui::Screen::setBounds(ui::Rect(0, 0, 320, 568));
-        SigninFixture::TearDown();
-    }
-};
+class SigninScreensRenderTest : public SigninFixture, public ::testing::WithParamInterface<RenderParam> {};
 
 // Every screen of the sign-in stack at the narrow and the common phone width: each control sits
 // within the 20-point margins, and the picture goes to renders/ for a person to look at.
@@ -43,8 +37,7 @@ TEST_P(SigninScreensRenderTest, FitsTheWidthWithinItsMargins) {
     window = ui::View::create<ui::Window>(ui::Rect(0, 0, p.width, p.height));
     window->makeKeyAndVisible();
     auto screen = p.screen.make();
-    window->setRootViewController(ui::ViewController::create<ui::NavigationController>(screen));
-    finishAnimations();
+    showInNavigation(screen);
     if (p.screen.then) p.screen.then(*screen);
     window->layoutIfNeeded();
 

@@ -88,18 +88,11 @@ TEST_P(CodeRequestCheckTest, ChecksTheAddressForItsKindBeforeAsking) {
     if (*c.typed) type(code.idField(), c.typed);
     tap(code.getCodeButton());
     if (*c.error) {
-        EXPECT_EQ(progressError(), c.error);
-        advanceSeconds(1.9);
-        EXPECT_EQ(progressError(), c.error);
-        advanceSeconds(0.2);
-        EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
+        expectRefusedByCheck(c.error);
         EXPECT_TRUE(code.getCodeButton().isUserInteractionEnabled()) << "no countdown";
-        testsupport::spinEventLoop(20);
-        EXPECT_EQ(server.requestCount(), 0u);
         return;
     }
-    ASSERT_TRUE(
-        testsupport::waitUntil([] { return ui::ProgressHUD::kind() != ui::ProgressHUD::Kind::Busy; }));
+    ASSERT_TRUE(waitForReply());
     ASSERT_EQ(server.requestCount(), 1u);
     const auto request = server.lastRequest();
     EXPECT_EQ(request.fieldNames(),
@@ -141,12 +134,12 @@ TEST_F(VerificationTest, TheButtonCountsDownSixtySecondsWithoutTakingTouches) {
     EXPECT_EQ(button.title(), "重发验证码");
     EXPECT_TRUE(button.isUserInteractionEnabled());
     testsupport::spinEventLoop(20);
-    EXPECT_EQ(requestsFor("getcaptcha").size(), 1u) << "taps during the countdown send nothing";
+    EXPECT_EQ(requestsOf("getcaptcha").size(), 1u) << "taps during the countdown send nothing";
 
     advanceSeconds(5);
     EXPECT_EQ(button.title(), "重发验证码") << "the timer has stopped";
     tapAndWaitForReply(button);
-    EXPECT_EQ(requestsFor("getcaptcha").size(), 2u);
+    EXPECT_EQ(requestsOf("getcaptcha").size(), 2u);
     EXPECT_FALSE(button.isUserInteractionEnabled());
 }
 
@@ -169,11 +162,7 @@ TEST_F(VerificationTest, ASuccessWithoutACodeShowsItsErrorForOneSecond) {
     server.answer("getcaptcha", Reply::json(R"({"code":"200","message":"已发送","userid":"12"})"));
     auto& code = openCodeScreen(0);
     askForCode(code);
-    EXPECT_EQ(progressError(), "获取验证码失败");
-    advanceSeconds(0.9);
-    EXPECT_EQ(progressError(), "获取验证码失败");
-    advanceSeconds(0.2);
-    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
+    expectErrorShownFor("获取验证码失败", 1);
     EXPECT_EQ(code.getCodeButton().title(), "60秒后重新获取");
 }
 
@@ -205,11 +194,7 @@ TEST_P(CodeCompareTextTest, ShowsItsTextForOneSecond) {
     }
     if (*c.typed) type(code.codeField(), c.typed);
     tap(code.nextButton());
-    EXPECT_EQ(progressError(), c.error);
-    advanceSeconds(0.9);
-    EXPECT_EQ(progressError(), c.error);
-    advanceSeconds(0.2);
-    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
+    expectErrorShownFor(c.error, 1);
     EXPECT_EQ(topOfSignInStack<verifyCodeViewController>(), &code);
 }
 
@@ -239,18 +224,10 @@ TEST_P(PasswordCheckTest, ShowsTheFirstFailureForTwoSecondsAndSendsNothing) {
     if (*c.password) type(reset.passwordField(), c.password);
     if (*c.confirmation) type(reset.confirmField(), c.confirmation);
     tap(reset.okButton());
-    if (!*c.error) {
-        ASSERT_TRUE(testsupport::waitUntil([] { return !progressError().empty(); }));
-        EXPECT_EQ(requestsFor("updatepassword").size(), 1u);
-        return;
-    }
-    EXPECT_EQ(progressError(), c.error);
-    advanceSeconds(1.9);
-    EXPECT_EQ(progressError(), c.error);
-    advanceSeconds(0.2);
-    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
-    testsupport::spinEventLoop(20);
-    EXPECT_EQ(server.requestCount(), 0u);
+    if (*c.error)
+        expectRefusedByCheck(c.error);
+    else
+        expectSentOnceAndRefused("updatepassword");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,5 @@
 #include "BaseScreenFixture.h"
 
-#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
 #include "src/common/controllers/userInfoManager.h"
@@ -37,42 +36,13 @@ ui::TableViewCellPtr PagedListScreen::cellForRow(ui::TableView& table, const ui:
 }
 
 void BaseScreenFixture::SetUp() {
-    savedConfig = AppConfig::shared();
-    AppConfig config = savedConfig;
-    config.serverHost = "127.0.0.1";
-    config.serverPort = server.port();
-    AppConfig::setShared(config);
-    logOutQuietly();
-
-    core::Scheduler::useManualClock();
-    window = ui::View::create<ui::Window>(ui::Rect(0, 0, 320, 568));
-    window->makeKeyAndVisible();
+    ScreenFixture::SetUp();
     screen = ui::ViewController::create<PagedListScreen>();
-    nav = ui::ViewController::create<ui::NavigationController>(screen);
-    window->setRootViewController(nav);
-    finishAnimations();
-}
-
-void BaseScreenFixture::TearDown() {
-    ui::ProgressHUD::dismiss();
-    finishAnimations();
-    window.reset();
-    core::Scheduler::useRealClock();
-    logOutQuietly();
-    AppConfig::setShared(savedConfig);
+    nav = showInNavigation(screen);
 }
 
 void BaseScreenFixture::logIn() {
     userInfoManager::shared().logIn(core::Value::dictionary({{"userid", "7"}, {"name", "王芳"}}));
-}
-
-void BaseScreenFixture::logOutQuietly() {
-    if (userInfoManager::shared().isLogin()) {
-        const auto before = server.requestCount();
-        userInfoManager::shared().logOut();
-        server.waitForRequests(before + 1);
-    }
-    server.clear();
 }
 
 void BaseScreenFixture::waitForReplies(int count) {

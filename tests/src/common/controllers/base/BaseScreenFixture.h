@@ -1,17 +1,12 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/core/Scheduler.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/Window.h"
 #include "src/common/controllers/BasicViewController.h"
-#include "src/common/help/AppConfig.h"
-#include "tests/support/LoopbackServer.h"
+#include "tests/src/common/controllers/ScreenFixture.h"
 
 // A screen of the kind the app's lists are: a table of rows in _arrayData, loaded page by page
 // from the operation "pagedlist".
@@ -35,16 +30,14 @@ class PagedListScreen : public BasicViewController, public ui::TableViewDataSour
     int logins = 0;
 };
 
-// A key window on the manual clock holding a navigation stack rooted at a list screen, the
-// gateway pointed at a loopback server, and nobody signed in.
-class BaseScreenFixture : public ::testing::Test {
+// The shared screen fixture (without a chat service) with a navigation stack rooted at a list
+// screen in its window.
+class BaseScreenFixture : public ScreenFixture {
   protected:
+    BaseScreenFixture() : ScreenFixture(Chat::None) {}
     void SetUp() override;
-    void TearDown() override;
 
-    static void finishAnimations() { core::Scheduler::advance(core::Scheduler::Millis(1000)); }
     static void logIn();
-    void logOutQuietly();
 
     // Starts a pull-down or a pull-up as a finger would and waits for its reply (when a
     // request goes out).
@@ -56,9 +49,6 @@ class BaseScreenFixture : public ::testing::Test {
     // The form value "startpage" of each list request so far.
     std::vector<std::string> requestedPages() const;
 
-    testsupport::LoopbackServer server;
-    AppConfig savedConfig;
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<PagedListScreen> screen;
     std::shared_ptr<ui::NavigationController> nav;
 };

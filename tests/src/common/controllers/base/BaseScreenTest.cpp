@@ -39,16 +39,8 @@ class BaseScreenTest : public BaseScreenFixture {
         media::ImagePickerController::setCameraAvailableForTesting(false);
         BaseScreenFixture::TearDown();
     }
-    void tap(ui::View& view) {
-        const ui::Rect r = view.convertRect(view.bounds(), nullptr);
-        window->sendTap({r.midX(), r.midY()});
-    }
     // The sign-in screen presented over the stack, if any.
-    AccountLoginViewController* presentedLogin() {
-        auto* presented = dynamic_cast<ui::NavigationController*>(nav->presentedViewController());
-        if (!presented) return nullptr;
-        return dynamic_cast<AccountLoginViewController*>(presented->topViewController());
-    }
+    AccountLoginViewController* presentedLogin() { return loginPresentedBy(*nav); }
 
     std::vector<std::string> logLines;
 };

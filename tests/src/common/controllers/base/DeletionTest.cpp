@@ -2,7 +2,6 @@
 
 #include "BaseScreenFixture.h"
 #include "platform/ui/ProgressHUD.h"
-#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -21,9 +20,6 @@ class DeletionTest : public BaseScreenFixture {
         screen->deleteItemByIndexPath(ui::IndexPath::forRow(1, 0), "delitem",
                                       core::Value::dictionary({{"id", "b"}}));
     }
-    static bool waitForHandler() {
-        return testsupport::waitUntil([] { return ui::ProgressHUD::kind() != ui::ProgressHUD::Kind::Busy; });
-    }
     std::vector<std::string> ids() {
         std::vector<std::string> out;
         for (const auto& row : screen->rows().items()) out.push_back(row["id"].str());
@@ -38,7 +34,7 @@ class DeletionTest : public BaseScreenFixture {
 TEST_F(DeletionTest, ASuccessfulDeletionRemovesTheRow) {
     server.answer("delitem", Reply::json(R"({"code":"200","message":"删除成功"})"));
     deleteRowB();
-    ASSERT_TRUE(waitForHandler());
+    ASSERT_TRUE(waitForReply());
     EXPECT_FALSE(ui::ProgressHUD::isVisible());
     EXPECT_EQ(ids(), (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(server.lastRequest().field("id"), "b");
@@ -50,7 +46,7 @@ TEST_F(DeletionTest, TheDeletedRowIsFoundAgainWhenTheListMovedMeanwhile) {
     deleteRowB();
     screen->rows().insert(0, core::Value::dictionary({{"id", "new"}}));
     screen->table().reloadData();
-    ASSERT_TRUE(waitForHandler());
+    ASSERT_TRUE(waitForReply());
     EXPECT_EQ(ids(), (std::vector<std::string>{"new", "a", "c"}));
     expectTableMatchesRows();
 }
@@ -61,7 +57,7 @@ TEST_F(DeletionTest, NothingElseGoesWhenTheRowIsNoLongerListed) {
     screen->rows().clear();
     for (const char* id : {"x", "y"}) screen->rows().append(core::Value::dictionary({{"id", id}}));
     screen->table().reloadData();
-    ASSERT_TRUE(waitForHandler());
+    ASSERT_TRUE(waitForReply());
     EXPECT_EQ(ids(), (std::vector<std::string>{"x", "y"}));
     expectTableMatchesRows();
 }
@@ -77,7 +73,7 @@ class FailedDeletionTest : public DeletionTest, public ::testing::WithParamInter
 TEST_P(FailedDeletionTest, KeepsTheRowAndShowsWhy) {
     server.answer("delitem", GetParam().reply);
     deleteRowB();
-    ASSERT_TRUE(waitForHandler());
+    ASSERT_TRUE(waitForReply());
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Error);
     EXPECT_EQ(ui::ProgressHUD::status(), GetParam().shown);
     EXPECT_EQ(ids(), (std::vector<std::string>{"a", "b", "c"}));
@@ -97,8 +93,7 @@ TEST_F(DeletionTest, TheBaseOffersNoSwipeDeletionAndSendsNothingWithoutAnOperati
               ui::TableViewCellEditingStyle::None);
     screen->BasicViewController::commitEditingStyle(screen->table(), ui::TableViewCellEditingStyle::Delete,
                                                     ui::IndexPath::forRow(0, 0));
-    testsupport::spinEventLoop(50);
-    EXPECT_EQ(server.requestCount(), 0u);
+    expectNothingSent();
     EXPECT_EQ(screen->rows().size(), 3u);
 }
 

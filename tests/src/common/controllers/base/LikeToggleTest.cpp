@@ -123,8 +123,7 @@ TEST_F(LikeToggleTest, NothingIsSentWithoutButtonItemOrOperation) {
     registerLogInCommonUI::zanBtnClicked(nullptr, item("0", "1"), "assisttopic");
     registerLogInCommonUI::zanBtnClicked(button, core::Value(), "assisttopic");
     registerLogInCommonUI::zanBtnClicked(button, item("0", "1"), "");
-    testsupport::spinEventLoop(100);
-    EXPECT_EQ(server.requestCount(), 0u);
+    expectNothingSent();
 }
 
 TEST_F(LikeToggleTest, TheFormControlsAreStyledAndAdded) {

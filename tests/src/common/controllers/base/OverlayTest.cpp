@@ -12,17 +12,6 @@ using Millis = core::Scheduler::Millis;
 
 class OverlayTest : public BaseScreenFixture {
   protected:
-    void TearDown() override {
-        ui::Screen::setBounds(ui::Rect(0, 0, 320, 568));
-        BaseScreenFixture::TearDown();
-    }
-    std::vector<ui::HintOverlay*> hintsInWindow() {
-        std::vector<ui::HintOverlay*> hints;
-        for (const auto& v : window->subviews()) {
-            if (auto* hint = dynamic_cast<ui::HintOverlay*>(v.get())) hints.push_back(hint);
-        }
-        return hints;
-    }
     void tapAt(ui::View& view, ui::Point p) {
         const ui::Point w = view.convertPoint(p, nullptr);
         window->sendTap(w);
@@ -41,7 +30,7 @@ TEST_P(HintPlacementTest, SitsBelowTheCentreByScreenHeight) {
     const HintCase& c = GetParam();
     ui::Screen::setBounds(ui::Rect(0, 0, c.screenWidth, c.screenHeight));
     UIViewControllerHUD::showHint("登录成功", c.yOffset);
-    auto hints = hintsInWindow();
+    auto hints = hintOverlays();
     ASSERT_EQ(hints.size(), 1u);
     EXPECT_EQ(hints[0]->yOffset(), c.expected);
     EXPECT_EQ(hints[0]->labelText(), "登录成功");
@@ -62,14 +51,14 @@ TEST_F(OverlayTest, AHintLetsTouchesThroughAndLeavesTheWindowAfterTwoSeconds) {
 
     UIViewControllerHUD::showHint("已发送");
     UIViewControllerHUD::showHint("再发一次");
-    EXPECT_EQ(hintsInWindow().size(), 2u) << "hints do not queue";
+    EXPECT_EQ(hintOverlays().size(), 2u) << "hints do not queue";
     tapAt(*button, {50, 30});
     EXPECT_EQ(taps, 1);
 
     core::Scheduler::advance(Millis(1900));
-    EXPECT_EQ(hintsInWindow().size(), 2u);
+    EXPECT_EQ(hintOverlays().size(), 2u);
     core::Scheduler::advance(Millis(500));
-    EXPECT_TRUE(hintsInWindow().empty());
+    EXPECT_TRUE(hintOverlays().empty());
 }
 
 TEST_F(OverlayTest, HideHudWithoutABusyOverlayDoesNothing) {

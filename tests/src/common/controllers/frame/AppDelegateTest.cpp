@@ -57,8 +57,7 @@ TEST_F(AppDelegateTest, TheFirstTabIsTheClassWithAStoredUserAndTheMeTabWithout) 
             EXPECT_EQ(server.lastRequest().acttype(), "gethomenoread");
         } else {
             EXPECT_EQ(app->classID(), "");
-            testsupport::spinEventLoop(50);
-            EXPECT_EQ(requestsOf("gethomenoread"), 0u);
+            expectNothingSent("gethomenoread");
         }
         window.reset();
         baseAppDelegate::setShared(nullptr);
@@ -132,13 +131,13 @@ TEST_F(AppDelegateTest, TheLaunchRegistersForPushLocationAndChatAndClearsTheBadg
     EXPECT_EQ(location::LocationManager::authorizationStatus(),
               location::AuthorizationStatus::AuthorizedAlways);
 
-    auto& chat = chat::ChatService::shared();
-    EXPECT_EQ(&chat, chatService);
-    EXPECT_TRUE(chat.isRegistered());
-    EXPECT_EQ(chat.appKey(), AppConfig::shared().chatAppKey);
-    EXPECT_EQ(chat.apnsCertName(), "pstore");
-    EXPECT_TRUE(chat.isAutoFetchBuddyList());
-    EXPECT_EQ(chat.launchOptions(), options);
+    auto& service = chat::ChatService::shared();
+    EXPECT_EQ(&service, chat);
+    EXPECT_TRUE(service.isRegistered());
+    EXPECT_EQ(service.appKey(), AppConfig::shared().chatAppKey);
+    EXPECT_EQ(service.apnsCertName(), "pstore");
+    EXPECT_TRUE(service.isAutoFetchBuddyList());
+    EXPECT_EQ(service.launchOptions(), options);
     EXPECT_NE(std::find(log.begin(), log.end(), "error (null)"), log.end()) << "the registration's answer";
 }
 
@@ -150,7 +149,7 @@ TEST_F(AppDelegateTest, ABadChatKeyIsOnlyLoggedAndTheLaunchGoesOn) {
     core::setLogSink([&log](const std::string& line) { log.push_back(line); });
     launch();
     core::setLogSink({});
-    EXPECT_FALSE(chatService->isRegistered());
+    EXPECT_FALSE(chat->isRegistered());
     EXPECT_EQ(tabs().selectedIndex(), 3u);
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
         return line.rfind("error ", 0) == 0 && line != "error (null)";
@@ -254,10 +253,10 @@ TEST_F(AppDelegateTest, TheDeviceTokenGoesToTheChatServiceOnlyAndAFailureIsLogge
     std::vector<std::string> log;
     core::setLogSink([&log](const std::string& line) { log.push_back(line); });
     push::RemoteNotifications::shared().deliverDeviceToken("a1b2c3");
-    EXPECT_EQ(chatService->deviceToken(), "a1b2c3");
+    EXPECT_EQ(chat->deviceToken(), "a1b2c3");
     push::RemoteNotifications::shared().deliverRegistrationError("no aps-environment");
     core::setLogSink({});
-    EXPECT_EQ(chatService->deviceToken(), "") << "the service heard of the failure";
+    EXPECT_EQ(chat->deviceToken(), "") << "the service heard of the failure";
     EXPECT_NE(std::find(log.begin(), log.end(), "error -- no aps-environment"), log.end());
     testsupport::spinEventLoop(50);
     EXPECT_EQ(server.requestCount(), 0u) << "the application server never gets the token";

@@ -43,7 +43,7 @@ TEST_F(RootScreenTest, EachTimeItShowsItAsksTheTabBarForFreshCounts) {
     launch();
     ASSERT_TRUE(server.waitForRequests(1));
     testsupport::spinEventLoop(50);
-    const auto atLaunch = requestsOf("gethomenoread");
+    const auto atLaunch = requestsOf("gethomenoread").size();
     tapTab(1);
     tapTab(0);
     ASSERT_TRUE(server.waitForRequests(atLaunch + 1));

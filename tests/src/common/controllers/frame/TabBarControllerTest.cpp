@@ -118,14 +118,14 @@ TEST_F(TabBarBadgeTest, AFailedReplyChangesNothing) {
 }
 
 TEST_F(TabBarBadgeTest, TheMessageBadgeShowsTheChatUnreadCountUncapped) {
-    chatService->setUnreadCount(120);
+    chat->setUnreadCount(120);
     core::NotificationCenter::defaultCenter().post("messageTag");
     EXPECT_EQ(badge(2), "120");
-    chatService->setUnreadCount(0);
+    chat->setUnreadCount(0);
     core::NotificationCenter::defaultCenter().post("messageTag");
     EXPECT_EQ(badge(2), std::nullopt);
     // Any redraw reads the count afresh: a tab switch too.
-    chatService->setUnreadCount(3);
+    chat->setUnreadCount(3);
     tapTab(1);
     EXPECT_EQ(badge(2), "3");
 }
@@ -133,7 +133,7 @@ TEST_F(TabBarBadgeTest, TheMessageBadgeShowsTheChatUnreadCountUncapped) {
 TEST_F(TabBarBadgeTest, LogoutHidesEveryBadgeAndAsksNothing) {
     server.answer("gethomenoread", reply("7", "2"));
     refreshUntilSpaceCount("2");
-    chatService->setUnreadCount(120);
+    chat->setUnreadCount(120);
     core::NotificationCenter::defaultCenter().post("messageTag");
     ASSERT_EQ(badge(0), "7");
     ASSERT_EQ(badge(2), "120");
@@ -155,7 +155,7 @@ TEST_F(TabBarBadgeTest, LogoutHidesEveryBadgeAndAsksNothing) {
 TEST_F(TabBarBadgeTest, WithoutAUserOrAClassNothingIsSentAndEveryBadgeHides) {
     server.answer("gethomenoread", reply("7", "2"));
     refreshUntilSpaceCount("2");
-    chatService->setUnreadCount(5);
+    chat->setUnreadCount(5);
     core::NotificationCenter::defaultCenter().post("messageTag");
     server.clear();
 
@@ -170,7 +170,7 @@ TEST_F(TabBarBadgeTest, WithoutAUserOrAClassNothingIsSentAndEveryBadgeHides) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return badge(0) == "7"; }));
     logOutQuietly();
     postAndSettle("refreshRedTag");
-    EXPECT_EQ(requestsOf("gethomenoread"), 0u);
+    EXPECT_TRUE(requestsOf("gethomenoread").empty());
     EXPECT_EQ(badge(0), std::nullopt);
 }
 
@@ -213,7 +213,7 @@ TEST_F(TabBarBadgeTest, TheSelectedTabIsDrawnInTheSelectedColoursAndIcons) {
 TEST_F(TabBarBadgeTest, RendersWithBadges) {
     server.answer("gethomenoread", reply("100", "5"));
     refreshUntilSpaceCount("5");
-    chatService->setUnreadCount(7);
+    chat->setUnreadCount(7);
     core::NotificationCenter::defaultCenter().post("messageTag");
     viewtest::renderToFile(*window, "tab_bar_with_badges");
     const QImage bar = viewtest::renderToFile(tabs().tabBar(), "tab_bar");
@@ -240,7 +240,7 @@ TEST_F(TabBarBadgeTest, ASubclassWithThreeTabsGetsTheSameBadges) {
                                 ui::ViewController::create<ui::ViewController>()});
     market->overRideTabbarIconView();
     market->view();
-    chatService->setUnreadCount(2);
+    chat->setUnreadCount(2);
     server.answer("gethomenoread", reply("4", "6"));
     refreshUntilSpaceCount("6");
     ASSERT_TRUE(testsupport::waitUntil([&] { return market->noticeBadgeText() == "4"; }));

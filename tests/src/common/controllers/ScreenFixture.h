@@ -1,0 +1,100 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/chat/MemoryChatService.h"
+#include "platform/core/Scheduler.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/HintOverlay.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "src/common/help/AppConfig.h"
+#include "tests/support/LoopbackServer.h"
+
+class AccountLoginViewController;
+
+// What every test of the app's screens stands on: the gateway pointed at a loopback server,
+// nobody signed in, the in-memory chat service, the scheduler on the manual clock and a key
+// window the size of the phone's screen. Tear-down closes whatever a test left open, so nothing
+// reaches into the next test, and puts the app's state back.
+class ScreenFixture : public ::testing::Test {
+  protected:
+    enum class Chat { Memory, None };
+    explicit ScreenFixture(Chat chatService = Chat::Memory) : chatService_(chatService) {}
+
+    void SetUp() override;
+    void TearDown() override;
+    // Changes the tests make to the app's configuration (the server is set already).
+    virtual void configure(AppConfig&) {}
+    // Sheets, alerts and the progress overlay a test left open go away.
+    static void closeOverlays();
+
+    static void finishAnimations() { core::Scheduler::advance(core::Scheduler::Millis(1000)); }
+    static void advanceSeconds(double seconds);
+
+    // Signs out as the me tab would and forgets every request so far.
+    void logOutQuietly();
+    // Logs the chat client in to that account and waits until it is.
+    void logInChat(const std::string& account, const std::string& password);
+
+    // Shows the screen as the root of a navigation stack in the window.
+    std::shared_ptr<ui::NavigationController> showInNavigation(ui::ViewControllerPtr root);
+    // The sign-in screen presented over that screen in its own stack, if any.
+    static AccountLoginViewController* loginPresentedBy(ui::ViewController& presenter);
+    // The cell showing that row (a failure and a blank cell when none does).
+    static ui::TableViewCell& tableCell(ui::TableView& table, long section, long row);
+
+    // A tap at the middle of the view, through the window as a finger would.
+    void tap(ui::View& view);
+    // A tap into the field, its text replaced as typed, the keyboard closed.
+    void type(ui::TextField& field, const std::string& text);
+    // Taps and waits until the progress overlay no longer shows its busy box (the reply came).
+    void tapAndWaitForReply(ui::View& button);
+    // Until the progress overlay no longer shows its busy box.
+    static bool waitForReply();
+
+    // The hints over the window and their texts.
+    std::vector<ui::HintOverlay*> hintOverlays() const;
+    std::vector<std::string> hints() const;
+    // The alert shown last (null when none shows); a tap on one of its buttons.
+    static std::shared_ptr<ui::AlertView> shownAlert();
+    // The alert shown last, its title, message and buttons checked (null when none shows).
+    static std::shared_ptr<ui::AlertView> checkedAlert(const std::string& title, const std::string& message,
+                                                       const std::vector<std::string>& buttons);
+    static std::vector<std::string> alertMessages();
+    void pressAlertButton(const std::string& title);
+    // The progress overlay's error or success text ("" while it shows something else).
+    static std::string progressError();
+    static std::string progressSuccess();
+    // The error text shows for that long and then the overlay is gone.
+    static void expectErrorShownFor(const std::string& text, double seconds);
+
+    // The requests of one operation so far, in order.
+    std::vector<testsupport::RecordedRequest> requestsOf(const std::string& acttype) const;
+    // Sends a request of its own and waits for the server to see it, so that anything the app
+    // sent before has arrived too.
+    void flushRequests();
+    // No request of that operation (of any, when empty) has reached the server.
+    void expectNothingSent(const std::string& acttype = {});
+    // A form its own check refused: the text for two seconds, and nothing sent.
+    void expectRefusedByCheck(const std::string& text, const std::string& acttype = {});
+    // A form that went out once as that operation; waits for the refusal the server answers with.
+    void expectSentOnceAndRefused(const std::string& acttype);
+
+    testsupport::LoopbackServer server;
+    AppConfig savedConfig;
+    ui::Rect savedScreen;
+    std::shared_ptr<ui::Window> window;
+    chat::MemoryChatService* chat = nullptr;
+
+  private:
+    Chat chatService_;
+};
