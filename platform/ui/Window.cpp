@@ -32,6 +32,10 @@ Window::Window(Rect frame) : View(frame) {
 }
 
 Window::~Window() {
+    // Editing ends (and the keyboard bar leaves) while the window is whole, not from inside the
+    // destruction of its members and subviews.
+    endEditing(true);
+    root_.reset();
     if (key == this) key = nullptr;
 }
 

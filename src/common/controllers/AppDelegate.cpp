@@ -27,6 +27,7 @@ chat::ChatServerConfig chatServerFromConfig(const AppConfig& config) {
     server.port = config.chatPort;
     server.domain = config.chatDomain;
     server.password = config.chatPassword;
+    server.caCertificatesFile = config.chatCertificates;
     // Plain XMPP is only ever accepted on a loopback host; elsewhere STARTTLS is used when offered.
     server.tls = chat::ChatServerConfig::Tls::WhenOffered;
     return server;

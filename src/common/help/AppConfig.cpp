@@ -59,6 +59,7 @@ std::string AppConfig::parse(const std::string& text, AppConfig& out) {
         {"chatAppKey", &config.chatAppKey},
         {"chatHost", &config.chatHost},
         {"chatDomain", &config.chatDomain},
+        {"chatCertificates", &config.chatCertificates},
         {"shareAppKey", &config.shareAppKey},
         {"wechatAppId", &config.wechatAppId},
         {"wechatAppSecret", &config.wechatAppSecret},

@@ -14,6 +14,9 @@ class AppConfig {
     std::string chatHost = "127.0.0.1";
     int chatPort = 5222;
     std::string chatDomain = "localhost";
+    // A PEM file of certificates the chat connection trusts besides the system's (a private
+    // server's own); empty for none.
+    std::string chatCertificates;
     std::string shareAppKey = "sample-share-key";
     std::string wechatAppId = "wx0000000000000000";
     std::string wechatAppSecret = "sample-wechat-secret";

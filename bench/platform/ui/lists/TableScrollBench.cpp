@@ -3,7 +3,6 @@
 // what a 20-row one does per frame and hold the same number of cells.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <fstream>
@@ -73,12 +72,3 @@ void ScrollTable(benchmark::State& state) {
 BENCHMARK(ScrollTable)->Arg(20)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

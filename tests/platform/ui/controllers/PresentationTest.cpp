@@ -3,7 +3,9 @@
 
 #include "ControllerFixture.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Keyboard.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
 
 namespace testui {
 namespace {
@@ -115,6 +117,23 @@ TEST_F(PresentationTest, AScreenAlreadyShownCannotBePresented) {
     home->presentViewController(other, false);
     home->presentViewController(nav, false);
     EXPECT_EQ(nav->presentedViewController(), nullptr);
+}
+
+TEST_F(ControllerFixture, AWindowClosedWhileAFieldEditsEndsTheEditingFirst) {
+    // The app quitting in the middle of typing: the field, and with it its keyboard bar, goes
+    // while the window is going away.
+    showStack("A");
+    auto field = ui::View::create<ui::TextField>(ui::Rect(20, 20, 200, 40));
+    field->setInputAccessoryView(ui::View::create<ui::View>(ui::Rect(0, 0, 0, 40)));
+    root->view()->addSubview(field);
+    ASSERT_TRUE(field->becomeFirstResponder());
+    std::weak_ptr<ui::TextField> gone = field;
+    field.reset();
+    root.reset();
+    nav.reset();
+    window.reset();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_FALSE(ui::Keyboard::isVisible());
 }
 
 }  // namespace

@@ -33,6 +33,9 @@ TEST_F(AppConfigTest, MissingKeysKeepTheirDefaults) {
     EXPECT_EQ(config.serverPort, AppConfig().serverPort);
     EXPECT_EQ(config.chatDomain, AppConfig().chatDomain);
     EXPECT_EQ(config.serverBaseUrl(), "http://10.0.0.2:8080");
+    EXPECT_EQ(config.chatCertificates, "") << "no extra certificates by default";
+    ASSERT_EQ(AppConfig::parse(R"({"chatCertificates":"/srv/chat/ca.pem"})", config), "");
+    EXPECT_EQ(config.chatCertificates, "/srv/chat/ca.pem");
 }
 
 TEST_F(AppConfigTest, InvalidFilesAreReported) {

@@ -1,0 +1,185 @@
+#include "tests/e2e/AppTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Json.h"
+#include "tests/e2e/ChatServerProcess.h"
+#include "tests/e2e/E2ePaths.h"
+
+namespace e2e {
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    return static_cast<bool>(file << text);
+}
+
+std::string testName() {
+    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-a-test";
+}
+
+}  // namespace
+
+AppTest::AppTest() = default;
+
+AppTest::~AppTest() = default;
+
+core::Value AppTest::exampleConfig() {
+    return core::json::parse(readFile(E2ePaths::sourceDir() + "/resources/config.example.json"));
+}
+
+std::string AppTest::home() const {
+    return dir_.filePath("home").toStdString();
+}
+
+std::string AppTest::configFile() const {
+    return dir_.filePath("config.json").toStdString();
+}
+
+std::string AppTest::shotsDir() const {
+    std::string name = testName();
+    // Parameterised tests have "/" in their names.
+    for (char& c : name) {
+        if (c == '/') c = '_';
+    }
+    return E2ePaths::shotsDir() + "/" + name;
+}
+
+bool AppTest::useChat() {
+    EXPECT_EQ(runs_, 0) << "useChat() comes before the first run";
+    const core::Value example = exampleConfig();
+    std::string error;
+    chat_ = ChatServerProcess::shared(example["chatPassword"].str(),
+                                      example["chatDomain"].toString("localhost"), &error);
+    if (!chat_) ADD_FAILURE() << "the chat server did not start: " << error;
+    return chat_ != nullptr;
+}
+
+bool AppTest::startServers(std::string* error) {
+    if (server_.port() > 0) return true;
+    QStringList args;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    if (chat_) {
+        // Accounts registered in the app get their chat account, as under scripts/run.
+        args << "--on-new-user"
+             << QString::fromStdString(E2ePaths::sourceDir() + "/tools/sample-server/chat-account-hook");
+        environment.insert("PARENTS_PROSODY_DIR", QString::fromStdString(chat_->folder()));
+        environment.insert("CHAT_PASSWORD", QString::fromStdString(chat_->password()));
+        environment.insert("CHAT_DOMAIN", QString::fromStdString(chat_->domain()));
+    }
+    return server_.start(args, environment, dir_.filePath("sample-server.log").toStdString(), error);
+}
+
+std::string AppTest::writeConfig(std::string* error) {
+    core::Value config = exampleConfig();
+    if (!config.isDictionary()) {
+        *error = "resources/config.example.json is not a JSON object";
+        return {};
+    }
+    config.set("serverHost", "127.0.0.1");
+    config.set("serverPort", server_.port());
+    if (chat_) {
+        config.set("chatHost", "127.0.0.1");
+        config.set("chatPort", chat_->port());
+        // The private server's own certificate, so that the app's STARTTLS trusts it.
+        config.set("chatCertificates", chat_->folder() + "/tls/server.crt");
+    }
+    const std::string path = configFile();
+    if (!writeFile(path, core::json::writePretty(config) + "\n")) {
+        *error = "cannot write " + path;
+        return {};
+    }
+    return path;
+}
+
+AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
+    AppRun run;
+    std::string error;
+    if (!dir_.isValid()) {
+        ADD_FAILURE() << "cannot create a temporary folder";
+        return run;
+    }
+    if (!startServers(&error)) {
+        ADD_FAILURE() << error;
+        return run;
+    }
+    const std::string config = writeConfig(&error);
+    if (config.empty()) {
+        ADD_FAILURE() << error;
+        return run;
+    }
+    // The script's relative file names land in the run's own folder.
+    const QString runDir = dir_.filePath("run-" + QString::number(++runs_));
+    const QString runtimeDir = dir_.filePath("runtime");
+    const QString userHome = dir_.filePath("user");
+    for (const QString& folder : {runDir, runtimeDir, userHome}) QDir().mkpath(folder);
+    QFile::setPermissions(runtimeDir,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString scriptFile = runDir + "/script.txt";
+    if (!writeFile(scriptFile.toStdString(), script)) {
+        ADD_FAILURE() << "cannot write " << scriptFile.toStdString();
+        return run;
+    }
+
+    QProcess app;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.remove("PARENTS_CONFIG");
+    // Nothing the app saves outside its home (pictures, Qt's runtime files) reaches the user's.
+    environment.insert("HOME", userHome);
+    environment.insert("XDG_RUNTIME_DIR", runtimeDir);
+    app.setProcessEnvironment(environment);
+    app.setWorkingDirectory(runDir);
+    app.start(QString::fromStdString(E2ePaths::binDir() + "/parents"),
+              {"--home", QString::fromStdString(home()), "--config", QString::fromStdString(config), "--size",
+               QString::fromStdString(launch.size), "--automation", scriptFile});
+    if (!app.waitForStarted(launch.timeoutMs)) {
+        ADD_FAILURE() << "cannot run the app: " << app.errorString().toStdString();
+        return run;
+    }
+    run.finished = app.waitForFinished(launch.timeoutMs);
+    if (!run.finished) {
+        app.kill();
+        app.waitForFinished(5000);
+    }
+    run.crashed = app.exitStatus() == QProcess::CrashExit;
+    if (run.finished && !run.crashed) run.exitCode = app.exitCode();
+    run.standardOutput = app.readAllStandardOutput().toStdString();
+    run.standardError = app.readAllStandardError().toStdString();
+    if (!run.finished) ADD_FAILURE() << run.describe();
+
+    const std::filesystem::path shots = shotsDir();
+    for (const auto& entry : std::filesystem::directory_iterator(runDir.toStdString())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".json") {
+            AppDump dump = AppDump::parse(readFile(entry.path().string()));
+            if (dump.isNull()) ADD_FAILURE() << "the dump " << name << " is not a view tree";
+            run.dumps.emplace(name, std::move(dump));
+        } else if (entry.path().extension() == ".png") {
+            std::error_code ec;
+            std::filesystem::create_directories(shots, ec);
+            const auto kept = shots / name;
+            std::filesystem::copy_file(entry.path(), kept, std::filesystem::copy_options::overwrite_existing,
+                                       ec);
+            if (ec) ADD_FAILURE() << "cannot keep the screenshot " << kept << ": " << ec.message();
+            run.screenshots.push_back(kept.string());
+        }
+    }
+    return run;
+}
+
+}  // namespace e2e

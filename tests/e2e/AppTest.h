@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+#include <string>
+
+#include "platform/core/Value.h"
+#include "tests/e2e/AppRun.h"
+#include "tests/e2e/SampleServerProcess.h"
+
+namespace e2e {
+
+class ChatServerProcess;
+
+// The fixture of the end-to-end scenarios. Each test has a fresh app home and its own sample
+// server (started by its first run, so what one scenario changes on the server no other sees);
+// every run of the test uses both, so a scenario can quit the app and start it again. The
+// configuration is the bundled example pointed at these servers.
+//
+//   TEST_F(AppTest, Something) {
+//       const AppRun run = runApp("idle\ntap text=班级\nidle\ndump after.json\n");
+//       ASSERT_TRUE(run.succeeded()) << run.describe();
+//       EXPECT_EQ(run.dump("after.json").selectedTab(), "我的");
+//   }
+//
+// "dump NAME.json" and "screenshot NAME.png" take plain file names: dumps come back in the
+// AppRun, screenshots are kept in <build>/e2e-shots/<suite>.<test>/ (a later run's screenshot
+// of the same name replaces the earlier one).
+class AppTest : public testing::Test {
+  public:
+    struct Launch {
+        std::string size = "375x667";
+        int timeoutMs = 60000;
+    };
+
+  protected:
+    AppTest();
+    ~AppTest() override;
+
+    // Points this test's runs at the private chat server (started once per binary, with the
+    // chat account of every sample user; users registered in the test get theirs too). Call it
+    // before the first run; false (and a failed test) when the server cannot start.
+    bool useChat();
+
+    // Runs the app with the script until it ends (killed after the time limit).
+    AppRun runApp(const std::string& script, const Launch& launch);
+    AppRun runApp(const std::string& script) { return runApp(script, Launch()); }
+
+    std::string home() const;
+    // The configuration file the runs get (written afresh for each run).
+    std::string configFile() const;
+    // Started by the first run.
+    SampleServerProcess& sampleServer() { return server_; }
+    // The bundled example configuration the runs start from.
+    static core::Value exampleConfig();
+
+  private:
+    bool startServers(std::string* error);
+    std::string writeConfig(std::string* error);
+    std::string shotsDir() const;
+
+    QTemporaryDir dir_;
+    SampleServerProcess server_;
+    ChatServerProcess* chat_ = nullptr;
+    int runs_ = 0;
+};
+
+}  // namespace e2e

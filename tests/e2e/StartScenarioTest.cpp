@@ -1,0 +1,69 @@
+// The app as a parent first meets it: a fresh home, nobody signed in.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/AppTest.h"
+
+namespace {
+
+class StartScenario : public e2e::AppTest {};
+
+std::vector<std::string> titles(const std::vector<e2e::AppDump::Tab>& tabs) {
+    std::vector<std::string> out;
+    for (const auto& tab : tabs) out.push_back(tab.title);
+    return out;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST_F(StartScenario, FreshHomeOpensOnTheMeTabOfFour) {
+    const e2e::AppRun run = runApp(R"(
+idle
+dump start.json
+screenshot start.png
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    const e2e::AppDump& dump = run.dump("start.json");
+
+    ASSERT_FALSE(dump.ofClass("TabBar").empty()) << "no tab bar shows";
+    const auto tabs = dump.tabs();
+    EXPECT_EQ(titles(tabs), (std::vector<std::string>{"班级", "社区", "消息", "我的"}));
+    EXPECT_TRUE(std::is_sorted(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) {
+        return a.x < b.x;
+    })) << "the tabs are not laid out left to right in order";
+    EXPECT_EQ(dump.selectedTab(), "我的");
+    // Only the selected tab draws its highlighted icon.
+    for (const auto& tab : tabs) EXPECT_EQ(tab.image.ends_with("_sel"), tab.selected) << tab.title;
+    EXPECT_EQ(dump.navigationTitle(), "我的");
+    EXPECT_TRUE(has(dump.controllers(), "myviewController"));
+
+    ASSERT_EQ(run.screenshots.size(), 1u);
+    const QImage shot(QString::fromStdString(run.screenshots.front()));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(shot.width() * 667, shot.height() * 375) << "not the 375x667 screen";
+}
+
+TEST_F(StartScenario, ClassTabWhileSignedOutAsksToSignIn) {
+    const e2e::AppRun run = runApp(R"(
+idle
+tap text=班级
+idle
+dump after.json
+screenshot sign-in.png
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    const e2e::AppDump& dump = run.dump("after.json");
+
+    EXPECT_EQ(dump.navigationTitle(), "登 录");
+    EXPECT_TRUE(has(dump.controllers(), "AccountLoginViewController"));
+    // The class tab opens only once signed in: the bar behind still has the me tab.
+    EXPECT_EQ(dump.selectedTab(), "我的");
+}
+
+}  // namespace
