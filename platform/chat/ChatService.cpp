@@ -29,6 +29,10 @@ ChatService& ChatService::shared() {
     return *service;
 }
 
+ChatService* ChatService::current() {
+    return installed().get();
+}
+
 void ChatService::install(std::unique_ptr<ChatService> service) {
     // The old service goes after the new one is in place, so its teardown sees the new one.
     auto old = std::move(installed());
@@ -60,7 +64,14 @@ void ChatService::didFailToRegisterForRemoteNotifications(const std::string& err
 }
 
 void ChatService::deliver(std::function<void()> fn) const {
-    QMetaObject::invokeMethod(context_.get(), std::move(fn), Qt::QueuedConnection);
+    ++*deliveriesPending_;
+    QMetaObject::invokeMethod(
+        context_.get(),
+        [pending = deliveriesPending_, fn = std::move(fn)] {
+            --*pending;
+            fn();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace chat

@@ -35,6 +35,8 @@ class ChatService {
     static ChatService& shared();
     // Installs a service (the app at start-up, tests); nullptr removes the current one.
     static void install(std::unique_ptr<ChatService> service);
+    // The installed service, or nullptr; never installs one.
+    static ChatService* current();
 
     ChatService();
     virtual ~ChatService();
@@ -97,6 +99,10 @@ class ChatService {
     // Unread incoming messages over all conversations of the logged-in account.
     virtual unsigned long totalUnreadMessagesCount() const = 0;
 
+    // True while an operation still waits for the server or a completion is still to be
+    // delivered (what an automation run waits for before it looks at the screen).
+    bool isBusy() const { return *deliveriesPending_ > 0 || hasWorkInFlight(); }
+
     // --- Observers (held weakly) ---
     void addObserver(const std::weak_ptr<ChatObserver>& observer) { observers_.add(observer); }
     void removeObserver(const ChatObserver* observer) { observers_.remove(observer); }
@@ -104,6 +110,8 @@ class ChatService {
   protected:
     // Called by registerApp once the key was accepted.
     virtual void didRegister() {}
+    // Requests of this service waiting for the server.
+    virtual bool hasWorkInFlight() const { return false; }
     // Runs fn on the main thread after the current call; dropped when the service goes away.
     void deliver(std::function<void()> fn) const;
     ObserverList<ChatObserver>& observers() { return observers_; }
@@ -120,6 +128,9 @@ class ChatService {
     std::string deviceToken_;
     ObserverList<ChatObserver> observers_;
     std::unique_ptr<QObject> context_;
+    // Shared with the queued deliveries, which may run after a service went away (they then
+    // do nothing).
+    std::shared_ptr<int> deliveriesPending_ = std::make_shared<int>(0);
 };
 
 }  // namespace chat

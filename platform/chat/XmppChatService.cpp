@@ -75,6 +75,10 @@ void XmppChatService::asyncLogin(const std::string& username, const std::string&
     connectAs(username, password);
 }
 
+bool XmppChatService::hasWorkInFlight() const {
+    return pendingLogin_.has_value() || autoLoginUnderway_ || (client_ && client_->hasPendingRequests());
+}
+
 void XmppChatService::connectAs(const std::string& account, const std::string& password) {
     retireClient();
     XmppClient::Handlers handlers;

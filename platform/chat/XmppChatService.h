@@ -53,6 +53,7 @@ class XmppChatService : public ChatService {
 
   protected:
     void didRegister() override;
+    bool hasWorkInFlight() const override;
 
   private:
     struct PendingLogin {

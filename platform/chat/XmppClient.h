@@ -50,6 +50,8 @@ class XmppClient {
     // waiting fail with 1013, unless their owner is going away (tellPending false).
     void stop(bool tellPending = true);
     bool isReady() const { return phase_ == Phase::Ready; }
+    // Requests sent and not yet answered.
+    bool hasPendingRequests() const { return !pending_.empty(); }
     const std::string& jid() const { return jid_; }
     std::string bareJid() const { return account_ + "@" + config_.domain; }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/chat/ChatService.h"
 #include "platform/ui/Automation.h"
 #include "platform/ui/WindowHost.h"
 #include "src/app/AppOptions.h"
@@ -52,7 +53,14 @@ int main(int argc, char** argv) {
             });
             firstFrame.start(1);
         }
-        if (!options->automation.empty()) ui::Automation::runWhenStarted(options->automation, &host);
+        if (!options->automation.empty()) {
+            // "idle" also waits for the chat service's logins and requests.
+            ui::Automation::addBusyProbe([] {
+                const chat::ChatService* service = chat::ChatService::current();
+                return service && service->isBusy();
+            });
+            ui::Automation::runWhenStarted(options->automation, &host);
+        }
         status = application.exec();
         AppStartup::shutdown();
     }

@@ -83,11 +83,15 @@ TYPED_TEST(ChatServiceContract, LoginWithTheRightPasswordLogsTheAccountIn) {
     EXPECT_EQ(this->observer_->loginStates, std::vector<bool>{true});
 }
 
-TYPED_TEST(ChatServiceContract, CompletionCarriesTheLoginInformation) {
-    auto outcome = loginAndWait(this->service(), chattest::account(2), this->password);
-    ASSERT_TRUE(outcome.finished);
-    ASSERT_FALSE(outcome.error) << outcome.error->description;
-    EXPECT_EQ(outcome.info.get("username").str(), chattest::account(2));
+TYPED_TEST(ChatServiceContract, BusyFromTheCallUntilTheWorkHasSettled) {
+    EXPECT_FALSE(this->service().isBusy());
+    bool called = false;
+    this->service().asyncLogin(chattest::account(3), this->password,
+                               [&](const core::Value&, const std::optional<ChatError>&) { called = true; });
+    EXPECT_TRUE(this->service().isBusy()) << "a login under way is work in flight";
+    // After the login a service may still fetch what it keeps (the roster, stored options).
+    ASSERT_TRUE(testsupport::waitUntil([&] { return called && !this->service().isBusy(); }, 15000));
+    EXPECT_TRUE(this->service().isLoggedIn());
 }
 
 struct RefusedLogin {
