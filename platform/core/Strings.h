@@ -16,6 +16,12 @@ std::size_t utf16Length(std::string_view utf8);
 std::string utf16Prefix(std::string_view utf8, std::size_t units);
 bool isValidUtf8(std::string_view text);
 
+// The value of one hexadecimal digit (either case); -1 for any other character.
+int hexDigitValue(char c);
+// A form field as URL-encoded bodies carry it: "+" is a space, "%XY" the byte XY; a "%" not
+// followed by two hexadecimal digits stays as it is.
+std::string formUrlDecode(std::string_view text);
+
 // MD5 digest as 32 lower-case hexadecimal digits.
 std::string md5Hex(std::string_view bytes);
 

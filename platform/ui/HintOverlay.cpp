@@ -6,6 +6,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/OverlayBox.h"
 
 namespace ui {
 
@@ -20,25 +21,12 @@ void HintOverlay::didCreate() {
     setBackgroundColor(Color::clear());
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
     setAlpha(0);
-    box_ = View::create<View>();
-    box_->setBackgroundColor(Color::black().withAlpha(0.8));
-    box_->setCornerRadius(10);
-    addSubview(box_);
+    box_ = overlaybox::addBox(*this);
     indicator_ = View::create<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
     indicator_->startAnimating();
     box_->addSubview(indicator_);
-    label_ = View::create<Label>();
-    label_->setFont(Font::boldSystemFont(16));
-    label_->setTextColor(Color::whiteColor());
-    label_->setTextAlignment(TextAlignment::Center);
-    label_->setNumberOfLines(0);
-    box_->addSubview(label_);
-    details_ = View::create<Label>();
-    details_->setFont(Font::boldSystemFont(12));
-    details_->setTextColor(Color::whiteColor());
-    details_->setTextAlignment(TextAlignment::Center);
-    details_->setNumberOfLines(0);
-    box_->addSubview(details_);
+    label_ = overlaybox::addText(*box_, 16);
+    details_ = overlaybox::addText(*box_, 12);
 }
 
 std::shared_ptr<HintOverlay> HintOverlay::showAdded(View& view, bool animated) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/OverlayBox.h"
 #include "platform/ui/Window.h"
 
 namespace ui {
@@ -61,20 +62,12 @@ void ProgressHUD::didCreate() {
     setBackgroundColor(Color::clear());
     setUserInteractionEnabled(false);
     setAutoresizingMask(FlexibleWidth | FlexibleHeight);
-    box_ = View::create<View>();
-    box_->setBackgroundColor(Color::black().withAlpha(0.8));
-    box_->setCornerRadius(10);
-    addSubview(box_);
+    box_ = overlaybox::addBox(*this);
     indicator_ = View::create<ActivityIndicator>(ActivityIndicatorStyle::WhiteLarge);
     box_->addSubview(indicator_);
     icon_ = View::create<ImageView>();
     box_->addSubview(icon_);
-    label_ = View::create<Label>();
-    label_->setFont(Font::boldSystemFont(16));
-    label_->setTextColor(Color::whiteColor());
-    label_->setTextAlignment(TextAlignment::Center);
-    label_->setNumberOfLines(0);
-    box_->addSubview(label_);
+    label_ = overlaybox::addText(*box_, 16);
 }
 
 void ProgressHUD::show() {

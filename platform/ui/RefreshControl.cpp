@@ -49,6 +49,15 @@ void RefreshControl::setPullingPercent(double percent) {
     if (autoAlpha_ && !isRefreshing()) setAlpha(percent_);
 }
 
+void RefreshControl::followPull(double percent) {
+    setPullingPercent(percent);
+    if (!scroll_ || !scroll_->isDragging()) return;
+    if (state_ == State::Idle && percent >= 1)
+        setState(State::Pulling);
+    else if (state_ == State::Pulling && percent < 1)
+        setState(State::Idle);
+}
+
 void RefreshControl::willMoveToSuperview(View*) {
     // While the scroll view itself is being destroyed it can no longer be told anything.
     if (scroll_ && !scrollWeak_.expired()) scroll_->removeObserver(observer_);

@@ -48,6 +48,9 @@ class RefreshControl : public View {
     EdgeInsets originalInset() const { return original_; }
     void setState(State state);
     void setPullingPercent(double percent);
+    // A scroll while pulled out `percent` of the way: the alpha follows, and while the finger
+    // drags, a full pull arms the release and pulling back under it disarms it.
+    void followPull(double percent);
     virtual std::string textForState(State state) const = 0;
     // Follows the scroll view (placement, pulling, release).
     virtual void scrollViewChanged(ScrollView::Event event) = 0;

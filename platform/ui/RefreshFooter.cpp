@@ -58,13 +58,7 @@ void RefreshFooter::scrollViewChanged(ScrollView::Event event) {
         if (state() == State::Pulling) beginRefreshing();
         return;
     }
-    if (event != ScrollView::Event::DidScroll) return;
-    setPullingPercent(percent);
-    if (!scroll->isDragging()) return;
-    if (state() == State::Idle && percent >= 1)
-        setState(State::Pulling);
-    else if (state() == State::Pulling && percent < 1)
-        setState(State::Idle);
+    if (event == ScrollView::Event::DidScroll) followPull(percent);
 }
 
 EdgeInsets RefreshFooter::refreshingInset() const {

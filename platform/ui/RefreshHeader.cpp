@@ -105,13 +105,7 @@ void RefreshHeader::scrollViewChanged(ScrollView::Event event) {
             setPullingPercent(percent);
         return;
     }
-    if (event != ScrollView::Event::DidScroll) return;
-    setPullingPercent(percent);
-    if (!scroll->isDragging()) return;
-    if (state() == State::Idle && percent >= 1)
-        setState(State::Pulling);
-    else if (state() == State::Pulling && percent < 1)
-        setState(State::Idle);
+    if (event == ScrollView::Event::DidScroll) followPull(percent);
 }
 
 EdgeInsets RefreshHeader::refreshingInset() const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/ui/AttributedString.h"
 
@@ -30,6 +31,8 @@ class TextBuffer {
 
     const std::string& markedText() const { return marked_; }
     void setMarkedText(std::string text) { marked_ = std::move(text); }
+    // Clears the text being composed and answers it (what ending an edit commits).
+    std::string takeMarkedText() { return std::exchange(marked_, {}); }
     // The text with the marked text at the caret, and where the marked text lies.
     std::string displayText() const;
     TextRange markedRange() const;

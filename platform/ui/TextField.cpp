@@ -149,12 +149,9 @@ bool TextField::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!resigningByForce())
         if (auto* d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
-    if (!buffer_.markedText().empty()) {
-        // Whatever the input method was composing is kept, as on the phone.
-        std::string marked = buffer_.markedText();
-        buffer_.setMarkedText({});
+    // Whatever the input method was composing is kept, as on the phone.
+    if (std::string marked = buffer_.takeMarkedText(); !marked.empty())
         replace(buffer_.rangeForInsert(), marked);
-    }
     if (!Responder::resignFirstResponder()) return false;
     editing_ = false;
     setNeedsLayout();

@@ -113,11 +113,8 @@ bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!resigningByForce())
         if (auto* d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
-    if (!buffer_.markedText().empty()) {
-        std::string marked = buffer_.markedText();
-        buffer_.setMarkedText({});
+    if (std::string marked = buffer_.takeMarkedText(); !marked.empty())
         replace(buffer_.rangeForInsert(), marked);
-    }
     if (!Responder::resignFirstResponder()) return false;
     editing_ = false;
     ViewPtr keep = weak_from_this().lock();

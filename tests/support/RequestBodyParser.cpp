@@ -4,16 +4,11 @@
 #include <cctype>
 #include <map>
 
+#include "platform/core/Strings.h"
+
 namespace testsupport {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 std::string trim(const std::string& s) {
     auto begin = s.find_first_not_of(" \t");
@@ -83,23 +78,6 @@ std::optional<RecordedPart> parsePart(const std::string& raw) {
 
 }  // namespace
 
-std::string urlDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-                   hexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::string& body) {
     std::vector<std::pair<std::string, std::string>> pairs;
     std::size_t pos = 0;
@@ -111,9 +89,10 @@ std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::stri
         if (item.empty()) continue;
         auto eq = item.find('=');
         if (eq == std::string::npos) {
-            pairs.emplace_back(urlDecode(item), "");
+            pairs.emplace_back(core::formUrlDecode(item), "");
         } else {
-            pairs.emplace_back(urlDecode(item.substr(0, eq)), urlDecode(item.substr(eq + 1)));
+            pairs.emplace_back(core::formUrlDecode(item.substr(0, eq)),
+                               core::formUrlDecode(item.substr(eq + 1)));
         }
     }
     return pairs;

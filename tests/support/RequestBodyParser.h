@@ -9,9 +9,6 @@
 
 namespace testsupport {
 
-// Decodes %XX escapes and "+" as a space.
-std::string urlDecode(const std::string& text);
-
 // "a=1&b=2" into ordered, decoded pairs.
 std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::string& body);
 

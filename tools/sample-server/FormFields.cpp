@@ -5,34 +5,6 @@
 #include "platform/core/Strings.h"
 
 namespace sample {
-namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-std::string percentDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 &&
-                   hexDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
-            i += 2;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 FormFields FormFields::parseUrlEncoded(std::string_view body) {
     FormFields form;
@@ -43,9 +15,9 @@ FormFields FormFields::parseUrlEncoded(std::string_view body) {
         if (pair.empty()) continue;
         const std::size_t eq = pair.find('=');
         if (eq == std::string_view::npos) {
-            form.add(percentDecode(pair), "");
+            form.add(core::formUrlDecode(pair), "");
         } else {
-            form.add(percentDecode(pair.substr(0, eq)), percentDecode(pair.substr(eq + 1)));
+            form.add(core::formUrlDecode(pair.substr(0, eq)), core::formUrlDecode(pair.substr(eq + 1)));
         }
     }
     return form;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/core/AppHome.h"
+#include "platform/core/Strings.h"
 #include "platform/core/UserDefaults.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/help/BundleVersion.h"
@@ -15,22 +16,15 @@
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 bool allHex(std::string_view text) {
     for (char c : text) {
-        if (hexDigit(c) < 0) return false;
+        if (core::hexDigitValue(c) < 0) return false;
     }
     return true;
 }
 
 int hexPair(std::string_view text, std::size_t at) {
-    return hexDigit(text[at]) * 16 + hexDigit(text[at + 1]);
+    return core::hexDigitValue(text[at]) * 16 + core::hexDigitValue(text[at + 1]);
 }
 
 std::string defaultsText(std::string_view key, const std::string& fallback) {
@@ -83,7 +77,7 @@ ui::Color StaticUtils::colorFromHexRGB(const core::Value& text, double alpha) {
     // Reads the leading hexadecimal digits, saturating as a 32-bit scan would.
     std::uint64_t value = 0;
     for (char c : text.str()) {
-        int digit = hexDigit(c);
+        int digit = core::hexDigitValue(c);
         if (digit < 0) break;
         value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(digit), UINT32_MAX);
     }

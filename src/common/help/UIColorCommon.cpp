@@ -4,21 +4,15 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 
 namespace {
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // A pair read as strtoul would: its leading hexadecimal digits, the rest ignored.
 int pairValue(const std::string& text, std::size_t at) {
     int value = 0;
     for (std::size_t i = at; i < at + 2; ++i) {
-        int digit = hexDigit(text[i]);
+        int digit = core::hexDigitValue(text[i]);
         if (digit < 0) break;
         value = value * 16 + digit;
     }

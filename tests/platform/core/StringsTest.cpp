@@ -23,6 +23,19 @@ TEST(StringsTest, Md5KnownVectors) {
     for (const auto& [input, digest] : cases) EXPECT_EQ(core::md5Hex(input), digest) << input;
 }
 
+TEST(StringsTest, FormUrlDecode) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"a+b", "a b"},
+        {"%E7%8F%AD%E7%BA%A7", "班级"},
+        {"%2b%2B%26%3D%25", "++&=%"},
+        {"100%", "100%"},
+        {"%4", "%4"},
+        {"%zz1", "%zz1"},
+        {"%41%", "A%"},
+    };
+    for (const auto& [input, decoded] : cases) EXPECT_EQ(core::formUrlDecode(input), decoded) << input;
+}
+
 TEST(StringsTest, Utf16LengthAndPrefix) {
     struct Case {
         std::string text;
