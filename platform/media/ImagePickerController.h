@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/media/PhotoLibrary.h"
-#include "platform/ui/DelegateLifetime.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/base/DelegateLifetime.h"
+#include "platform/ui/base/Image.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace media {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextFieldDelegate.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/LoginScreen.h"
 #include "src/common/net/ZPResponse.h"

@@ -1,7 +1,7 @@
 #include "src/account/AccountRegistViewController.h"
 
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/PasswordRule.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/controllers/registerLogInCommonUI.h"

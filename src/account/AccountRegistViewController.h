@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextField.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/net/ZPResponse.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DelegateLifetime.h"
+#include "platform/ui/base/DelegateLifetime.h"
 
 // Told that the user tapped the profile header (the me tab, the profile editor).
 class PRO_MeHeaderViewDelegae : public virtual ui::DelegateLifetime {

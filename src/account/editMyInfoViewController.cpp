@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/base/Screen.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/CreationUIItemHelper.h"

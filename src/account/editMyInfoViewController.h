@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextFieldDelegate.h"
 #include "src/account/PRO_MeHeaderViewDelegae.h"
 #include "src/account/meHeaderView.h"
 #include "src/common/controllers/BasicViewController.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/TextView.h"
 #include "src/common/controllers/BasicViewController.h"
 
 // "意见反馈", pushed from the settings: a text view for the user's opinion and "提交", which sends

@@ -1,7 +1,7 @@
 #include "src/account/meHeaderView.h"
 
-#include "platform/ui/ImageLoader.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/browsing/ImageLoader.h"
+#include "platform/ui/base/Screen.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIViewAdditions.h"

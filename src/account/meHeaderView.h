@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
 #include "src/account/PRO_MeHeaderViewDelegae.h"
 #include "src/common/views/imageHeaderView.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/chat/ChatService.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/editMyInfoViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/baseAppDelegate.h"

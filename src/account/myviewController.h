@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 #include "src/account/PRO_MeHeaderViewDelegae.h"
 #include "src/account/meHeaderView.h"
 #include "src/common/controllers/BasicViewController.h"

@@ -1,8 +1,8 @@
 #include "src/account/restPssworldViewController.h"
 
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/PasswordRule.h"
 #include "src/common/controllers/registerLogInCommonUI.h"
 #include "src/common/controllers/userInfoManager.h"

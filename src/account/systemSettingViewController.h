@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/Switch.h"
+#include "platform/ui/controls/Switch.h"
 #include "src/common/controllers/BasicViewController.h"
 
 // "系统设置", pushed from the me tab: the message-reminder switch (kept in the user default

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/core/Strings.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/restPssworldViewController.h"
 #include "src/common/controllers/registerLogInCommonUI.h"
 #include "src/common/help/CreationUIItemHelper.h"

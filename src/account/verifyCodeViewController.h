@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/net/ZPResponse.h"
 

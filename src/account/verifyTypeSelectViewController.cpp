@@ -1,6 +1,6 @@
 #include "src/account/verifyTypeSelectViewController.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/verifyCodeViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/help/UIColorCommon.h"

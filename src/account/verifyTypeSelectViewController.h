@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "src/common/controllers/BasicViewController.h"
 
 // "安全验证": the first step of the password reset, choosing whether the code comes by SMS to the

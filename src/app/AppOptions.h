@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/base/Geometry.h"
 
 // The command line of the app binary.
 struct AppOptions {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/chat/ChatService.h"
-#include "platform/ui/Automation.h"
-#include "platform/ui/WindowHost.h"
+#include "platform/ui/host/Automation.h"
+#include "platform/ui/host/WindowHost.h"
 #include "src/app/AppOptions.h"
 #include "src/app/AppStartup.h"
 #include "src/common/controllers/AppDelegate.h"

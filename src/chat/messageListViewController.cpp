@@ -1,6 +1,6 @@
 #include "src/chat/messageListViewController.h"
 
-#include "platform/ui/Font.h"
+#include "platform/ui/base/Font.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/ViewFactories.h"
 

@@ -6,12 +6,12 @@
 #include <QPainter>
 
 #include "platform/core/Log.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/view/PanGestureRecognizer.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/view/Window.h"
 
 namespace {
 

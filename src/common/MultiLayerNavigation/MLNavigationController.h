@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/base/Geometry.h"
+#include "platform/ui/base/Image.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 namespace ui {
 class GestureRecognizer;

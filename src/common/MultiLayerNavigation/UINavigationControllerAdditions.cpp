@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/NavigationBar.h"
+#include "platform/ui/controllers/NavigationBar.h"
 
 namespace UINavigationControllerAdditions {
 

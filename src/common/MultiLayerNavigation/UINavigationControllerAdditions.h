@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Color.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/base/Color.h"
+#include "platform/ui/base/Image.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 // Small helpers for every navigation controller.
 namespace UINavigationControllerAdditions {

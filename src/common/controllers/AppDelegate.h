@@ -5,8 +5,8 @@
 
 #include "platform/core/Value.h"
 #include "platform/location/LocationManager.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/view/Window.h"
 #include "src/common/controllers/PRO_LoginDelegate.h"
 #include "src/common/controllers/TabBarController.h"
 #include "src/common/controllers/baseAppDelegate.h"

@@ -7,12 +7,12 @@
 
 #include "platform/core/Value.h"
 #include "platform/media/ImagePickerController.h"
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/table/TableView.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "src/common/controllers/PRO_LoginDelegate.h"
 
 class PublicAdScrollView;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 // Makes screens by their class name, so that a screen can open another that lives in a module
 // built on top of its own (the base screen opens the sign-in and detail screens). Each module

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/base/Color.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controllers/TabBarController.h"
 
 // The app's root tab bar: it draws its own items (icon, title and red badge on each tab's bar
 // button) and keeps the badges: tab 0 shows the unread notices of the active class

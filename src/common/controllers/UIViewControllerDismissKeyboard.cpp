@@ -6,8 +6,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/view/Keyboard.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 // Lets a screen close the keyboard by a tap anywhere on its view while the keyboard is up.
 class UIViewControllerDismissKeyboard {

@@ -3,8 +3,8 @@
 #include <map>
 
 #include "platform/core/Log.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/view/Window.h"
 
 namespace {
 

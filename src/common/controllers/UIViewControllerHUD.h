@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/BusyOverlay.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/overlays/BusyOverlay.h"
+#include "platform/ui/controllers/ViewController.h"
 
 // Short texts over the whole window and a busy overlay over one view, for any screen.
 class UIViewControllerHUD {

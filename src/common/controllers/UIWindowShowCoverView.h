@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/Color.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/base/Color.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
 
 // A full-window cover with a view on top of everything (the class choice pop-up). A tap on the
 // cover outside the view, or the notification "hideCoverView", closes it.

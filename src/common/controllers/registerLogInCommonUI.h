@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/View.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/view/View.h"
 
 // The styled field and button of the account forms, and the like toggle shared by notices,
 // class-space posts and topics.

@@ -1,8 +1,8 @@
 #include "src/common/controllers/webViewController.h"
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "src/common/controllers/ScreenRegistry.h"
 
 void webViewController::registerScreen() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/ui/WebBrowserViewController.h"
+#include "platform/ui/browsing/WebBrowserViewController.h"
 
 // The app's in-app browser, opened by class name with the page's address as the argument
 // (adverts, the settings' about and help pages, links in posts). Its back button wears the

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/base/Color.h"
 
 // Shared small utilities (class methods only).
 class StaticUtils {

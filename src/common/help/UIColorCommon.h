@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Value.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/base/Color.h"
 
 // Colours from the "#rrggbb" texts every screen uses.
 class UIColorCommon {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Image.h"
+#include "platform/ui/base/Image.h"
 
 // Size shortcuts, tinting and stretching of images. Every operation answers a new image;
 // a null image answers null.

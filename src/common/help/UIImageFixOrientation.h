@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Image.h"
+#include "platform/ui/base/Image.h"
 
 // Camera photos carry their orientation beside pixels stored sideways; the composer shows and
 // uploads them upright.

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/Image.h"
+#include "platform/ui/base/Image.h"
 
 // Decoding shortcuts for image caches: the picture redrawn once at scale 1, so that drawing it
 // later does no decoding.

@@ -1,6 +1,6 @@
 #include "src/common/help/UIImageViewRemote.h"
 
-#include "platform/ui/ImageLoader.h"
+#include "platform/ui/browsing/ImageLoader.h"
 #include "src/common/help/UrlFunctions.h"
 
 void UIImageViewRemote::setImageWithString(ui::ImageView& view, const core::Value& text,

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/ImageView.h"
 
 // The round avatar look of an image view.
 class UIImageViewUserHeader {

@@ -1,8 +1,8 @@
 #include "src/common/help/UIItemHelpers.h"
 
 #include "platform/core/Log.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/base/Screen.h"
 #include "src/common/help/UIColorCommon.h"
 
 ui::Color C(const core::Value& hexText) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/AttributedString.h"
-#include "platform/ui/Color.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/base/AttributedString.h"
+#include "platform/ui/base/Color.h"
+#include "platform/ui/base/Font.h"
+#include "platform/ui/base/Image.h"
 
 // Small helpers of the screens: colours and fonts by short names, plain images, layout heights
 // and the one-button alert.

@@ -1,6 +1,6 @@
 #include "src/common/help/UILabelStringFrame.h"
 
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/base/TextLayout.h"
 
 ui::Size UILabelStringFrame::contentSize(ui::Label& label) {
     label.setLineBreakMode(ui::LineBreakMode::CharWrap);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 
 // The room a label's text needs, for rows and headers whose height follows their text.
 class UILabelStringFrame {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/lists/ScrollView.h"
 
 // One dimension of a scroll view's content size at a time.
 class UIScrollViewAdditions {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/lists/ScrollView.h"
 
 using ui::Point;
 using ui::Rect;

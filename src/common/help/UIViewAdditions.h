@@ -3,7 +3,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 // Frame arithmetic and subview housekeeping on any view (points, double precision).
 class UIViewAdditions {

@@ -1,6 +1,6 @@
 #include "src/common/help/ViewFactories.h"
 
-#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/views/RFKeyboardToolbar.h"

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/base/Font.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/table/TableView.h"
+#include "platform/ui/controls/TextField.h"
 
 // Factories that build a control, configure it and add it to the superview in one call. Each
 // answers the new view; the superview keeps it (a null superview keeps nothing). Nothing that

@@ -1,10 +1,10 @@
 #include "src/common/views/DownSheet.h"
 
-#include "platform/ui/Animation.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/view/Window.h"
 #include "src/common/views/DownSheetCell.h"
 #include "src/common/views/DownSheetPhotoTarget.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/DelegateLifetime.h"
-#include "platform/ui/TableView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/base/DelegateLifetime.h"
+#include "platform/ui/lists/table/TableView.h"
+#include "platform/ui/view/View.h"
 #include "src/common/views/DownSheetDelegate.h"
 #include "src/common/views/DownSheetModel.h"
 

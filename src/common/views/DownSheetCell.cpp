@@ -1,6 +1,6 @@
 #include "src/common/views/DownSheetCell.h"
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/base/Screen.h"
 
 namespace {
 const ui::Color kSelectedBackground = ui::Color::rgb255(12, 102, 188);

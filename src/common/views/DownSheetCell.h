@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/table/TableViewCell.h"
 #include "src/common/views/DownSheetModel.h"
 
 // A row of the bottom sheet: the icon at 30 % of the screen width with the title beside it, or

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DelegateLifetime.h"
+#include "platform/ui/base/DelegateLifetime.h"
 
 class DownSheet;
 

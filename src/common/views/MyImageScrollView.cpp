@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/net/HttpClient.h"
-#include "platform/ui/Animation.h"
+#include "platform/ui/view/Animation.h"
 #include "src/common/help/CacheFileStore.h"
 #include "src/common/help/UrlFunctions.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "src/common/views/MyImageScrollViewDelegate.h"
 
 // One picture that the view fetches itself: from the Caches file store, from a local file, or

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ui/DelegateLifetime.h"
-#include "platform/ui/Geometry.h"
-#include "platform/ui/Image.h"
+#include "platform/ui/base/DelegateLifetime.h"
+#include "platform/ui/base/Geometry.h"
+#include "platform/ui/base/Image.h"
 
 class MyImageScrollView;
 

@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/ui/DelegateLifetime.h"
-#include "platform/ui/IndexPath.h"
-#include "platform/ui/TableViewCell.h"
+#include "platform/ui/base/DelegateLifetime.h"
+#include "platform/ui/base/IndexPath.h"
+#include "platform/ui/lists/table/TableViewCell.h"
 
 // What a segmentTableview asks about its pages: the same questions as a table's, with the page
 // number in place of the table.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DelegateLifetime.h"
+#include "platform/ui/base/DelegateLifetime.h"
 
 // Told the 0-based index of the title tapped in a segment strip, once its underline has
 // arrived under it.

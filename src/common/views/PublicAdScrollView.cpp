@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/view/Window.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UrlFunctions.h"
 

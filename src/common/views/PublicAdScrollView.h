@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/core/Value.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "src/common/views/MyImageScrollView.h"
 #include "src/common/views/PublicAdScrollViewDelegate.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Value.h"
-#include "platform/ui/DelegateLifetime.h"
+#include "platform/ui/base/DelegateLifetime.h"
 
 class PublicAdScrollView;
 

@@ -1,6 +1,6 @@
 #include "src/common/views/RFExampleToolbarButton.h"
 
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Window.h"
 #include "src/common/views/TextFieldCancelDelegate.h"
 #include "src/common/views/TextViewCancelDelegate.h"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/base/Screen.h"
 #include "src/common/views/RFExampleToolbarButton.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/View.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextView.h"
+#include "platform/ui/view/View.h"
 #include "src/common/views/RFToolbarButton.h"
 
 // The 40-point white strip above the keyboard with its buttons at the right end, below a grey

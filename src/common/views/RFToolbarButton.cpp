@@ -1,6 +1,6 @@
 #include "src/common/views/RFToolbarButton.h"
 
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/base/TextLayout.h"
 
 namespace {
 

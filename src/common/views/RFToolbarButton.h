@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextView.h"
 
 // A button of the keyboard bar: white, its grey bold 14-point title (titleForButton) with a
 // margin, calling buttonTarget on touch-up-inside. It serves one text field or text view, held

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QPainter>
 
-#include "platform/ui/TextLayout.h"
+#include "platform/ui/base/TextLayout.h"
 
 std::optional<ui::Rect> UICustomLineLabel::lineRect() const {
     if (lineType_ == 0) return std::nullopt;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 
 // A label that draws a 1-point line as wide as its text: over it (1), through it (2) or under
 // it (3); 0 draws none.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 
 // A plain view kept for the screens that once meant to add pictures with it.
 class addImageView : public ui::View {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/core/Value.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/ImageView.h"
 
 // The round avatar of the me header: an image view filling the view, kept round (corner
 // radius half its height) whatever size the view is given.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 // An empty screen, kept for its name.
 class inputWordsViewController : public ui::ViewController {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/base/Screen.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIImageViewRemote.h"

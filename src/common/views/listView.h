@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/core/Value.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/lists/table/TableView.h"
 #include "src/common/views/listViewDelegate.h"
 
 // A dimmed drop-down list over a host view: the rows hang from the host's top edge (45 points

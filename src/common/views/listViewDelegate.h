@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/DelegateLifetime.h"
+#include "platform/ui/base/DelegateLifetime.h"
 
 // Told the list's kind and the chosen row. Optional: a delegate that does not override it is
 // told nothing (the list closes all the same).

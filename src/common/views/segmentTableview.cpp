@@ -1,7 +1,7 @@
 #include "src/common/views/segmentTableview.h"
 
 #include "platform/core/Log.h"
-#include "platform/ui/Animation.h"
+#include "platform/ui/view/Animation.h"
 #include "src/common/help/ViewFactories.h"
 
 void segmentTableview::didCreate() {

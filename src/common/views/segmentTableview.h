@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/table/TableView.h"
 #include "src/common/views/PRO_SegmentTableview.h"
 
 // Tables side by side, one view width apart, in a scroller; their questions go to one

@@ -1,6 +1,6 @@
 #include "src/common/views/segmentView.h"
 
-#include "platform/ui/Animation.h"
+#include "platform/ui/view/Animation.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"

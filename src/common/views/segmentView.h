@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/core/Value.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
 #include "src/common/views/PRO_segmentViewDelegate.h"
 
 // A row of text tabs with a sliding red underline. The strip keeps no selected index: the

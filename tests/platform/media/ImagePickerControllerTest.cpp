@@ -7,7 +7,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/media/PhotoLibrary.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Window.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <chrono>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/Animation.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/view/View.h"
 #include "tests/platform/ui/UiPrinters.h"
 
 using namespace ui;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/LongPressGestureRecognizer.h"
-#include "platform/ui/PanGestureRecognizer.h"
-#include "platform/ui/TapGestureRecognizer.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/LongPressGestureRecognizer.h"
+#include "platform/ui/view/PanGestureRecognizer.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
+#include "platform/ui/view/Window.h"
 
 using namespace ui;
 using namespace std::chrono_literals;

@@ -6,8 +6,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Scheduler.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
+#include "platform/ui/base/Image.h"
+#include "platform/ui/controls/ImageView.h"
 #include "tests/platform/ui/UiPrinters.h"
 
 using namespace ui;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/base/Font.h"
+#include "platform/ui/controls/Label.h"
 #include "tests/platform/ui/UiPrinters.h"
 
 using namespace ui;

@@ -5,11 +5,11 @@
 #include <QStandardPaths>
 #include <set>
 
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/view/Window.h"
 
 using namespace ui;
 

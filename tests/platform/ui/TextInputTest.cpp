@@ -5,10 +5,10 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Strings.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/TextView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Keyboard.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextView.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 
 using namespace ui;

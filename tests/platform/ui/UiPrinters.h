@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "platform/ui/Geometry.h"
+#include "platform/ui/base/Geometry.h"
 
 // Readable geometry in test failures.
 namespace ui {

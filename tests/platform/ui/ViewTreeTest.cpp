@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 
 using namespace ui;

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/lists/table/TableView.h"
 
 namespace {
 

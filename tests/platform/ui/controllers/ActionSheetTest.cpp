@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "platform/ui/ActionSheet.h"
+#include "platform/ui/overlays/ActionSheet.h"
 
 namespace testui {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/overlays/AlertView.h"
 
 namespace testui {
 namespace {

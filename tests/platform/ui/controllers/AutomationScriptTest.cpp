@@ -7,12 +7,12 @@
 
 #include "ControllerFixture.h"
 #include "platform/core/Json.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Automation.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/host/Automation.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/controls/TextField.h"
 
 namespace testui {
 namespace {

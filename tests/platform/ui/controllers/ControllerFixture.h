@@ -7,9 +7,9 @@
 
 #include "LifecycleLog.h"
 #include "platform/core/Scheduler.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/View.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
 
 namespace testui {
 

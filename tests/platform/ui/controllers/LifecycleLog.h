@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 namespace testui {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "platform/ui/MenuController.h"
-#include "platform/ui/Pasteboard.h"
+#include "platform/ui/controls/MenuController.h"
+#include "platform/ui/controls/Pasteboard.h"
 
 namespace testui {
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Keyboard.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/view/Keyboard.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/TextField.h"
 
 namespace testui {
 namespace {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "ControllerFixture.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/TabBarItem.h"
 
 namespace testui {
 namespace {

@@ -6,17 +6,17 @@
 #include <QImage>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
-#include "platform/ui/TabBarController.h"
-#include "platform/ui/TabBarItem.h"
-#include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
-#include "platform/ui/WindowHost.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/TabBarItem.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/view/Window.h"
+#include "platform/ui/host/WindowHost.h"
 #include "tests/support/EventLoop.h"
 
 namespace testui {

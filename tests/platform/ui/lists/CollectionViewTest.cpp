@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/CollectionView.h"
-#include "platform/ui/CollectionViewCellRegistry.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/lists/collection/CollectionView.h"
+#include "platform/ui/lists/collection/CollectionViewCellRegistry.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 
 using namespace ui;

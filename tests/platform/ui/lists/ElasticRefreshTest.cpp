@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/ui/ElasticRefreshView.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/lists/ElasticRefreshView.h"
+#include "platform/ui/lists/table/TableView.h"
 #include "tests/platform/ui/UiPrinters.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/TableView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/table/TableView.h"
 
 namespace liststest {
 

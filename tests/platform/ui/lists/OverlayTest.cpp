@@ -2,10 +2,10 @@
 
 #include <thread>
 
-#include "platform/ui/BusyOverlay.h"
-#include "platform/ui/HintOverlay.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/overlays/BusyOverlay.h"
+#include "platform/ui/overlays/HintOverlay.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 #include "tests/support/EventLoop.h"

@@ -4,9 +4,9 @@
 
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
-#include "platform/ui/ImageView.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/PhotoBrowser.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/browsing/PhotoBrowser.h"
 #include "tests/platform/ui/UiPrinters.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 #include "tests/support/EventLoop.h"

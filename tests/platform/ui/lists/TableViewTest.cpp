@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 

@@ -4,9 +4,9 @@
 
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/browsing/WebView.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LoopbackServer.h"

@@ -3,7 +3,7 @@
 #include "ProfileFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/AlertView.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/editMyInfoViewController.h"
 #include "src/account/myviewController.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "SettingsFixture.h"
-#include "platform/ui/NavigationBar.h"
-#include "platform/ui/ProgressHUD.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/feedbackViewController.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 #include "tests/support/EventLoop.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SigninFixture.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "src/account/AccountRegistViewController.h"
 #include "src/account/verifyTypeSelectViewController.h"
 #include "src/common/controllers/userInfoManager.h"

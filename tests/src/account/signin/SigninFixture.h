@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/NavigationController.h"
-#include "platform/ui/TabBarController.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/baseAppDelegate.h"

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "SigninFixture.h"
-#include "platform/ui/NavigationItem.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/AccountRegistViewController.h"
 #include "src/account/restPssworldViewController.h"
 #include "src/account/verifyCodeViewController.h"

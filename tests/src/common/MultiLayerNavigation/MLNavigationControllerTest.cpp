@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/base/Screen.h"
 #include "src/common/MultiLayerNavigation/UINavigationControllerAdditions.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 

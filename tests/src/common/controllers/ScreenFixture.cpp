@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/ui/ActionSheet.h"
-#include "platform/ui/Screen.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/base/Screen.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/net/netApi.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "src/common/views/DownSheetCell.h"
 #include "src/common/views/DownSheetPhotoTarget.h"
 #include "tests/src/common/views/ViewTestSupport.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Keyboard.h"
+#include "platform/ui/view/Keyboard.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/views/RFExampleToolbarButton.h"
 #include "src/common/views/TextFieldCancelDelegate.h"

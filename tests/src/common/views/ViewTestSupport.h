@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/Renderer.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/view/Window.h"
 
 namespace viewtest {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Font.h"
-#include "platform/ui/Label.h"
+#include "platform/ui/base/Font.h"
+#include "platform/ui/controls/Label.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
 namespace {

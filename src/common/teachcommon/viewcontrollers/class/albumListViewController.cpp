@@ -1,9 +1,9 @@
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 
-#include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Font.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/base/Font.h"
+#include "platform/ui/base/Image.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/help/CreationUIItemHelper.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/Label.h"
+#include "platform/ui/controls/Label.h"
 #include "src/common/controllers/BasicViewController.h"
 
 // The album list of a class ("相册") or the user's time albums ("时光相册"). The opener sets `ID`

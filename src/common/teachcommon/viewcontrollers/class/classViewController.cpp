@@ -1,7 +1,7 @@
 #include "src/common/teachcommon/viewcontrollers/class/classViewController.h"
 
 #include "platform/core/NumberText.h"
-#include "platform/ui/Color.h"
+#include "platform/ui/base/Color.h"
 #include "src/common/controllers/baseAppDelegate.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/ViewFactories.h"

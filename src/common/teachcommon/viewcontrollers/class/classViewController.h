@@ -7,7 +7,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
-#include "platform/ui/View.h"
+#include "platform/ui/view/View.h"
 #include "src/common/controllers/BasicViewController.h"
 
 // The class tab's root screen. For now it keeps the application's current class in step with

@@ -1,7 +1,7 @@
 #include "BaseScreenFixture.h"
 
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/lists/RefreshFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/net/netApi.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "tests/src/common/controllers/ScreenFixture.h"
 

@@ -3,8 +3,8 @@
 #include "BaseScreenFixture.h"
 #include "platform/core/Log.h"
 #include "platform/media/ImagePickerController.h"
-#include "platform/ui/AlertView.h"
-#include "platform/ui/NavigationItem.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 

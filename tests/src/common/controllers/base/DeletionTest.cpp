@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BaseScreenFixture.h"
-#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "BaseScreenFixture.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TextField.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/controls/TextField.h"
 #include "src/common/controllers/UIViewControllerDismissKeyboard.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 

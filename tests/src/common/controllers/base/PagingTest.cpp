@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "BaseScreenFixture.h"
-#include "platform/ui/RefreshFooter.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/lists/RefreshFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
 #include "tests/support/EventLoop.h"
 
 namespace {

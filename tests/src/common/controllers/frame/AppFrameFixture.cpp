@@ -3,7 +3,7 @@
 #include "platform/location/LocationManager.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
-#include "platform/ui/TabBar.h"
+#include "platform/ui/controllers/TabBar.h"
 #include "src/app/AppStartup.h"
 
 void AppFrameFixture::SetUp() {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFrameFixture.h"
-#include "platform/ui/NavigationController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "src/common/teachcommon/viewcontrollers/class/classViewController.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include "AppFrameFixture.h"
 #include "platform/core/Strings.h"
-#include "platform/ui/Screen.h"
-#include "platform/ui/TabBar.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/TabBar.h"
 #include "src/common/help/StaticUtils.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 

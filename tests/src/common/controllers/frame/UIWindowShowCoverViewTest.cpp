@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/ViewController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Screen.h"
+#include "platform/ui/base/Screen.h"
 
 // Sets the main screen for one test and puts the old one back.
 class ScreenSize {

@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Window.h"
 #include "src/common/help/UIImageAdditions.h"
 #include "src/common/help/UIImageFixOrientation.h"
 #include "src/common/help/UIImageUtility.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/AlertView.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "tests/src/common/help/ui/LogLines.h"
 #include "tests/src/common/help/ui/ScreenSize.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Label.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/ScrollView.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/ui/Window.h"
+#include "platform/ui/view/Window.h"
 #include "src/common/views/RFKeyboardToolbar.h"
 
 namespace {

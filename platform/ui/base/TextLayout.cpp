@@ -1,0 +1,238 @@
+#include "platform/ui/base/TextLayout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+QColor qcolor(Color c) {
+    return QColor::fromRgba(c.argb32());
+}
+
+QTextCharFormat charFormat(const AttributedString::Attributes& a) {
+    QTextCharFormat f;
+    if (a.foreground) f.setForeground(qcolor(*a.foreground));
+    if (a.background) f.setBackground(qcolor(*a.background));
+    if (a.font) f.setFont(a.font->qfont(), QTextCharFormat::FontPropertiesAll);
+    if (a.underline) f.setFontUnderline(true);
+    return f;
+}
+
+bool truncates(LineBreakMode m) {
+    return m == LineBreakMode::TruncateHead || m == LineBreakMode::TruncateTail ||
+           m == LineBreakMode::TruncateMiddle;
+}
+
+Qt::TextElideMode elideMode(LineBreakMode m) {
+    switch (m) {
+        case LineBreakMode::TruncateHead:
+            return Qt::ElideLeft;
+        case LineBreakMode::TruncateMiddle:
+            return Qt::ElideMiddle;
+        default:
+            return Qt::ElideRight;
+    }
+}
+
+}  // namespace
+
+struct TextLayout::Impl {
+    QString text;
+    QTextLayout layout;
+    std::unique_ptr<QTextLayout> tail;  // the shortened last line
+    QList<QTextLayout::FormatRange> formats;
+    std::vector<double> lineY;
+    int lines = 0;
+    bool truncated = false;
+    double width = 0;
+    double spacing = 0;
+    TextAlignment alignment = TextAlignment::Left;
+    Color color;
+    Size size;
+
+    double lineWidth(int i) const {
+        if (tail && i == lines - 1) return tail->lineAt(0).naturalTextWidth();
+        return layout.lineAt(i).naturalTextWidth();
+    }
+    double lineHeight(int i) const {
+        if (tail && i == lines - 1) return tail->lineAt(0).height();
+        return layout.lineAt(i).height();
+    }
+    double xOffset(int i) const {
+        double box = std::isfinite(width) ? width : size.width;
+        double free = box - lineWidth(i);
+        switch (alignment) {
+            case TextAlignment::Center:
+                return free / 2;
+            case TextAlignment::Right:
+                return free;
+            default:
+                return 0;
+        }
+    }
+};
+
+TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, double width, double maxHeight)
+    : d_(std::make_unique<Impl>()) {
+    Impl& d = *d_;
+    d.width = std::max(0.0, width);
+    d.color = style.color;
+    d.alignment = style.alignment;
+    LineBreakMode mode = style.lineBreakMode;
+    if (auto p = text.paragraphStyle()) {
+        d.spacing = p->lineSpacing;
+        if (p->alignment) d.alignment = *p->alignment;
+        if (p->lineBreakMode) mode = *p->lineBreakMode;
+    }
+    // QTextLayout breaks lines only at the Unicode line separator.
+    d.text = QString::fromUtf8(text.string().data(), static_cast<qsizetype>(text.string().size()));
+    for (QChar& c : d.text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QChar::LineSeparator;
+
+    QFont font = style.font.qfont();
+    d.layout.setText(d.text);
+    d.layout.setFont(font);
+    QTextOption option;
+    option.setWrapMode(mode == LineBreakMode::CharWrap ? QTextOption::WrapAnywhere
+                                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    d.layout.setTextOption(option);
+    for (const auto& a : text.attributes()) {
+        QTextLayout::FormatRange r;
+        r.start = static_cast<int>(a.range.location);
+        r.length = static_cast<int>(a.range.length);
+        r.format = charFormat(a);
+        if (r.length > 0) d.formats.push_back(r);
+    }
+    d.layout.setFormats(d.formats);
+
+    bool singleLine =
+        style.numberOfLines == 1 && mode != LineBreakMode::WordWrap && mode != LineBreakMode::CharWrap;
+    double wrapWidth = singleLine || !std::isfinite(d.width) ? 1e7 : d.width;
+    int maxLines = style.numberOfLines > 0 ? style.numberOfLines : 1 << 30;
+
+    d.layout.beginLayout();
+    double y = 0;
+    int lastStart = 0;
+    while (true) {
+        QTextLine line = d.layout.createLine();
+        if (!line.isValid()) break;
+        line.setLineWidth(wrapWidth);
+        bool overLines = d.lines >= maxLines;
+        bool overHeight = d.lines >= 1 && y + line.height() > maxHeight + 0.001;
+        if (overLines || overHeight) {
+            d.truncated = true;
+            break;
+        }
+        line.setPosition(QPointF(0, y));
+        d.lineY.push_back(y);
+        lastStart = line.textStart();
+        y += line.height() + d.spacing;
+        ++d.lines;
+    }
+    d.layout.endLayout();
+
+    // Shorten the last line when text is left over or it is wider than the box.
+    if (d.lines > 0 && truncates(mode) && std::isfinite(d.width)) {
+        bool tooWide = d.layout.lineAt(d.lines - 1).naturalTextWidth() > d.width + 0.001;
+        if (d.truncated || tooWide) {
+            QString rest = d.text.mid(lastStart);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            QFontMetricsF metrics(font);
+            QString shortened = metrics.elidedText(rest, elideMode(mode), d.width);
+            if (d.truncated && shortened == rest) shortened += QChar(0x2026);
+            d.tail = std::make_unique<QTextLayout>(shortened, font);
+            if (mode == LineBreakMode::TruncateTail) {
+                // The kept prefix keeps its colours and fonts.
+                QList<QTextLayout::FormatRange> shifted;
+                int kept = int(shortened.size()) - 1;
+                for (auto r : d.formats) {
+                    int s = std::max(r.start - lastStart, 0);
+                    int e = std::min(r.start + r.length - lastStart, kept);
+                    if (e <= s) continue;
+                    r.start = s;
+                    r.length = e - s;
+                    shifted.push_back(r);
+                }
+                d.tail->setFormats(shifted);
+            }
+            d.tail->beginLayout();
+            QTextLine t = d.tail->createLine();
+            t.setLineWidth(1e7);
+            t.setPosition(QPointF(0, d.lineY.back()));
+            d.tail->endLayout();
+            d.truncated = true;
+        }
+    }
+
+    double w = 0, h = 0;
+    for (int i = 0; i < d.lines; ++i) {
+        w = std::max(w, d.lineWidth(i));
+        h = d.lineY[i] + d.lineHeight(i);
+    }
+    if (std::isfinite(d.width) && !singleLine) w = std::min(w, d.width);
+    if (std::isfinite(d.width) && singleLine && truncates(mode)) w = std::min(w, d.width);
+    d.size = Size{std::ceil(w - 0.001), std::ceil(h - 0.001)};
+}
+
+TextLayout::~TextLayout() = default;
+
+Size TextLayout::size() const {
+    return d_->size;
+}
+int TextLayout::lineCount() const {
+    return d_->lines;
+}
+bool TextLayout::isTruncated() const {
+    return d_->truncated;
+}
+
+void TextLayout::draw(QPainter& painter, Point origin) const {
+    const Impl& d = *d_;
+    painter.save();
+    painter.setPen(qcolor(d.color));
+    for (int i = 0; i < d.lines; ++i) {
+        QPointF at(origin.x + d.xOffset(i), origin.y);
+        if (d.tail && i == d.lines - 1)
+            d.tail->lineAt(0).draw(&painter, at);
+        else
+            d.layout.lineAt(i).draw(&painter, at);
+    }
+    painter.restore();
+}
+
+std::size_t TextLayout::characterIndexAt(Point p) const {
+    const Impl& d = *d_;
+    for (int i = 0; i < d.lines; ++i) {
+        if (p.y < d.lineY[i] || p.y >= d.lineY[i] + d.lineHeight(i)) continue;
+        double x = p.x - d.xOffset(i);
+        if (x < 0 || x > d.lineWidth(i)) return NotFound;
+        if (d.tail && i == d.lines - 1) {
+            // Within the shortened line, indexes before the ellipsis still match the text.
+            int at = d.tail->lineAt(0).xToCursor(x, QTextLine::CursorOnCharacter);
+            return static_cast<std::size_t>(d.layout.lineAt(i).textStart() + at);
+        }
+        return static_cast<std::size_t>(d.layout.lineAt(i).xToCursor(x, QTextLine::CursorOnCharacter));
+    }
+    return NotFound;
+}
+
+Rect TextLayout::caretRect(std::size_t index) const {
+    const Impl& d = *d_;
+    if (d.lines == 0) return Rect(0, 0, 1, 0);
+    int i = 0;
+    for (; i < d.lines - 1; ++i) {
+        QTextLine line = d.layout.lineAt(i);
+        if (static_cast<int>(index) < line.textStart() + line.textLength()) break;
+    }
+    QTextLine line = d.layout.lineAt(i);
+    double x = line.cursorToX(static_cast<int>(index));
+    return Rect(d.xOffset(i) + x, d.lineY[i], 1, d.lineHeight(i));
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <memory>
+
+#include "platform/ui/base/AttributedString.h"
+#include "platform/ui/base/Geometry.h"
+
+class QPainter;
+
+namespace ui {
+
+struct TextStyle {
+    Font font = Font::systemFont(17);
+    Color color = Color::black();
+    TextAlignment alignment = TextAlignment::Left;
+    LineBreakMode lineBreakMode = LineBreakMode::TruncateTail;
+    int numberOfLines = 1;  // 0: as many as the height allows
+};
+
+// Lines of text laid out in a width, the way labels, buttons and text inputs show them: wrapping
+// at words (or characters), at most numberOfLines lines and at most maxHeight, the last line
+// shortened with "…" when text is left over and the mode truncates. A paragraph style on the
+// text overrides line spacing, alignment and line-break mode. Ranges and indexes are UTF-16.
+class TextLayout {
+  public:
+    static constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+
+    TextLayout(const AttributedString& text, const TextStyle& style, double width,
+               double maxHeight = kUnlimited);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // The size the lines take, rounded up to whole points.
+    Size size() const;
+    int lineCount() const;
+    bool isTruncated() const;
+
+    // Draws the lines with their top-left corner at origin, aligned within the layout width
+    // (the text's own width when the layout width is unlimited).
+    void draw(QPainter& painter, Point origin) const;
+    // The character under a point (relative to the origin), or NotFound.
+    std::size_t characterIndexAt(Point p) const;
+    // The caret before the character at index (relative to the origin), one line high.
+    Rect caretRect(std::size_t index) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace ui

@@ -1,0 +1,151 @@
+#include "platform/ui/browsing/WebBrowserViewController.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/ui/browsing/WebView.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/controls/Label.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kFailureTop = 96;
+constexpr double kFailureSideMargin = 24;
+constexpr double kFailureGap = 12;
+
+// The browser's root view: lays its page area out whenever its size changes.
+class WebBrowserView : public View {
+  public:
+    explicit WebBrowserView(std::function<void()> onLayout) : onLayout_(std::move(onLayout)) {}
+    std::string className() const override { return "WebBrowserView"; }
+    void layoutSubviews() override {
+        if (onLayout_) onLayout_();
+    }
+
+  private:
+    std::function<void()> onLayout_;
+};
+
+}  // namespace
+
+WebBrowserViewController::WebBrowserViewController(std::string address, std::string fixedTitle)
+    : address_(std::move(address)), fixedTitle_(std::move(fixedTitle)) {}
+
+WebBrowserViewController::~WebBrowserViewController() = default;
+
+void WebBrowserViewController::didCreate() {
+    ViewController::didCreate();
+    if (!fixedTitle_.empty()) setTitle(fixedTitle_);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle("‹ 返回", [weak] {
+        if (auto self = weak.lock()) static_cast<WebBrowserViewController&>(*self).back();
+    }));
+}
+
+void WebBrowserViewController::loadView() {
+    auto root = View::create<WebBrowserView>([this] { layoutPage(); });
+    root->setBackgroundColor(Color::whiteColor());
+
+    web_ = View::create<WebView>();
+    root->addSubview(web_);
+
+    failure_ = View::create<View>();
+    failure_->setBackgroundColor(Color::whiteColor());
+    failure_->setHidden(true);
+    failureHeadline_ = View::create<Label>();
+    failureHeadline_->setFont(Font::boldSystemFont(18));
+    failureHeadline_->setTextColor(Color::rgb255(51, 51, 51));
+    failureHeadline_->setTextAlignment(TextAlignment::Center);
+    failureHeadline_->setText(kFailureHeadline);
+    failureDetail_ = View::create<Label>();
+    failureDetail_->setFont(Font::systemFont(14));
+    failureDetail_->setTextColor(Color::rgb255(140, 140, 140));
+    failureDetail_->setTextAlignment(TextAlignment::Center);
+    failureDetail_->setNumberOfLines(0);
+    failure_->addSubview(failureHeadline_);
+    failure_->addSubview(failureDetail_);
+    root->addSubview(failure_);
+
+    spinner_ = View::create<ActivityIndicator>(ActivityIndicatorStyle::Gray);
+    root->addSubview(spinner_);
+    setView(root);
+}
+
+void WebBrowserViewController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto self = [weak]() -> WebBrowserViewController* {
+        auto strong = weak.lock();
+        return static_cast<WebBrowserViewController*>(strong.get());
+    };
+    web_->shouldStartLoad = [self](WebView&, const std::string& url, WebViewNavigationType) {
+        if (auto* browser = self()) browser->requested_ = url;
+        return true;
+    };
+    web_->didStartLoad = [self](WebView&) {
+        if (auto* browser = self()) browser->spinner_->startAnimating();
+    };
+    web_->didFinishLoad = [self](WebView&) {
+        if (auto* browser = self()) browser->didFinish();
+    };
+    web_->didFailLoad = [self](WebView&, const std::string& reason) {
+        if (auto* browser = self()) browser->didFail(reason);
+    };
+    web_->loadRequest(address_);
+}
+
+void WebBrowserViewController::back() {
+    auto* nav = navigationController();
+    if (nav && nav->viewControllers().size() > 1) {
+        nav->popViewController(true);
+    } else {
+        // The root of a presented stack has nothing to pop back to.
+        dismissViewController(true);
+    }
+}
+
+void WebBrowserViewController::didFinish() {
+    spinner_->stopAnimating();
+    failure_->setHidden(true);
+    if (fixedTitle_.empty()) setTitle(web_->documentTitle());
+}
+
+void WebBrowserViewController::didFail(const std::string& reason) {
+    spinner_->stopAnimating();
+    std::string detail = reason;
+    if (!requested_.empty() && reason.find(requested_) == std::string::npos) detail += "\n" + requested_;
+    failureDetail_->setText(detail);
+    failure_->setHidden(false);
+    layoutPage();
+}
+
+bool WebBrowserViewController::showsFailure() const {
+    return failure_ && !failure_->isHidden();
+}
+
+std::string WebBrowserViewController::failureText() const {
+    if (!showsFailure()) return {};
+    return failureHeadline_->text() + "\n" + failureDetail_->text();
+}
+
+void WebBrowserViewController::layoutPage() {
+    if (!web_) return;
+    const Rect b = view()->bounds();
+    web_->setFrame(b);
+    failure_->setFrame(b);
+    const double width = std::max(0.0, b.width() - 2 * kFailureSideMargin);
+    const double headline = failureHeadline_->sizeThatFits({width, 0}).height;
+    failureHeadline_->setFrame(Rect(kFailureSideMargin, kFailureTop, width, headline));
+    const double detail = failureDetail_->sizeThatFits({width, 0}).height;
+    failureDetail_->setFrame(Rect(kFailureSideMargin, kFailureTop + headline + kFailureGap, width, detail));
+    const Size spin = spinner_->sizeThatFits({});
+    spinner_->setFrame(
+        Rect((b.width() - spin.width) / 2, (b.height() - spin.height) / 2, spin.width, spin.height));
+}
+
+}  // namespace ui

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/controllers/ViewController.h"
+
+namespace ui {
+
+class ActivityIndicator;
+class Label;
+class WebView;
+
+// The in-app browser: a screen made with an address (http(s), a local file path or a file URL)
+// whose view is a web view showing it. The navigation bar shows the page's title, or the fixed
+// title when one is given, and a back button that pops the screen. While a load runs a busy
+// indicator turns; a load that fails leaves a message in the page area rather than a blank page.
+class WebBrowserViewController : public ViewController {
+  public:
+    static constexpr const char* kFailureHeadline = "无法打开网页";
+
+    explicit WebBrowserViewController(std::string address, std::string fixedTitle = {});
+    ~WebBrowserViewController() override;
+    std::string className() const override { return "WebBrowserViewController"; }
+
+    const std::string& address() const { return address_; }
+    const std::string& fixedTitle() const { return fixedTitle_; }
+
+    // Null until the view is loaded.
+    WebView* webView() const { return web_.get(); }
+    // Whether the failure message shows, and its lines (headline, then the reason and the
+    // address), "" while none shows.
+    bool showsFailure() const;
+    std::string failureText() const;
+
+    void loadView() override;
+    void viewDidLoad() override;
+    // The back button's action: pops this screen off its navigation stack (dismisses it when it
+    // is the root of a presented stack).
+    virtual void back();
+
+  protected:
+    void didCreate() override;
+
+  private:
+    void didFinish();
+    void didFail(const std::string& reason);
+    void layoutPage();
+
+    std::string address_;
+    std::string fixedTitle_;
+    // The address of the load under way (a tapped link's included), named by a failure.
+    std::string requested_;
+    std::shared_ptr<WebView> web_;
+    std::shared_ptr<ActivityIndicator> spinner_;
+    ViewPtr failure_;
+    std::shared_ptr<Label> failureHeadline_;
+    std::shared_ptr<Label> failureDetail_;
+};
+
+}  // namespace ui

@@ -1,0 +1,259 @@
+#include "platform/ui/browsing/WebView.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QUrl>
+#include <cmath>
+
+#include "platform/core/FileUtils.h"
+#include "platform/core/Scheduler.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/base/Font.h"
+#include "platform/ui/lists/ScrollView.h"
+
+namespace ui {
+
+namespace {
+
+constexpr double kBodyMargin = 8;
+constexpr double kTimeoutSeconds = 30;
+
+// A document that never reaches the network: resources come only from local files.
+class LocalDocument : public QTextDocument {
+  public:
+    QVariant loadResource(int type, const QUrl& name) override {
+        QUrl url = baseUrl().resolved(name);
+        if (!url.isLocalFile()) return {};
+        if (type == QTextDocument::ImageResource) {
+            QImage image(url.toLocalFile());
+            return image.isNull() ? QVariant() : QVariant(image);
+        }
+        return QTextDocument::loadResource(type, name);
+    }
+};
+
+QString withoutScripts(const std::string& html) {
+    static const QRegularExpression scripts(
+        QStringLiteral("<script\\b[^>]*>.*?</script\\s*>"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    return QString::fromStdString(html).remove(scripts);
+}
+
+bool isWeb(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+// The local file an address names: a file URL, or a path that may be percent-escaped.
+std::optional<QString> localFile(const std::string& url) {
+    if (url.rfind("file:", 0) == 0) return QUrl(QString::fromStdString(url)).toLocalFile();
+    if (url.empty() || url.front() != '/') return std::nullopt;
+    QString raw = QString::fromStdString(url);
+    if (QFileInfo::exists(raw)) return raw;
+    return QUrl::fromPercentEncoding(QByteArray::fromStdString(url));
+}
+
+// A local file as a page: HTML as it is, text as preformatted text, pictures as an image.
+std::optional<QString> pageForFile(const QString& path, const std::string& bytes) {
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "html" || suffix == "htm" || suffix == "xhtml") return withoutScripts(bytes);
+    static const QStringList text{"txt", "csv", "json", "xml", "log", "md"};
+    if (text.contains(suffix)) return "<pre>" + QString::fromStdString(bytes).toHtmlEscaped() + "</pre>";
+    static const QStringList pictures{"png", "jpg", "jpeg", "gif", "bmp"};
+    if (pictures.contains(suffix))
+        return "<img src=\"" + QUrl::fromLocalFile(path).toString().toHtmlEscaped() + "\" width=\"100%\">";
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct WebView::Page {
+    LocalDocument document;
+    double width = -1;
+};
+
+// Draws the page and turns taps into link taps.
+class WebContentView : public View {
+  public:
+    explicit WebContentView(WebView* web) : web_(web) {}
+    std::string className() const override { return "WebContentView"; }
+    void drawContent(QPainter& painter) const override {
+        Rect b = bounds();
+        painter.save();
+        web_->page_->document.drawContents(&painter, QRectF(b.x(), b.y(), b.width(), b.height()));
+        painter.restore();
+    }
+    void touchesBegan(Point) override {}
+    void touchesEnded(Point p) override { web_->tapAt(convertPoint(p, web_)); }
+
+  private:
+    WebView* web_;
+};
+
+WebView::WebView() : page_(std::make_unique<Page>()) {}
+WebView::WebView(Rect frame) : View(frame), page_(std::make_unique<Page>()) {}
+WebView::~WebView() = default;
+
+void WebView::didCreate() {
+    setBackgroundColor(Color::whiteColor());
+    QFont font(QString::fromUtf8(Font::kFamily));
+    font.setPixelSize(16);
+    page_->document.setDefaultFont(font);
+    page_->document.setDocumentMargin(kBodyMargin);
+    scroll_ = View::create<ScrollView>(bounds());
+    scroll_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    addSubview(scroll_);
+    content_ = View::create<WebContentView>(this);
+    content_->setBackgroundColor(Color::clear());
+    scroll_->addSubview(content_);
+}
+
+bool WebView::offer(const std::string& url, WebViewNavigationType type) {
+    return !shouldStartLoad || shouldStartLoad(*this, url, type);
+}
+
+void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+    std::string url = baseURL.empty() ? "about:blank" : baseURL;
+    if (!offer(url, WebViewNavigationType::Other)) return;
+    show(withoutScripts(html).toStdString(), url);
+}
+
+void WebView::loadRequest(const std::string& url) {
+    if (!offer(url, WebViewNavigationType::Other)) return;
+    startLoad(url);
+}
+
+void WebView::stopLoading() {
+    ++generation_;
+    loading_ = false;
+}
+
+void WebView::startLoad(const std::string& url) {
+    unsigned generation = ++generation_;
+    loading_ = true;
+    if (didStartLoad) didStartLoad(*this);
+    if (url == "about:blank") return show({}, url);
+    if (auto path = localFile(url)) {
+        auto bytes = core::files::readAll(path->toStdString());
+        if (!bytes) return fail("cannot open " + path->toStdString());
+        auto page = pageForFile(*path, *bytes);
+        if (!page) return fail("cannot show a file of this kind: " + path->toStdString());
+        return show(page->toStdString(), QUrl::fromLocalFile(*path).toString().toStdString());
+    }
+    if (!isWeb(url)) return fail("cannot load \"" + url + "\"");
+    std::weak_ptr<View> weak = weak_from_this();
+    net::HttpClient::shared().get(
+        url, kTimeoutSeconds,
+        [weak, generation, url](int status, const std::string& body) {
+            auto self = weak.lock();
+            auto* web = static_cast<WebView*>(self.get());
+            if (!web || web->generation_ != generation) return;
+            if (status < 200 || status >= 300) return web->fail("HTTP status " + std::to_string(status));
+            web->show(withoutScripts(body).toStdString(), url);
+        },
+        [weak, generation](const net::Failure& failure) {
+            auto self = weak.lock();
+            auto* web = static_cast<WebView*>(self.get());
+            if (web && web->generation_ == generation) web->fail(failure.description);
+        });
+}
+
+void WebView::show(const std::string& html, const std::string& url) {
+    unsigned generation = ++generation_;
+    loading_ = true;
+    url_ = url;
+    auto& doc = page_->document;
+    doc.setBaseUrl(QUrl(QString::fromStdString(url)));
+    doc.setHtml(QString::fromStdString(html));
+    page_->width = -1;
+    relayout();
+    scroll_->setContentOffset({0, 0});
+    finishLater(generation, [this] {
+        loading_ = false;
+        if (didFinishLoad) didFinishLoad(*this);
+    });
+}
+
+void WebView::fail(const std::string& error) {
+    unsigned generation = ++generation_;
+    finishLater(generation, [this, error] {
+        loading_ = false;
+        if (didFailLoad) didFailLoad(*this, error);
+    });
+}
+
+void WebView::finishLater(unsigned generation, std::function<void()> step) {
+    std::weak_ptr<View> weak = weak_from_this();
+    core::Scheduler::after(std::chrono::milliseconds(0), [weak, generation, step = std::move(step)] {
+        auto self = weak.lock();
+        if (self && static_cast<WebView*>(self.get())->generation_ == generation) step();
+    });
+}
+
+void WebView::relayout() {
+    double width = bounds().width();
+    auto& doc = page_->document;
+    if (page_->width != width) {
+        doc.setTextWidth(width);
+        page_->width = width;
+    }
+    double height = std::ceil(doc.documentLayout()->documentSize().height());
+    content_->setFrame(Rect(0, 0, width, height));
+    scroll_->setContentSize({width, height});
+    content_->setNeedsDisplay();
+}
+
+void WebView::layoutSubviews() {
+    scroll_->setFrame(bounds());
+    if (page_->width != bounds().width()) relayout();
+}
+
+double WebView::contentHeight() const {
+    auto& doc = page_->document;
+    if (page_->width != bounds().width()) doc.setTextWidth(bounds().width());
+    page_->width = bounds().width();
+    return std::max(0.0, doc.documentLayout()->documentSize().height() - 2 * kBodyMargin);
+}
+
+std::string WebView::documentTitle() const {
+    return page_->document.metaInformation(QTextDocument::DocumentTitle).trimmed().toStdString();
+}
+
+std::string WebView::plainText() const {
+    return page_->document.toPlainText().toStdString();
+}
+
+std::string WebView::stringByEvaluatingJavaScript(const std::string& script) const {
+    QString s = QString::fromStdString(script).trimmed();
+    if (s.endsWith(';')) s.chop(1);
+    if (s == "document.title") return documentTitle();
+    if (s == "document.body.offsetHeight")
+        return std::to_string(static_cast<long>(std::lround(contentHeight())));
+    return {};
+}
+
+std::optional<std::string> WebView::linkAt(Point p) const {
+    Point inContent = convertPoint(p, content_.get());
+    QString anchor = page_->document.documentLayout()->anchorAt(QPointF(inContent.x, inContent.y));
+    if (anchor.isEmpty()) return std::nullopt;
+    return page_->document.baseUrl().resolved(QUrl(anchor)).toString().toStdString();
+}
+
+bool WebView::tapAt(Point p) {
+    auto link = linkAt(p);
+    if (!link) return false;
+    auto self = sharedFromThis();
+    if (!offer(*link, WebViewNavigationType::LinkClicked)) return true;
+    // A link to a place in this page loads nothing.
+    QUrl target(QString::fromStdString(*link));
+    if (target.hasFragment() && target.adjusted(QUrl::RemoveFragment) ==
+                                    QUrl(QString::fromStdString(url_)).adjusted(QUrl::RemoveFragment))
+        return true;
+    startLoad(*link);
+    return true;
+}
+
+}  // namespace ui

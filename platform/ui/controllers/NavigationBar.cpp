@@ -1,0 +1,156 @@
+#include "platform/ui/controllers/NavigationBar.h"
+
+#include <QPainter>
+
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+
+namespace ui {
+
+namespace {
+
+const Color kDefaultBarColor = Color::white(0.97);
+
+}  // namespace
+
+NavigationBar::NavigationBar() {
+    setBackgroundColor(kDefaultBarColor);
+}
+
+NavigationBar::~NavigationBar() {
+    if (item_) item_->setChangeHandler({});
+}
+
+void NavigationBar::didCreate() {
+    View::didCreate();
+    background_ = View::create<ImageView>();
+    background_->setHidden(true);
+    addSubview(background_);
+    titleLabel_ = View::create<Label>();
+    titleLabel_->setTextAlignment(TextAlignment::Center);
+}
+
+void NavigationBar::setBackgroundImage(ImagePtr image) {
+    backgroundImage_ = std::move(image);
+    background_->setImage(backgroundImage_);
+    background_->setHidden(!backgroundImage_);
+    setNeedsDisplay();
+}
+
+void NavigationBar::setTintColor(Color color) {
+    tint_ = color;
+    rebuild();
+}
+
+void NavigationBar::setBarTintColor(std::optional<Color> color) {
+    barTint_ = color;
+    setBackgroundColor(color ? *color : kDefaultBarColor);
+}
+
+void NavigationBar::setTitleTextAttributes(TitleTextAttributes attributes) {
+    titleAttributes_ = attributes;
+    rebuild();
+}
+
+void NavigationBar::showItem(NavigationItem* item, std::optional<std::string> backTitle,
+                             std::function<void()> onBack) {
+    if (item_ && item_ != item) item_->setChangeHandler({});
+    item_ = item;
+    backTitle_ = std::move(backTitle);
+    onBack_ = std::move(onBack);
+    if (item_) item_->setChangeHandler([this] { rebuild(); });
+    rebuild();
+}
+
+ViewPtr NavigationBar::viewForItem(const BarButtonItemPtr& item) const {
+    if (!item) return nullptr;
+    if (item->customView()) return item->customView();
+    auto button = View::create<Button>();
+    button->setTitle(item->title());
+    button->setTitleColor(tint_);
+    button->setTitleColor(tint_.withAlpha(0.3), ControlStateHighlighted);
+    button->titleLabel().setFont(Font::systemFont(17));
+    if (!item->imageName().empty()) button->setImage(Image::named(item->imageName()));
+    button->setEnabled(item->isEnabled());
+    button->setTag(item->tag());
+    std::weak_ptr<BarButtonItem> weakItem = item;
+    button->addTarget(ControlEventTouchUpInside, [weakItem] {
+        if (auto strong = weakItem.lock()) strong->trigger();
+    });
+    const Size fit = button->sizeThatFits({0, kBarHeight});
+    button->setFrame(Rect(0, 0, std::max(fit.width + 8, 30.0), kBarHeight));
+    return button;
+}
+
+void NavigationBar::place(const ViewPtr& view) {
+    if (!view) return;
+    if (view->superview() != this) addSubview(view);
+}
+
+void NavigationBar::rebuild() {
+    for (const ViewPtr& old : {left_, right_, title_}) {
+        if (old && old->superview() == this) old->removeFromSuperview();
+    }
+    left_ = right_ = title_ = nullptr;
+    if (!item_) return;
+
+    if (item_->leftBarButtonItem()) {
+        left_ = viewForItem(item_->leftBarButtonItem());
+    } else if (backTitle_ && !item_->hidesBackButton()) {
+        // Kept here: the button holds its item weakly.
+        backItem_ = BarButtonItem::withTitle("‹ " + *backTitle_, onBack_);
+        left_ = viewForItem(backItem_);
+    }
+    right_ = viewForItem(item_->rightBarButtonItem());
+    if (item_->titleView()) {
+        title_ = item_->titleView();
+    } else {
+        titleLabel_->setText(item_->title());
+        titleLabel_->setFont(titleAttributes_.font);
+        titleLabel_->setTextColor(titleAttributes_.color);
+        title_ = titleLabel_;
+    }
+    place(title_);
+    place(left_);
+    place(right_);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void NavigationBar::drawContent(QPainter& painter) const {
+    if (backgroundImage_) return;
+    const Rect b = bounds();
+    painter.fillRect(QRectF(0, b.height() - 0.5, b.width(), 0.5), QColor(0, 0, 0, 77));
+}
+
+void NavigationBar::layoutSubviews() {
+    const Rect b = bounds();
+    background_->setFrame(Rect(0, 0, b.width(), b.height()));
+    const double midY = kStatusBarHeight + kBarHeight / 2;
+    double leftEdge = kSideMargin;
+    double rightEdge = b.width() - kSideMargin;
+    if (left_) {
+        const Rect f = left_->frame();
+        left_->setFrame(Rect(kSideMargin, std::round(midY - f.height() / 2), f.width(), f.height()));
+        leftEdge = left_->frame().maxX();
+    }
+    if (right_) {
+        const Rect f = right_->frame();
+        right_->setFrame(Rect(b.width() - kSideMargin - f.width(), std::round(midY - f.height() / 2),
+                              f.width(), f.height()));
+        rightEdge = right_->frame().minX();
+    }
+    if (title_ == titleLabel_) {
+        // Centred on the bar, narrowed only as far as the side items need.
+        const double half = std::max(0.0, std::min(b.width() / 2 - leftEdge, rightEdge - b.width() / 2));
+        titleLabel_->setFrame(Rect(b.width() / 2 - half, kStatusBarHeight, 2 * half, kBarHeight));
+    } else if (title_) {
+        const Rect f = title_->frame();
+        title_->setFrame(Rect(std::round((b.width() - f.width()) / 2), std::round(midY - f.height() / 2),
+                              f.width(), f.height()));
+    }
+}
+
+}  // namespace ui

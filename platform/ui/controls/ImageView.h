@@ -1,0 +1,67 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/base/Image.h"
+#include "platform/ui/view/View.h"
+
+namespace core {
+class Timer;
+}
+
+namespace ui {
+
+// Shows an image by its content mode (a resizable image fills the bounds), or cycles through
+// animation images on the scheduler. User interaction is off by default, as on the phone.
+class ImageView : public View {
+  public:
+    ImageView();
+    explicit ImageView(Rect frame);
+    explicit ImageView(ImagePtr image);
+    ~ImageView() override;
+    std::string className() const override { return "ImageView"; }
+
+    const ImagePtr& image() const { return image_; }
+    void setImage(ImagePtr image);
+    const ImagePtr& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(ImagePtr image) { highlightedImage_ = std::move(image); }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+
+    // Frame animation: all images within the duration (default: 1/30 s per image), repeated
+    // repeatCount times (0: until stopped).
+    const std::vector<ImagePtr>& animationImages() const { return animationImages_; }
+    void setAnimationImages(std::vector<ImagePtr> images);
+    double animationDuration() const { return animationDuration_; }
+    void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
+    int animationRepeatCount() const { return repeatCount_; }
+    void setAnimationRepeatCount(int count) { repeatCount_ = count; }
+    void startAnimating();
+    void stopAnimating();
+    bool isAnimating() const { return static_cast<bool>(timer_); }
+
+    // The image shown now (an animation frame while animating).
+    ImagePtr displayedImage() const;
+
+    Size sizeThatFits(Size size) const override;
+    void drawContent(QPainter& painter) const override;
+    std::string automationImageName() const override;
+
+  private:
+    void step();
+
+    ImagePtr image_;
+    ImagePtr highlightedImage_;
+    bool highlighted_ = false;
+    std::vector<ImagePtr> animationImages_;
+    double animationDuration_ = 0;
+    int repeatCount_ = 0;
+    std::size_t frame_ = 0;
+    std::size_t framesShown_ = 0;
+    std::shared_ptr<core::Timer> timer_;
+};
+
+using ImageViewPtr = std::shared_ptr<ImageView>;
+
+}  // namespace ui

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/base/AttributedString.h"
+#include "platform/ui/base/TextLayout.h"
+#include "platform/ui/view/View.h"
+
+namespace ui {
+
+// Read-only text. Plain text takes the label's font, colour and alignment; attributed text
+// keeps its own attributes where it has them. The text is centred vertically in the bounds, as
+// on the phone, and as many lines as numberOfLines and the height allow are shown (always at
+// least one). User interaction is off by default.
+class Label : public View {
+  public:
+    Label();
+    explicit Label(Rect frame);
+    std::string className() const override { return "Label"; }
+
+    const std::string& text() const { return attributed_.string(); }
+    void setText(const std::string& text);
+    // The attributed text (for plain text: the text without attributes).
+    const AttributedString& attributedText() const { return attributed_; }
+    void setAttributedText(const AttributedString& text);
+
+    const Font& font() const { return style_.font; }
+    void setFont(const Font& font);
+    Color textColor() const { return style_.color; }
+    void setTextColor(Color color);
+    std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
+    void setHighlightedTextColor(std::optional<Color> color) { highlightedColor_ = color; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    TextAlignment textAlignment() const { return style_.alignment; }
+    void setTextAlignment(TextAlignment alignment);
+    int numberOfLines() const { return style_.numberOfLines; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return style_.lineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    // The size the whole text needs within a width (0 or less: no limit); the height asked is
+    // not a limit.
+    Size sizeThatFits(Size size) const override;
+    // Where the text lies in the bounds.
+    Rect textRect() const;
+    // The character under a point of the bounds (UTF-16 index), or NotFound.
+    std::size_t characterIndexAtPoint(Point p) const;
+    // The style the label draws with (colour after highlight and enabled state).
+    TextStyle effectiveStyle() const;
+
+    void drawContent(QPainter& painter) const override;
+    std::string automationText() const override { return text(); }
+
+  private:
+    AttributedString attributed_;
+    TextStyle style_;
+    std::optional<Color> highlightedColor_;
+    bool highlighted_ = false;
+    bool enabled_ = true;
+};
+
+using LabelPtr = std::shared_ptr<Label>;
+
+}  // namespace ui

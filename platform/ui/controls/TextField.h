@@ -1,0 +1,149 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/base/TextLayout.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/TextBuffer.h"
+#include "platform/ui/controls/TextFieldDelegate.h"
+#include "platform/ui/view/TextInput.h"
+
+namespace ui {
+
+enum class TextBorderStyle { None, Line, Bezel, RoundedRect };
+enum class TextFieldViewMode { Never, WhileEditing, UnlessEditing, Always };
+
+inline constexpr const char* TextFieldTextDidBeginEditingNotification =
+    "UITextFieldTextDidBeginEditingNotification";
+inline constexpr const char* TextFieldTextDidChangeNotification = "UITextFieldTextDidChangeNotification";
+inline constexpr const char* TextFieldTextDidEndEditingNotification =
+    "UITextFieldTextDidEndEditingNotification";
+
+// A one-line text input. A tap makes it first responder (asking the delegate), which shows the
+// keyboard; typing goes through the delegate's should-change (UTF-16 ranges) and then sends
+// editing-changed. Programmatic setText calls nobody, as on the phone. The return key asks
+// should-return; when the field has actions for editing-did-end-on-exit it sends them and
+// resigns. Secure entry shows a bullet per character. The notifications carry the field's tag
+// in userInfo ("tag").
+class TextField : public Control, public TextInput {
+  public:
+    TextField();
+    explicit TextField(Rect frame);
+    ~TextField() override;
+    std::string className() const override { return "TextField"; }
+
+    const std::string& text() const { return buffer_.text(); }
+    void setText(const std::string& text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
+    const Font& font() const { return font_; }
+    void setFont(const Font& font) { font_ = font; }
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color) { textColor_ = color; }
+    Color placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(Color color) { placeholderColor_ = color; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    TextBorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(TextBorderStyle style);
+
+    TextFieldViewMode clearButtonMode() const { return clearMode_; }
+    void setClearButtonMode(TextFieldViewMode mode);
+    bool clearsOnBeginEditing() const { return clearsOnBegin_; }
+    void setClearsOnBeginEditing(bool v) { clearsOnBegin_ = v; }
+    View* leftView() const { return leftView_.get(); }
+    void setLeftView(ViewPtr view);
+    TextFieldViewMode leftViewMode() const { return leftMode_; }
+    void setLeftViewMode(TextFieldViewMode mode);
+    View* rightView() const { return rightView_.get(); }
+    void setRightView(ViewPtr view);
+    TextFieldViewMode rightViewMode() const { return rightMode_; }
+    void setRightViewMode(TextFieldViewMode mode);
+    // The clear button, for tests and the automation driver (hidden unless shown by its mode).
+    Button& clearButton() { return *clearButton_; }
+
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    KeyboardType keyboardType() const override { return keyboardType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
+    bool isSecureTextEntry() const { return secure_; }
+    void setSecureTextEntry(bool secure) { secure_ = secure; }
+    bool enablesReturnKeyAutomatically() const { return autoReturn_; }
+    void setEnablesReturnKeyAutomatically(bool v) { autoReturn_ = v; }
+    void setInputAccessoryView(ViewPtr view) { accessory_ = std::move(view); }
+    View* inputAccessoryView() const override { return accessory_.get(); }
+
+    TextFieldDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(TextFieldDelegate* delegate) { delegate_.reset(delegate); }
+
+    bool isEditing() const { return editing_; }
+    TextRange selectedRange() const { return buffer_.selection(); }
+    void setSelectedRange(TextRange range) { buffer_.setSelection(range); }
+
+    // Responder.
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // TextInput.
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKeyPressed() override;
+    bool hasText() const override { return buffer_.length() > 0; }
+    void setMarkedText(const std::string& text) override { buffer_.setMarkedText(text); }
+    std::string markedText() const override { return buffer_.markedText(); }
+    bool returnKeyEnabled() const override { return !autoReturn_ || hasText(); }
+    View& inputView() override { return *this; }
+
+    // Where the text goes: the bounds less the side views, the clear button and the border.
+    Rect textRect() const;
+    // What is drawn: the text (bullets when secure, with marked text) or else the placeholder.
+    std::string displayedText() const;
+
+    void setEnabled(bool enabled) override;
+    void touchesEnded(Point p) override;
+    void layoutSubviews() override;
+    Size sizeThatFits(Size size) const override;
+    void drawContent(QPainter& painter) const override;
+
+    std::string automationText() const override;
+    std::string automationPlaceholder() const override { return placeholder_; }
+
+  protected:
+    void didCreate() override;
+
+  private:
+    bool shows(TextFieldViewMode mode) const;
+    void replace(TextRange range, const std::string& replacement);
+    void clearTapped();
+    void post(const char* name);
+
+    TextBuffer buffer_;
+    std::string placeholder_;
+    Font font_ = Font::systemFont(17);
+    Color textColor_ = Color::black();
+    Color placeholderColor_ = Color::white(0.7);
+    TextAlignment alignment_ = TextAlignment::Left;
+    TextBorderStyle borderStyle_ = TextBorderStyle::None;
+    TextFieldViewMode clearMode_ = TextFieldViewMode::Never;
+    TextFieldViewMode leftMode_ = TextFieldViewMode::Never;
+    TextFieldViewMode rightMode_ = TextFieldViewMode::Never;
+    bool clearsOnBegin_ = false;
+    ViewPtr leftView_;
+    ViewPtr rightView_;
+    ViewPtr accessory_;
+    std::shared_ptr<Button> clearButton_;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    bool secure_ = false;
+    bool autoReturn_ = false;
+    bool editing_ = false;
+    WeakDelegate<TextFieldDelegate> delegate_;
+};
+
+using TextFieldPtr = std::shared_ptr<TextField>;
+
+}  // namespace ui

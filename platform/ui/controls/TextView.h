@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/base/TextLayout.h"
+#include "platform/ui/controls/TextBuffer.h"
+#include "platform/ui/controls/TextViewDelegate.h"
+#include "platform/ui/view/TextInput.h"
+#include "platform/ui/view/View.h"
+
+namespace ui {
+
+inline constexpr const char* TextViewTextDidBeginEditingNotification =
+    "UITextViewTextDidBeginEditingNotification";
+inline constexpr const char* TextViewTextDidChangeNotification = "UITextViewTextDidChangeNotification";
+inline constexpr const char* TextViewTextDidEndEditingNotification =
+    "UITextViewTextDidEndEditingNotification";
+
+// Multi-line editable text. Like the phone's, it scrolls its content: the content offset is
+// the bounds origin, and while editing the end of the text is kept in view. Typing and the
+// return key ("\n") go through should-change, then did-change. With
+// enablesReturnKeyAutomatically the return key (a "send" key, say) works only with text. An
+// optional placeholder shows while the text is empty.
+class TextView : public View, public TextInput {
+  public:
+    TextView();
+    explicit TextView(Rect frame);
+    ~TextView() override;
+    std::string className() const override { return "TextView"; }
+
+    const std::string& text() const { return buffer_.text(); }
+    void setText(const std::string& text);
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
+    Color placeholderColor() const { return placeholderColor_; }
+    void setPlaceholderColor(Color color) { placeholderColor_ = color; }
+    const Font& font() const { return font_; }
+    void setFont(const Font& font);
+    Color textColor() const { return textColor_; }
+    void setTextColor(Color color) { textColor_ = color; }
+    TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+    EdgeInsets textContainerInset() const { return inset_; }
+    void setTextContainerInset(EdgeInsets inset);
+    static constexpr double kLineFragmentPadding = 5;
+
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset);
+    Size contentSize() const;
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+
+    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    KeyboardType keyboardType() const override { return keyboardType_; }
+    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
+    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
+    bool enablesReturnKeyAutomatically() const { return autoReturn_; }
+    void setEnablesReturnKeyAutomatically(bool v) { autoReturn_ = v; }
+    void setInputAccessoryView(ViewPtr view) { accessory_ = std::move(view); }
+    View* inputAccessoryView() const override { return accessory_.get(); }
+
+    TextViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(TextViewDelegate* delegate) { delegate_.reset(delegate); }
+
+    bool isEditing() const { return editing_; }
+    TextRange selectedRange() const { return buffer_.selection(); }
+    void setSelectedRange(TextRange range);
+
+    bool canBecomeFirstResponder() const override;
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    void insertText(const std::string& text) override;
+    void deleteBackward() override;
+    void returnKeyPressed() override;
+    bool hasText() const override { return buffer_.length() > 0; }
+    void setMarkedText(const std::string& text) override;
+    std::string markedText() const override { return buffer_.markedText(); }
+    bool returnKeyEnabled() const override { return !autoReturn_ || hasText(); }
+    View& inputView() override { return *this; }
+
+    // Width as given; height of the text at that width plus the container insets.
+    Size sizeThatFits(Size size) const override;
+    void touchesEnded(Point p) override;
+    void drawContent(QPainter& painter) const override;
+
+    std::string automationText() const override { return text(); }
+    std::string automationPlaceholder() const override { return placeholder_; }
+
+  private:
+    TextStyle style() const;
+    double textWidth(double boundsWidth) const;
+    void replace(TextRange range, const std::string& replacement);
+    void textChanged();
+    void post(const char* name);
+
+    TextBuffer buffer_;
+    std::string placeholder_;
+    Color placeholderColor_ = Color::white(0.7);
+    Font font_ = Font::systemFont(12);
+    Color textColor_ = Color::black();
+    TextAlignment alignment_ = TextAlignment::Left;
+    EdgeInsets inset_{8, 0, 8, 0};
+    bool editable_ = true;
+    bool scrollEnabled_ = true;
+    KeyboardType keyboardType_ = KeyboardType::Default;
+    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+    bool autoReturn_ = false;
+    bool editing_ = false;
+    ViewPtr accessory_;
+    WeakDelegate<TextViewDelegate> delegate_;
+};
+
+using TextViewPtr = std::shared_ptr<TextView>;
+
+}  // namespace ui

@@ -1,0 +1,366 @@
+#include "platform/ui/host/Automation.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QTimer>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/Scheduler.h"
+#ifdef PARENTS_UI_HAS_NET
+#include "platform/net/HttpClient.h"
+#endif
+#include "platform/ui/host/AutomationDump.h"
+#include "platform/ui/host/AutomationSelector.h"
+#include "platform/ui/host/WindowHost.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/view/TextInput.h"
+#include "platform/ui/view/Window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kDefaultIdleMs = 10000;
+constexpr int kLongPressMs = 800;
+constexpr double kDragStep = 10;  // points per move
+constexpr int kDragStepMs = 16;
+
+std::vector<std::function<bool()>>& probes() {
+    static std::vector<std::function<bool()>> list;
+    return list;
+}
+
+std::string trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool parseInt(std::string_view text, long long* out) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseDouble(const std::string& text, double* out) {
+    try {
+        std::size_t used = 0;
+        *out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(*out);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool failWith(std::string* error, std::string reason) {
+    *error = std::move(reason);
+    return false;
+}
+
+Point centre(const Rect& r) {
+    return {r.midX(), r.midY()};
+}
+
+// The view found for a selector, checked to be the one a touch at its centre reaches.
+std::optional<Point> touchPoint(Window& window, const std::string& selectorText, std::string* error) {
+    auto selector = AutomationSelector::parse(selectorText, error);
+    if (!selector) return std::nullopt;
+    auto target = selector->find(window, error);
+    if (!target) return std::nullopt;
+    const Point p = centre(target->visibleRect);
+    View* hit = window.hitTest(p);
+    if (!hit) {
+        *error = selector->describe() + " does not take touches";
+        return std::nullopt;
+    }
+    if (hit != target->view && !hit->isDescendantOf(target->view) && !target->view->isDescendantOf(hit)) {
+        *error = selector->describe() + " is covered by " + hit->className();
+        return std::nullopt;
+    }
+    return p;
+}
+
+// The alert or sheet in front, with the view of each button.
+struct ButtonPanel {
+    std::vector<std::string> titles;
+    std::vector<View*> views;
+    std::function<void(long)> press;
+};
+
+std::optional<ButtonPanel> frontPanel(Window& window) {
+    const auto& subviews = window.subviews();
+    for (auto it = subviews.rbegin(); it != subviews.rend(); ++it) {
+        View* v = it->get();
+        if (v->isHidden() || v->alpha() <= 0) continue;
+        ButtonPanel panel;
+        if (auto* alert = dynamic_cast<AlertView*>(v)) {
+            for (long i = 0; i < alert->numberOfButtons(); ++i) {
+                panel.titles.push_back(alert->buttonTitleAtIndex(i));
+                panel.views.push_back(alert->buttonViewAtIndex(i));
+            }
+            panel.press = [alert](long i) { alert->pressButton(i); };
+            return panel;
+        }
+        if (auto* sheet = dynamic_cast<ActionSheet*>(v)) {
+            for (long i = 0; i < sheet->numberOfButtons(); ++i) {
+                panel.titles.push_back(sheet->buttonTitleAtIndex(i));
+                panel.views.push_back(sheet->buttonViewAtIndex(i));
+            }
+            panel.press = [sheet](long i) { sheet->pressButton(i); };
+            return panel;
+        }
+    }
+    return std::nullopt;
+}
+
+// "drag SELECTOR DX DY": the selector is everything before the last two words.
+bool splitDrag(const std::string& rest, std::string* selector, double* dx, double* dy) {
+    std::string text = trim(rest);
+    auto lastSpace = text.find_last_of(" \t");
+    if (lastSpace == std::string::npos) return false;
+    std::string dyText = text.substr(lastSpace + 1);
+    text = trim(text.substr(0, lastSpace));
+    lastSpace = text.find_last_of(" \t");
+    if (lastSpace == std::string::npos) return false;
+    std::string dxText = text.substr(lastSpace + 1);
+    *selector = trim(text.substr(0, lastSpace));
+    return !selector->empty() && parseDouble(dxText, dx) && parseDouble(dyText, dy);
+}
+
+}  // namespace
+
+Automation::Automation(WindowHost* host) : host_(host), out_(&std::cout), err_(&std::cerr) {}
+
+void Automation::setStreams(std::ostream& out, std::ostream& err) {
+    out_ = &out;
+    err_ = &err;
+}
+
+void Automation::runWhenStarted(const std::string& path, WindowHost* host,
+                                std::function<void(int)> finished) {
+    QTimer::singleShot(0, [path, host, finished = std::move(finished)] {
+        Automation automation(host);
+        const int status = automation.runFile(path);
+        if (finished) {
+            finished(status);
+        } else {
+            QCoreApplication::exit(status);
+        }
+    });
+}
+
+void Automation::addBusyProbe(std::function<bool()> probe) {
+    if (probe) probes().push_back(std::move(probe));
+}
+
+std::string Automation::busyReason() {
+#ifdef PARENTS_UI_HAS_NET
+    if (const int n = net::HttpClient::shared().inFlight(); n > 0)
+        return std::to_string(n) + " HTTP requests";
+#endif
+    for (const auto& probe : probes()) {
+        if (probe()) return "a busy probe";
+    }
+    if (const auto n = Animator::inFlight(); n > 0) return std::to_string(n) + " animations";
+    return {};
+}
+
+void Automation::runEventLoop(int ms) {
+    if (core::Scheduler::manualClock()) {
+        // Tests on the manual clock: time moves in frames, with the event loop between.
+        for (int left = std::max(ms, 0); left > 0; left -= kDragStepMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            core::Scheduler::advance(core::Scheduler::Millis(std::min(left, kDragStepMs)));
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        return;
+    }
+    QEventLoop loop;
+    QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool Automation::waitUntilIdle(int maxMs) {
+    QElapsedTimer clock;
+    clock.start();
+    int waited = 0;
+    while (true) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (busyReason().empty()) return true;
+        const int elapsed = core::Scheduler::manualClock() ? waited : static_cast<int>(clock.elapsed());
+        if (elapsed >= maxMs) return false;
+        runEventLoop(10);
+        waited += 10;
+    }
+}
+
+Window* Automation::window(std::string* error) const {
+    Window* window = Window::keyWindow();
+    if (!window) {
+        *error = "no key window";
+        return nullptr;
+    }
+    window->layoutIfNeeded();
+    return window;
+}
+
+bool Automation::fail(int lineNumber, const std::string& line, const std::string& reason) {
+    *err_ << "line " << lineNumber << ": " << line << ": " << reason << std::endl;
+    return false;
+}
+
+int Automation::run(std::istream& script) {
+    bool ok = true;
+    std::string line;
+    int lineNumber = 0;
+    while (!quit_ && std::getline(script, line)) {
+        ++lineNumber;
+        if (!execute(line, lineNumber)) ok = false;
+    }
+    return ok ? 0 : 1;
+}
+
+int Automation::runFile(const std::string& path) {
+    if (path == "-") return run(std::cin);
+    std::ifstream file(path);
+    if (!file) {
+        *err_ << "cannot read the script " << path << std::endl;
+        return 1;
+    }
+    return run(file);
+}
+
+bool Automation::execute(const std::string& rawLine, int lineNumber) {
+    const std::string line = trim(rawLine);
+    if (line.empty() || line[0] == '#') return true;
+    const auto space = line.find_first_of(" \t");
+    const std::string name = line.substr(0, space);
+    const std::string rest = space == std::string::npos ? std::string() : trim(line.substr(space));
+    std::string error;
+    if (!command(name, rest, &error)) return fail(lineNumber, line, error);
+    return true;
+}
+
+bool Automation::command(const std::string& name, const std::string& rest, std::string* error) {
+    long long number = 0;
+    if (name == "wait") {
+        if (!parseInt(rest, &number) || number < 0) return failWith(error, "wait takes milliseconds");
+        runEventLoop(static_cast<int>(number));
+        return true;
+    }
+    if (name == "idle") {
+        if (!rest.empty() && (!parseInt(rest, &number) || number < 0))
+            return failWith(error, "idle takes milliseconds");
+        const int limit = rest.empty() ? kDefaultIdleMs : static_cast<int>(number);
+        if (!waitUntilIdle(limit))
+            return failWith(error, "still busy after " + std::to_string(limit) + " ms: " + busyReason());
+        return true;
+    }
+    if (name == "quit") {
+        quit_ = true;
+        return true;
+    }
+    Window* win = window(error);
+    if (!win) return false;
+    if (name == "dump") {
+        const std::string json = AutomationDump::json(*win);
+        if (rest.empty()) {
+            *out_ << json << std::endl;
+            return true;
+        }
+        std::ofstream file(rest, std::ios::binary | std::ios::trunc);
+        if (!(file << json << '\n')) return failWith(error, "cannot write " + rest);
+        return true;
+    }
+    if (name == "screenshot") {
+        if (rest.empty()) return failWith(error, "screenshot takes a file name");
+        const QImage image = host_ ? host_->grab() : WindowHost::render(*win);
+        if (!image.save(QString::fromStdString(rest), "PNG")) return failWith(error, "cannot write " + rest);
+        return true;
+    }
+    if (name == "tap" || name == "longpress") {
+        auto p = touchPoint(*win, rest, error);
+        if (!p) return false;
+        win->sendTouchBegan(*p);
+        if (name == "longpress") runEventLoop(kLongPressMs);
+        win->sendTouchEnded(*p);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    if (name == "type") {
+        const auto space = rest.find_first_of(" \t");
+        if (space == std::string::npos) return failWith(error, "type takes a selector and a text");
+        auto p = touchPoint(*win, rest.substr(0, space), error);
+        if (!p) return false;
+        win->sendTap(*p);
+        if (!dynamic_cast<TextInput*>(Responder::currentFirstResponder())) {
+            return failWith(error, rest.substr(0, space) + " did not start editing");
+        }
+        win->sendText(rest.substr(rest.find_first_not_of(" \t", space)));
+        QCoreApplication::processEvents();
+        return true;
+    }
+    if (name == "key") {
+        if (rest != "return" && rest != "backspace") return failWith(error, "key takes return or backspace");
+        if (!dynamic_cast<TextInput*>(Responder::currentFirstResponder()))
+            return failWith(error, "nothing is being edited");
+        win->sendKey(rest == "return" ? Key::Return : Key::Backspace);
+        QCoreApplication::processEvents();
+        return true;
+    }
+    if (name == "drag") {
+        std::string selector;
+        double dx = 0, dy = 0;
+        if (!splitDrag(rest, &selector, &dx, &dy)) return failWith(error, "drag takes a selector, DX and DY");
+        auto p = touchPoint(*win, selector, error);
+        if (!p) return false;
+        const int steps = std::clamp(static_cast<int>(std::ceil(std::hypot(dx, dy) / kDragStep)), 1, 60);
+        win->sendTouchBegan(*p);
+        for (int i = 1; i <= steps; ++i) {
+            runEventLoop(kDragStepMs);
+            win->sendTouchMoved({p->x + dx * i / steps, p->y + dy * i / steps});
+        }
+        win->sendTouchEnded({p->x + dx, p->y + dy});
+        QCoreApplication::processEvents();
+        return true;
+    }
+    if (name == "alert") {
+        auto panel = frontPanel(*win);
+        if (!panel) return failWith(error, "no alert or action sheet is shown");
+        long index = -1;
+        if (parseInt(rest, &number)) {
+            index = static_cast<long>(number);
+        } else {
+            auto it = std::find(panel->titles.begin(), panel->titles.end(), rest);
+            if (it != panel->titles.end()) index = static_cast<long>(it - panel->titles.begin());
+        }
+        if (index < 0 || index >= static_cast<long>(panel->titles.size())) {
+            return failWith(error,
+                            "no button " + rest + " (" + std::to_string(panel->titles.size()) + " buttons)");
+        }
+        // A real tap when the button shows; else pressed directly.
+        View* button = panel->views[static_cast<std::size_t>(index)];
+        if (button && button->window() == win) {
+            win->sendTap(centre(button->convertRect(button->bounds(), nullptr)));
+        } else {
+            panel->press(index);
+        }
+        QCoreApplication::processEvents();
+        return true;
+    }
+    *error = "unknown command " + name;
+    return false;
+}
+
+}  // namespace ui

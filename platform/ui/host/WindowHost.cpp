@@ -1,0 +1,269 @@
+#include "platform/ui/host/WindowHost.h"
+
+#include <QBackingStore>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWindow>
+#include <functional>
+
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/view/Renderer.h"
+#include "platform/ui/view/TextInput.h"
+#include "platform/ui/view/Window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kFrameMs = 16;
+
+// What the picture depends on that a frame can check cheaply: geometry, visibility, texts
+// and images of every view. A change means the tree must be painted again.
+std::size_t pictureSignature(const View& view, std::size_t seed) {
+    auto mix = [&seed](std::size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
+    const std::hash<double> hd;
+    const std::hash<std::string> hs;
+    const Rect f = view.frame();
+    const Rect b = view.bounds();
+    mix(reinterpret_cast<std::size_t>(&view));
+    for (double d : {f.x(), f.y(), f.width(), f.height(), b.x(), b.y(), view.alpha()}) mix(hd(d));
+    mix(view.isHidden());
+    mix(view.backgroundColor() ? view.backgroundColor()->argb32() : 0);
+    mix(hs(view.automationText()));
+    mix(hs(view.automationPlaceholder()));
+    mix(hs(view.automationImageName()));
+    mix(view.automationSelected() * 2 + view.automationEnabled());
+    mix(view.subviews().size());
+    if (view.isHidden()) return seed;
+    for (const auto& sub : view.subviews()) seed = pictureSignature(*sub, seed);
+    return seed;
+}
+
+TextInput* currentTextInput() {
+    return dynamic_cast<TextInput*>(Responder::currentFirstResponder());
+}
+
+}  // namespace
+
+// The Qt side: a window with its own backing store, painted by the frame tick (and when
+// exposed), that forwards input.
+class HostWindow : public QWindow {
+  public:
+    explicit HostWindow(WindowHost::Impl& owner) : owner_(owner), store_(this) {
+        setSurfaceType(RasterSurface);
+    }
+    void paint();
+
+  protected:
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed()) paint();
+    }
+    void resizeEvent(QResizeEvent*) override { store_.resize(size()); }
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+
+  private:
+    WindowHost::Impl& owner_;
+    QBackingStore store_;
+};
+
+struct WindowHost::Impl {
+    HostWindow window{*this};
+    QTimer frame;
+    bool dirty = true;
+    bool mouseDown = false;
+    std::size_t signature = 0;
+    long repaints = 0;
+
+    void tick() {
+        ui::Window* key = ui::Window::keyWindow();
+        if (key) {
+            key->layoutIfNeeded();
+            const std::size_t now = pictureSignature(*key, 0);
+            if (now != signature) dirty = true;
+            signature = now;
+        }
+        if (Animator::inFlight() > 0) dirty = true;
+        if (dirty && window.isExposed()) window.paint();
+    }
+};
+
+void HostWindow::paint() {
+    const QRect rect(QPoint(0, 0), size());
+    if (store_.size() != size()) store_.resize(size());
+    store_.beginPaint(rect);
+    {
+        QPainter painter(store_.paintDevice());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(rect, Qt::white);
+        if (ui::Window* key = ui::Window::keyWindow()) {
+            key->layoutIfNeeded();
+            Renderer::render(*key, painter);
+        }
+    }
+    store_.endPaint();
+    store_.flush(rect);
+    owner_.dirty = false;
+    ++owner_.repaints;
+}
+
+void HostWindow::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    owner_.mouseDown = true;
+    if (ui::Window* key = ui::Window::keyWindow())
+        key->sendTouchBegan({e->position().x(), e->position().y()});
+    owner_.dirty = true;
+}
+
+void HostWindow::mouseMoveEvent(QMouseEvent* e) {
+    if (!owner_.mouseDown) return;
+    if (ui::Window* key = ui::Window::keyWindow())
+        key->sendTouchMoved({e->position().x(), e->position().y()});
+    owner_.dirty = true;
+}
+
+void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton || !owner_.mouseDown) return;
+    owner_.mouseDown = false;
+    if (ui::Window* key = ui::Window::keyWindow())
+        key->sendTouchEnded({e->position().x(), e->position().y()});
+    owner_.dirty = true;
+}
+
+void HostWindow::wheelEvent(QWheelEvent* e) {
+    ui::Window* key = ui::Window::keyWindow();
+    if (!key) return;
+    // The innermost scroll view under the pointer that can scroll moves by the wheel's pixels.
+    View* hit = key->hitTest({e->position().x(), e->position().y()});
+    const QPoint delta = e->pixelDelta().isNull() ? e->angleDelta() / 4 : e->pixelDelta();
+    for (View* v = hit; v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (!scroll || !scroll->isScrollEnabled()) continue;
+        const Point offset = scroll->contentOffset();
+        const Point wanted =
+            scroll->clampedOffset({offset.x - delta.x(), offset.y - delta.y()}, scroll->contentInset());
+        if (wanted == offset) continue;
+        scroll->setContentOffset(wanted);
+        owner_.dirty = true;
+        return;
+    }
+}
+
+void HostWindow::keyPressEvent(QKeyEvent* e) {
+    ui::Window* key = ui::Window::keyWindow();
+    if (!key || !currentTextInput()) return;
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            key->sendKey(Key::Return);
+            break;
+        case Qt::Key_Backspace:
+            key->sendKey(Key::Backspace);
+            break;
+        default:
+            if (!e->text().isEmpty() && e->text().at(0).isPrint()) key->sendText(e->text().toStdString());
+            break;
+    }
+    owner_.dirty = true;
+}
+
+bool HostWindow::event(QEvent* e) {
+    if (e->type() == QEvent::InputMethodQuery) {
+        auto* query = static_cast<QInputMethodQueryEvent*>(e);
+        TextInput* input = currentTextInput();
+        if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, input != nullptr);
+        if (input && (query->queries() & Qt::ImCursorRectangle)) {
+            View& view = input->inputView();
+            const Rect r = view.convertRect(view.bounds(), nullptr);
+            query->setValue(Qt::ImCursorRectangle, QRectF(r.x(), r.y(), r.width(), r.height()));
+        }
+        query->accept();
+        return true;
+    }
+    if (e->type() == QEvent::InputMethod) {
+        auto* im = static_cast<QInputMethodEvent*>(e);
+        ui::Window* key = ui::Window::keyWindow();
+        if (TextInput* input = currentTextInput(); key && input) {
+            if (!im->commitString().isEmpty()) key->sendText(im->commitString().toStdString());
+            input->setMarkedText(im->preeditString().toStdString());
+            owner_.dirty = true;
+        }
+        im->accept();
+        return true;
+    }
+    return QWindow::event(e);
+}
+
+WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>()), size_(points) {
+    Screen::setBounds(Rect(0, 0, points.width, points.height));
+    d_->window.resize(static_cast<int>(points.width), static_cast<int>(points.height));
+    d_->window.setTitle(QStringLiteral("Parents"));
+    d_->frame.setInterval(kFrameMs);
+    QObject::connect(&d_->frame, &QTimer::timeout, [impl = d_.get()] { impl->tick(); });
+    d_->frame.start();
+}
+
+WindowHost::~WindowHost() = default;
+
+void WindowHost::show() {
+    d_->window.show();
+    setNeedsRepaint();
+}
+
+void WindowHost::hide() {
+    d_->window.hide();
+}
+
+QWindow* WindowHost::qwindow() const {
+    return &d_->window;
+}
+
+QImage WindowHost::render(Window& window, double scale) {
+    if (scale <= 0) scale = Screen::scale();
+    const Size size = window.bounds().size;
+    QImage image(static_cast<int>(std::ceil(size.width * scale)),
+                 static_cast<int>(std::ceil(size.height * scale)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    window.layoutIfNeeded();
+    Renderer::render(window, painter);
+    painter.end();
+    return image;
+}
+
+QImage WindowHost::grab() const {
+    if (ui::Window* key = ui::Window::keyWindow()) return render(*key);
+    const double scale = Screen::scale();
+    QImage blank(static_cast<int>(size_.width * scale), static_cast<int>(size_.height * scale),
+                 QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::white);
+    return blank;
+}
+
+bool WindowHost::saveScreenshot(const std::string& path) const {
+    return grab().save(QString::fromStdString(path), "PNG");
+}
+
+void WindowHost::setNeedsRepaint() {
+    d_->dirty = true;
+}
+
+long WindowHost::repaintCount() const {
+    return d_->repaints;
+}
+
+}  // namespace ui

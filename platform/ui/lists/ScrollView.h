@@ -1,0 +1,186 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/base/DelegateLifetime.h"
+#include "platform/ui/view/View.h"
+
+namespace core {
+class Timer;
+}
+
+namespace ui {
+
+class ScrollView;
+class RefreshHeader;
+class RefreshFooter;
+
+// The scroll view's delegate; every method is optional (the defaults do nothing).
+class ScrollViewDelegate : public virtual DelegateLifetime {
+  public:
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
+    virtual void scrollViewWillBeginDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+    virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
+    virtual void scrollViewDidZoom(ScrollView&) {}
+    virtual void scrollViewDidEndZooming(ScrollView&, View* /*view*/, double /*scale*/) {}
+    // The view that zooming scales; null (the default) means the scroll view does not zoom.
+    virtual View* viewForZooming(ScrollView&) { return nullptr; }
+    virtual bool scrollViewShouldScrollToTop(ScrollView&) { return true; }
+};
+
+// A view whose bounds origin (the content offset) moves over a larger content: dragging with
+// rubber-band bounces, deceleration and paging on the scheduler's clock (tests finish them
+// with the manual clock), animated offsets, insets and zooming of one content view.
+class ScrollView : public View {
+  public:
+    ScrollView();
+    explicit ScrollView(Rect frame);
+    ~ScrollView() override;
+
+    std::string className() const override { return "ScrollView"; }
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size);
+    Point contentOffset() const { return bounds().origin; }
+    void setContentOffset(Point offset, bool animated = false);
+    EdgeInsets contentInset() const { return inset_; }
+    void setContentInset(EdgeInsets inset);
+    // Scrolls so that the rectangle (content coordinates) is visible.
+    void scrollRectToVisible(Rect rect, bool animated);
+    // The offsets the content may rest at, insets included.
+    Point minimumOffset() const;
+    Point maximumOffset() const;
+    // The offset clamped to the range that the given insets allow.
+    Point clampedOffset(Point offset, EdgeInsets inset) const;
+
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool isPagingEnabled() const { return paging_; }
+    void setPagingEnabled(bool paging) { paging_ = paging; }
+    bool bounces() const { return bounces_; }
+    void setBounces(bool bounces) { bounces_ = bounces; }
+    bool alwaysBounceVertical() const { return alwaysBounceVertical_; }
+    void setAlwaysBounceVertical(bool v) { alwaysBounceVertical_ = v; }
+    bool alwaysBounceHorizontal() const { return alwaysBounceHorizontal_; }
+    void setAlwaysBounceHorizontal(bool v) { alwaysBounceHorizontal_ = v; }
+    bool showsVerticalScrollIndicator() const { return showsVertical_; }
+    void setShowsVerticalScrollIndicator(bool shows) { showsVertical_ = shows; }
+    bool showsHorizontalScrollIndicator() const { return showsHorizontal_; }
+    void setShowsHorizontalScrollIndicator(bool shows) { showsHorizontal_ = shows; }
+    bool scrollsToTop() const { return scrollsToTop_; }
+    void setScrollsToTop(bool v) { scrollsToTop_ = v; }
+    // Velocity kept per millisecond while decelerating.
+    static constexpr double kDecelerationNormal = 0.998;
+    static constexpr double kDecelerationFast = 0.99;
+    double decelerationRate() const { return decelerationRate_; }
+    void setDecelerationRate(double rate) { decelerationRate_ = rate; }
+
+    bool isTracking() const { return dragging_; }
+    bool isDragging() const { return dragging_; }
+    bool isDecelerating() const { return motion_ == Motion::Decelerating || motion_ == Motion::Settling; }
+
+    // Zooming of the delegate's viewForZooming.
+    double minimumZoomScale() const { return minZoom_; }
+    void setMinimumZoomScale(double s) { minZoom_ = s; }
+    double maximumZoomScale() const { return maxZoom_; }
+    void setMaximumZoomScale(double s) { maxZoom_ = s; }
+    double zoomScale() const { return zoom_; }
+    void setZoomScale(double scale, bool animated = false);
+    void zoomToRect(Rect rect, bool animated);
+
+    ScrollViewDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(ScrollViewDelegate* delegate) { delegate_.reset(delegate); }
+
+    // A drag as the window's pan recogniser reports it: the finger's translation since the
+    // start and, at the end, its velocity in points per second.
+    void dragBegan();
+    void dragMoved(Point translation);
+    void dragEnded(Point velocity);
+    void dragCancelled() { dragEnded({0, 0}); }
+    // Moves the content by a wheel step (the window host), clamped to the content.
+    void scrollByWheel(double dx, double dy);
+    // The status bar tap.
+    bool scrollToTop();
+    // Stops deceleration and offset animations where they are.
+    void stopScrolling();
+
+    // Pull-to-refresh controls attached to this scroll view.
+    void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
+    const std::shared_ptr<RefreshHeader>& refreshHeader() const { return header_; }
+    void setRefreshFooter(std::shared_ptr<RefreshFooter> footer);
+    const std::shared_ptr<RefreshFooter>& refreshFooter() const { return footer_; }
+
+    // Observers that follow the scroll view without being its delegate (refresh controls).
+    enum class Event { DidScroll, WillBeginDragging, DidEndDragging, ContentSizeChanged, InsetChanged };
+    using Observer = std::function<void(ScrollView&, Event)>;
+    int addObserver(Observer observer);
+    void removeObserver(int id);
+
+  protected:
+    void didCreate() override;
+    // Called after every change of the offset, before the delegate hears of it: subclasses
+    // place their tiles here.
+    virtual void contentOffsetDidChange() {}
+    // Asked at each move of a drag until it answers true: a subclass may take the drag for
+    // itself (a row swipe) by answering false, which leaves the offset alone.
+    virtual bool shouldScrollForDrag(Point /*translation*/) { return true; }
+    virtual void dragDidBegin() {}
+    // Where the current drag started, in this view's coordinates.
+    Point dragOrigin() const { return dragOrigin_; }
+
+  private:
+    // What moves the offset without a finger: an animated offset, free deceleration, or a
+    // settling animation after a drag (bounce back, page snap).
+    enum class Motion { None, Animating, Decelerating, Settling };
+
+    void applyOffset(Point offset);
+    void notify(Event event);
+    bool scrollsVertically() const;
+    bool scrollsHorizontally() const;
+    Point clampOffset(Point offset) const;
+    Point rubberBand(Point offset) const;
+    Point pageTarget(Point velocity) const;
+    void startTimer();
+    void stopTimer();
+    void tick();
+    void startMotion(Motion motion, Point target);
+    void finishMotion();
+
+    Size contentSize_;
+    EdgeInsets inset_;
+    bool scrollEnabled_ = true;
+    bool paging_ = false;
+    bool bounces_ = true;
+    bool alwaysBounceVertical_ = false;
+    bool alwaysBounceHorizontal_ = false;
+    bool showsVertical_ = true;
+    bool showsHorizontal_ = true;
+    bool scrollsToTop_ = true;
+    double decelerationRate_ = kDecelerationNormal;
+    double minZoom_ = 1, maxZoom_ = 1, zoom_ = 1;
+    WeakDelegate<ScrollViewDelegate> delegate_;
+
+    Motion motion_ = Motion::None;
+    bool dragging_ = false;
+    bool dragScrolls_ = false;
+    Point dragStart_;
+    Point dragOrigin_;
+    Point velocity_;  // content points per second
+    Point animFrom_, animTo_;
+    long long animStart_ = 0;
+    double animDuration_ = 0;
+    long long lastTick_ = 0;
+    std::shared_ptr<core::Timer> timer_;
+
+    std::shared_ptr<RefreshHeader> header_;
+    std::shared_ptr<RefreshFooter> footer_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserverId_ = 1;
+};
+
+}  // namespace ui

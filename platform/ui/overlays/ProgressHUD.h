@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/base/Image.h"
+#include "platform/ui/view/View.h"
+
+namespace ui {
+
+class Label;
+class ActivityIndicator;
+class ImageView;
+
+// The one progress overlay of the app, shown on the key window above everything: a busy box
+// with an optional status text, or a success, error or custom icon with a text that goes
+// away by itself. Touches pass through it. Every call may come from any thread: off the main
+// thread it is posted there. Timing runs on the scheduler's clock.
+class ProgressHUD : public View {
+  public:
+    enum class Kind { Hidden, Busy, Success, Error, Image };
+    // How long a success or error text stays when no duration is given.
+    static constexpr double kResultSeconds = 1.5;
+    static constexpr double kFadeSeconds = 0.15;
+
+    static void show();
+    static void showWithStatus(const std::string& status);
+    static void dismiss();
+    // Dismisses showing the text with the error or success icon for a while.
+    static void dismissWithError(const std::string& text, double seconds = kResultSeconds);
+    static void dismissWithSuccess(const std::string& text, double seconds = kResultSeconds);
+    static void showErrorWithStatus(const std::string& text, double seconds = kResultSeconds);
+    static void showSuccessWithStatus(const std::string& text, double seconds = kResultSeconds);
+    // A custom icon with a text, for a while.
+    static void showImage(ImagePtr image, const std::string& text, double seconds = kResultSeconds);
+
+    // What is shown now (main thread).
+    static bool isVisible();
+    static Kind kind();
+    static std::string status();
+    // The overlay view itself (made on first use).
+    static std::shared_ptr<ProgressHUD> shared();
+
+    ProgressHUD();
+    std::string className() const override { return "ProgressHUD"; }
+    void layoutSubviews() override;
+    std::string automationText() const override;
+
+  protected:
+    void didCreate() override;
+
+  private:
+    void present(Kind kind, const std::string& text, ImagePtr image, double seconds);
+    void hideNow();
+    void attachToKeyWindow();
+
+    Kind kind_ = Kind::Hidden;
+    ViewPtr box_;
+    std::shared_ptr<ActivityIndicator> indicator_;
+    std::shared_ptr<ImageView> icon_;
+    std::shared_ptr<Label> label_;
+    unsigned generation_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,187 @@
+#include "platform/ui/view/Window.h"
+
+#include <algorithm>
+
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/view/GestureRecognizer.h"
+#include "platform/ui/view/Keyboard.h"
+#include "platform/ui/view/TextInput.h"
+#include "platform/ui/view/TouchSession.h"
+
+namespace ui {
+
+namespace {
+Window* key = nullptr;
+
+std::vector<std::shared_ptr<GestureRecognizer>> recognizersFor(View* hit, Point p) {
+    std::vector<std::shared_ptr<GestureRecognizer>> list;
+    for (View* v = hit; v; v = v->superview()) {
+        for (auto& g : v->gestureRecognizers()) {
+            if (!g->isEnabled()) continue;
+            if (g->shouldReceiveTouch && !g->shouldReceiveTouch(*g, p)) continue;
+            list.push_back(g);
+        }
+    }
+    return list;
+}
+}  // namespace
+
+Window::Window(Rect frame) : View(frame) {
+    setWindowForTree(this);
+    setBackgroundColor(std::nullopt);
+}
+
+Window::~Window() {
+    // Editing ends (and the keyboard bar leaves) while the window is whole, not from inside the
+    // destruction of its members and subviews.
+    endEditing(true);
+    root_.reset();
+    if (key == this) key = nullptr;
+}
+
+Window* Window::keyWindow() {
+    return key;
+}
+
+void Window::makeKeyWindow() {
+    key = this;
+}
+
+void Window::makeKeyAndVisible() {
+    makeKeyWindow();
+    setHidden(false);
+    if (visible_) return;
+    visible_ = true;
+    if (root_) {
+        appear(true, root_.get());
+        root_->endAppearance();
+    }
+}
+
+void Window::appear(bool appearing, ViewController* controller) {
+    controller->beginAppearance(appearing, false);
+}
+
+void Window::setRootViewController(ViewControllerPtr controller) {
+    if (controller == root_) return;
+    ViewControllerPtr old = root_;
+    bool visible = visible_;
+    if (old && visible) appear(false, old.get());
+    if (old && old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
+    root_ = controller;
+    if (controller) {
+        ViewPtr view = controller->view();
+        view->setFrame(bounds());
+        view->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+        if (visible) appear(true, controller.get());
+        insertSubview(view, 0);
+    }
+    if (old && visible) old->endAppearance();
+    if (controller && visible) controller->endAppearance();
+}
+
+// ----- overlays
+
+void Window::addOverlayView(ViewPtr view) {
+    if (!view) return;
+    if (!isOverlay(view.get())) overlays_.push_back(view);
+    addSubview(std::move(view));
+}
+
+bool Window::isOverlay(const View* view) const {
+    return std::any_of(overlays_.begin(), overlays_.end(), [&](auto& w) { return w.lock().get() == view; });
+}
+
+void Window::didAddSubview(View* subview) {
+    std::erase_if(overlays_, [](auto& w) { return w.expired(); });
+    if (overlays_.empty() || isOverlay(subview)) return;
+    // Keep ordinary views below the first overlay.
+    const auto& list = subviews();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (isOverlay(list[i].get())) {
+            ViewPtr keep = subview->weak_from_this().lock();
+            insertSubview(keep, i);
+            return;
+        }
+    }
+}
+
+void Window::willRemoveSubview(View* subview) {
+    std::erase_if(overlays_, [&](auto& w) { return w.expired() || w.lock().get() == subview; });
+}
+
+Responder* Window::firstResponder() const {
+    auto* view = dynamic_cast<View*>(Responder::currentFirstResponder());
+    return view && view->window() == this ? view : nullptr;
+}
+
+// ----- touches
+
+void Window::sendTouchBegan(Point p) {
+    if (session_) sendTouchCancelled();
+    layoutIfNeeded();
+    View* hit = hitTest(p);
+    if (!hit) return;
+    auto recognizers = recognizersFor(hit, p);
+    for (auto& g : recognizers) {
+        GestureState s = g->state();
+        if (s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed) g->reset();
+    }
+    auto session = std::make_shared<TouchSession>(hit->weak_from_this().lock(), recognizers);
+    session_ = session;
+    for (auto& g : recognizers) {
+        g->setSession(session);
+        g->touchesBegan(p);
+    }
+    if (!session->viewTouchesCancelled()) hit->touchesBegan(hit->convertPointFrom(p, nullptr));
+}
+
+void Window::sendTouchMoved(Point p) {
+    auto session = session_;
+    if (!session) return;
+    for (auto& g : session->recognizers()) g->touchesMoved(p);
+    if (View* hit = session->hitView(); hit && !session->viewTouchesCancelled())
+        hit->touchesMoved(hit->convertPointFrom(p, nullptr));
+}
+
+void Window::sendTouchEnded(Point p) {
+    auto session = session_;
+    if (!session) return;
+    session_.reset();
+    for (auto& g : session->recognizers()) g->touchesEnded(p);
+    if (View* hit = session->hitView(); hit && !session->viewTouchesCancelled())
+        hit->touchesEnded(hit->convertPointFrom(p, nullptr));
+}
+
+void Window::sendTouchCancelled() {
+    auto session = session_;
+    if (!session) return;
+    session_.reset();
+    for (auto& g : session->recognizers()) g->touchesCancelled();
+    session->cancelViewTouches();
+}
+
+void Window::sendTap(Point p) {
+    sendTouchBegan(p);
+    sendTouchEnded(p);
+}
+
+// ----- keys
+
+void Window::sendText(const std::string& text) {
+    auto* input = dynamic_cast<TextInput*>(firstResponder());
+    if (!input) return;
+    std::string typed = Keyboard::filter(text, input->keyboardType());
+    if (!typed.empty()) input->insertText(typed);
+}
+
+void Window::sendKey(Key k) {
+    auto* input = dynamic_cast<TextInput*>(firstResponder());
+    if (!input) return;
+    if (k == Key::Backspace)
+        input->deleteBackward();
+    else if (input->returnKeyEnabled())
+        input->returnKeyPressed();
+}
+
+}  // namespace ui

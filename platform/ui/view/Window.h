@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/view/View.h"
+
+namespace ui {
+
+class TouchSession;
+using ViewControllerPtr = std::shared_ptr<ViewController>;
+
+enum class Key { Return, Backspace };
+
+// The root of a view tree and the entry point of input: touches in window coordinates are hit
+// tested and go to the gesture recognisers of the hit view and its ancestors first, then (unless
+// one of them recognised) to the hit view; text and keys go to the first responder.
+class Window : public View {
+  public:
+    explicit Window(Rect frame);
+    ~Window() override;
+    std::string className() const override { return "Window"; }
+
+    // The key window (the one the app shows); null before makeKeyAndVisible.
+    static Window* keyWindow();
+    void makeKeyAndVisible();
+    void makeKeyWindow();
+    bool isKeyWindow() const { return keyWindow() == this; }
+    bool isVisible() const { return visible_ && !isHidden(); }
+
+    // The root screen: its view fills the window (flexible width and height) below every
+    // other subview. While the window is visible, the old and the new controller get their
+    // appearance callbacks through ViewController::beginAppearance/endAppearance; a window made
+    // visible later gives them to its root then. Modal layers are the controllers' own affair.
+    void setRootViewController(ViewControllerPtr controller);
+    ViewController* rootViewController() const { return root_.get(); }
+    const ViewControllerPtr& sharedRootViewController() const { return root_; }
+
+    // Views above everything else (alerts, progress overlays, the keyboard's accessory): later
+    // ordinary subviews are kept below them.
+    void addOverlayView(ViewPtr view);
+    bool isOverlay(const View* view) const;
+
+    // The first responder if it lies in this window.
+    Responder* firstResponder() const;
+
+    // Touches, in window coordinates. A new began while a touch is down cancels the old one.
+    void sendTouchBegan(Point p);
+    void sendTouchMoved(Point p);
+    void sendTouchEnded(Point p);
+    void sendTouchCancelled();
+    // Down and up at one point.
+    void sendTap(Point p);
+    bool touchInProgress() const { return static_cast<bool>(session_); }
+
+    // Key input for the first responder (a text field or text view); nothing when there is none.
+    void sendText(const std::string& text);
+    void sendKey(Key key);
+
+    void didAddSubview(View* subview) override;
+    void willRemoveSubview(View* subview) override;
+
+  private:
+    void appear(bool appearing, ViewController* controller);
+
+    ViewControllerPtr root_;
+    std::vector<std::weak_ptr<View>> overlays_;
+    std::shared_ptr<TouchSession> session_;
+    bool visible_ = false;
+};
+
+using WindowPtr = std::shared_ptr<Window>;
+
+}  // namespace ui
