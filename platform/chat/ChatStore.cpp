@@ -1,5 +1,6 @@
 #include "platform/chat/ChatStore.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -86,6 +87,8 @@ std::unique_ptr<ChatStore> ChatStore::open(const std::string& path, std::optiona
     }
     if (!db) return fail(problem);
     db->exec("PRAGMA foreign_keys = ON");
+    // The unread counters' triggers must see the delete half of INSERT OR REPLACE.
+    db->exec("PRAGMA recursive_triggers = ON");
     // A write-ahead log with normal syncing survives an app crash and costs no disk flush per
     // message (only a power cut may lose the newest writes).
     db->exec("PRAGMA journal_mode = WAL");
@@ -186,15 +189,14 @@ bool ChatStore::markAllRead(const std::string& peer) {
 }
 
 unsigned long ChatStore::unreadCount(const std::string& peer) const {
-    auto row = db_->prepare(
-        "SELECT count(*) FROM messages WHERE conversation = ? AND is_read = 0 AND direction = 1");
+    auto row = db_->prepare("SELECT count FROM unread_counts WHERE conversation = ?");
     row.bind(1, peer);
-    return row.step() ? static_cast<unsigned long>(row.integer(0)) : 0;
+    return row.step() ? static_cast<unsigned long>(std::max(0LL, row.integer(0))) : 0;
 }
 
 unsigned long ChatStore::totalUnreadCount() const {
-    auto row = db_->prepare("SELECT count(*) FROM messages WHERE is_read = 0 AND direction = 1");
-    return row.step() ? static_cast<unsigned long>(row.integer(0)) : 0;
+    auto row = db_->prepare("SELECT count FROM unread_total");
+    return row.step() ? static_cast<unsigned long>(std::max(0LL, row.integer(0))) : 0;
 }
 
 }  // namespace chat

@@ -39,6 +39,8 @@ class ChatStore {
     std::vector<Message> messages(const std::string& peer, long long beforeTimestamp, int limit) const;
     bool markAllRead(const std::string& peer);
 
+    // Unread incoming messages, kept up to date by the file itself as messages are written,
+    // re-saved, marked read or deleted: reading one costs the same at any number of messages.
     unsigned long unreadCount(const std::string& peer) const;
     unsigned long totalUnreadCount() const;
 

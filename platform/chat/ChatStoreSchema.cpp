@@ -8,7 +8,7 @@ namespace chat {
 namespace {
 
 // Step n creates version n + 1.
-constexpr std::array<std::string_view, 1> kSteps = {
+constexpr std::array<std::string_view, 2> kSteps = {
     R"sql(
 CREATE TABLE conversations (
     peer TEXT PRIMARY KEY NOT NULL,
@@ -32,6 +32,47 @@ CREATE TABLE messages (
 );
 CREATE INDEX messages_by_time ON messages(conversation, timestamp);
 CREATE INDEX messages_unread ON messages(conversation) WHERE is_read = 0 AND direction = 1;
+)sql",
+    // Unread incoming messages counted as they are written, so the badge reads one row instead of
+    // counting every message. The triggers see a replaced message as a delete and an insert only
+    // with recursive triggers on, which the store sets on every connection it opens.
+    R"sql(
+CREATE TABLE unread_counts (
+    conversation TEXT PRIMARY KEY NOT NULL,
+    count INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE unread_total (
+    id INTEGER PRIMARY KEY CHECK (id = 0),
+    count INTEGER NOT NULL
+);
+INSERT INTO unread_counts (conversation, count)
+    SELECT conversation, count(*) FROM messages WHERE is_read = 0 AND direction = 1 GROUP BY conversation;
+INSERT INTO unread_total (id, count)
+    VALUES (0, (SELECT count(*) FROM messages WHERE is_read = 0 AND direction = 1));
+CREATE TRIGGER unread_on_insert AFTER INSERT ON messages
+WHEN NEW.is_read = 0 AND NEW.direction = 1 BEGIN
+    INSERT INTO unread_counts (conversation, count) VALUES (NEW.conversation, 1)
+        ON CONFLICT(conversation) DO UPDATE SET count = count + 1;
+    UPDATE unread_total SET count = count + 1;
+END;
+CREATE TRIGGER unread_on_delete AFTER DELETE ON messages
+WHEN OLD.is_read = 0 AND OLD.direction = 1 BEGIN
+    UPDATE unread_counts SET count = count - 1 WHERE conversation = OLD.conversation;
+    UPDATE unread_total SET count = count - 1;
+END;
+CREATE TRIGGER unread_on_update AFTER UPDATE OF is_read, direction, conversation ON messages
+WHEN (OLD.is_read = 0 AND OLD.direction = 1) OR (NEW.is_read = 0 AND NEW.direction = 1) BEGIN
+    UPDATE unread_counts SET count = count - 1
+        WHERE OLD.is_read = 0 AND OLD.direction = 1 AND conversation = OLD.conversation;
+    UPDATE unread_total SET count = count - 1 WHERE OLD.is_read = 0 AND OLD.direction = 1;
+    INSERT INTO unread_counts (conversation, count)
+        SELECT NEW.conversation, 1 WHERE NEW.is_read = 0 AND NEW.direction = 1
+        ON CONFLICT(conversation) DO UPDATE SET count = count + 1;
+    UPDATE unread_total SET count = count + 1 WHERE NEW.is_read = 0 AND NEW.direction = 1;
+END;
+CREATE TRIGGER unread_on_conversation_delete AFTER DELETE ON conversations BEGIN
+    DELETE FROM unread_counts WHERE conversation = OLD.peer;
+END;
 )sql",
 };
 

@@ -1,10 +1,13 @@
-// Chat history paging and unread counting in a store of 10,000 messages.
+// Chat history paging in a store of 10,000 messages; the total unread count at 1,000 and
+// 100,000.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 
 #include "platform/chat/ChatStore.h"
+#include "platform/chat/SqliteDatabase.h"
 
 namespace {
 
@@ -23,19 +26,26 @@ chat::Message message(int i) {
     return m;
 }
 
+// A store of `count` messages, built once per size.
 struct Fixture {
     QTemporaryDir dir;
     std::unique_ptr<chat::ChatStore> store;
-    Fixture() {
-        store = chat::ChatStore::open(dir.path().toStdString() + "/bench.sqlite", nullptr);
+    std::unique_ptr<chat::SqliteDatabase> side;  // a second connection for the reference query
+    explicit Fixture(int count) {
+        const std::string path = dir.path().toStdString() + "/bench.sqlite";
+        store = chat::ChatStore::open(path, nullptr);
         store->saveConversation({"zel1", false, {}});
-        for (int i = 0; i < kMessages; ++i) store->saveMessage(message(i));
+        for (int i = 0; i < count; ++i) store->saveMessage(message(i));
+        std::string problem;
+        side = chat::SqliteDatabase::open(path, &problem);
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+Fixture& fixture(int count = kMessages) {
+    static std::map<int, std::unique_ptr<Fixture>> fixtures;
+    auto& f = fixtures[count];
+    if (!f) f = std::make_unique<Fixture>(count);
+    return *f;
 }
 
 // The conversation screen's pull-down: the 20 messages before the oldest shown.
@@ -50,12 +60,22 @@ void BM_HistoryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_HistoryPage);
 
-// The tab bar's badge, asked on every redraw.
+// The tab bar's badge, asked on every redraw: the store's kept count, beside counting the
+// unread messages with a query (what the badge used to cost), at 1,000 and 100,000 messages.
 void BM_TotalUnreadCount(benchmark::State& state) {
-    auto& store = *fixture().store;
+    auto& store = *fixture(static_cast<int>(state.range(0))).store;
     for (auto _ : state) benchmark::DoNotOptimize(store.totalUnreadCount());
 }
-BENCHMARK(BM_TotalUnreadCount);
+BENCHMARK(BM_TotalUnreadCount)->Arg(1000)->Arg(100000);
+
+void BM_TotalUnreadRecount(benchmark::State& state) {
+    auto& db = *fixture(static_cast<int>(state.range(0))).side;
+    for (auto _ : state) {
+        auto row = db.prepare("SELECT count(*) FROM messages WHERE is_read = 0 AND direction = 1");
+        benchmark::DoNotOptimize(row.step() ? row.integer(0) : 0);
+    }
+}
+BENCHMARK(BM_TotalUnreadRecount)->Arg(1000)->Arg(100000);
 
 void BM_SaveMessage(benchmark::State& state) {
     auto& store = *fixture().store;

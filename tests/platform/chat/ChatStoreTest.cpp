@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
 
 #include "platform/chat/ChatStore.h"
 #include "platform/chat/ChatStoreSchema.h"
@@ -52,6 +53,84 @@ TEST_F(ChatStoreTest, CountsUnreadIncomingMessagesOnly) {
     ASSERT_TRUE(store->markAllRead("zel2"));
     EXPECT_EQ(store->totalUnreadCount(), 1u);
     EXPECT_EQ(store->conversations().size(), 2u);
+}
+
+// The stored counters against a count over the messages, after every kind of write the file
+// may see: saves, re-saves that change the read flag, marking read, and other connections'
+// updates and deletes (a conversation's deletion takes its messages with it).
+TEST_F(ChatStoreTest, StoredUnreadCountersFollowEveryWrite) {
+    auto store = open();
+    ASSERT_TRUE(store);
+    std::string problem;
+    auto other = chat::SqliteDatabase::open(path(), &problem);
+    ASSERT_TRUE(other);
+    other->exec("PRAGMA foreign_keys = ON");
+    other->exec("PRAGMA recursive_triggers = ON");
+    auto recount = [&](const std::string& peer) {
+        auto row = other->prepare(
+            "SELECT count(*) FROM messages WHERE is_read = 0 AND direction = 1 AND (? = '' OR conversation = "
+            "?)");
+        row.bind(1, peer).bind(2, peer);
+        return row.step() ? static_cast<unsigned long>(row.integer(0)) : 0ul;
+    };
+    const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+        {"new messages",
+         [&] {
+             for (int i = 0; i < 12; ++i) {
+                 store->saveMessage(message("m" + std::to_string(i), i % 3 ? "zel2" : "group9",
+                                            i % 4 ? Direction::Incoming : Direction::Outgoing, i % 5 == 0,
+                                            i));
+             }
+         }},
+        {"re-saved as read",
+         [&] { store->saveMessage(message("m1", "zel2", Direction::Incoming, true, 1)); }},
+        {"re-saved as unread",
+         [&] { store->saveMessage(message("m5", "zel2", Direction::Incoming, false, 5)); }},
+        {"moved to another conversation",
+         [&] { ASSERT_TRUE(other->exec("UPDATE messages SET conversation = 'group9' WHERE id = 'm2'")); }},
+        {"direction flipped",
+         [&] { ASSERT_TRUE(other->exec("UPDATE messages SET direction = 0 WHERE id = 'm7'")); }},
+        {"deleted", [&] { ASSERT_TRUE(other->exec("DELETE FROM messages WHERE id IN ('m3', 'm4')")); }},
+        {"marked read", [&] { store->markAllRead("zel2"); }},
+        {"conversation deleted",
+         [&] { ASSERT_TRUE(other->exec("DELETE FROM conversations WHERE peer = 'group9'")); }},
+    };
+    for (const auto& [what, step] : steps) {
+        step();
+        EXPECT_EQ(store->totalUnreadCount(), recount("")) << what;
+        EXPECT_EQ(store->unreadCount("zel2"), recount("zel2")) << what;
+        EXPECT_EQ(store->unreadCount("group9"), recount("group9")) << what;
+    }
+    EXPECT_EQ(store->totalUnreadCount(), 0u);
+}
+
+// A file written before the counters existed gets them filled from its messages.
+TEST_F(ChatStoreTest, OlderStoreGetsItsUnreadCountersFilled) {
+    {
+        std::filesystem::create_directories(std::filesystem::path(path()).parent_path());
+        std::string problem;
+        auto db = chat::SqliteDatabase::open(path(), &problem);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(chat::ChatStoreSchema::migrate(*db, &problem));
+        ASSERT_TRUE(
+            db->exec("DROP TRIGGER unread_on_insert; DROP TRIGGER unread_on_delete; "
+                     "DROP TRIGGER unread_on_update; DROP TRIGGER unread_on_conversation_delete; "
+                     "DROP TABLE unread_counts; DROP TABLE unread_total; "
+                     "UPDATE schema_version SET version = 1"));
+        ASSERT_TRUE(
+            db->exec("INSERT INTO conversations (peer) VALUES ('zel2'), ('zel3');"
+                     "INSERT INTO messages (id, conversation, direction, timestamp, is_read) VALUES "
+                     "('a', 'zel2', 1, 1, 0), ('b', 'zel2', 1, 2, 0), ('c', 'zel3', 1, 3, 0), "
+                     "('d', 'zel3', 0, 4, 0), ('e', 'zel3', 1, 5, 1)"));
+    }
+    auto store = open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->openedAtVersion(), 1);
+    EXPECT_EQ(store->totalUnreadCount(), 3u);
+    EXPECT_EQ(store->unreadCount("zel2"), 2u);
+    EXPECT_EQ(store->unreadCount("zel3"), 1u);
+    ASSERT_TRUE(store->saveMessage(message("f", "zel3", Direction::Incoming, false, 6)));
+    EXPECT_EQ(store->totalUnreadCount(), 4u);
 }
 
 TEST_F(ChatStoreTest, KeepsMessagesWhole) {
