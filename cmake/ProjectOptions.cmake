@@ -10,6 +10,16 @@ if(PARENTS_SANITIZE)
   target_link_options(parents_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Everything is instrumented for libFuzzer's coverage; only the fuzz targets link libFuzzer itself.
+if(PARENTS_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "-DPARENTS_FUZZ=ON needs clang (CC=clang CXX=clang++); scripts/fuzz sets that up")
+  endif()
+  target_compile_options(parents_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                                   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(parents_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 # parents_library(NAME SOURCES... [DEPS ...] [PCH])
 # One static library per module, warnings on.
 function(parents_library name)

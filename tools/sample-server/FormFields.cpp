@@ -1,6 +1,7 @@
 #include "tools/sample-server/FormFields.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/core/Strings.h"
 
@@ -39,9 +40,11 @@ bool FormFields::contains(std::string_view key) const {
 }
 
 std::vector<std::string> FormFields::keys() const {
+    // A set, not a search of the list: a body of many distinct keys stays linear.
     std::vector<std::string> out;
+    std::unordered_set<std::string_view> seen;
     for (const auto& [key, value] : pairs_) {
-        if (std::find(out.begin(), out.end(), key) == out.end()) out.push_back(key);
+        if (seen.insert(key).second) out.push_back(key);
     }
     return out;
 }
