@@ -2,6 +2,7 @@
 
 #include "tools/sample-server/AccountOperations.h"
 #include "tools/sample-server/FrameOperations.h"
+#include "tools/sample-server/PostOperations.h"
 
 namespace sample {
 
@@ -9,6 +10,7 @@ OperationTable allOperations() {
     OperationTable table;
     addFrameOperations(table);
     addAccountOperations(table);
+    addPostOperations(table);
     return table;
 }
 

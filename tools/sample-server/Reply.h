@@ -12,6 +12,7 @@ namespace code {
 inline constexpr std::string_view kOk = "200";
 inline constexpr std::string_view kBadRequest = "400";    // a field missing or malformed
 inline constexpr std::string_view kUnauthorized = "401";  // wrong login or no logged-in user
+inline constexpr std::string_view kForbidden = "403";     // not the user's to do
 inline constexpr std::string_view kUnknown = "404";       // unknown operation or item
 inline constexpr std::string_view kConflict = "409";      // the name is taken
 inline constexpr std::string_view kTooLarge = "413";      // upload beyond the server's limits

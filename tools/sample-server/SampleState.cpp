@@ -40,7 +40,8 @@ bool SampleState::load(const std::filesystem::path& folder, std::string_view bas
         return false;
     }
     classes = classList;
-    return pages.load(folder / "html", error) && loadUploads(folder / "upload", uploads, error);
+    return pages.load(folder / "html", error) && loadUploads(folder / "upload", uploads, error) &&
+           posts.load(folder, baseUrl, error);
 }
 
 core::Value SampleState::findClass(std::string_view classId) const {

@@ -8,6 +8,7 @@
 #include "platform/core/Value.h"
 #include "tools/sample-server/CaptchaBook.h"
 #include "tools/sample-server/LikeBook.h"
+#include "tools/sample-server/PostBook.h"
 #include "tools/sample-server/UploadStore.h"
 #include "tools/sample-server/UserDirectory.h"
 #include "tools/sample-server/WebPages.h"
@@ -20,6 +21,7 @@ namespace sample {
 //   classes.json  array of classes: "id", "classname", ..., "homenoread" {"noticecount", ...}
 //   html/*.html   the web pages
 //   upload/*      files served as if uploaded (sample avatars)
+//   notices.json, classspace.json, topics.json   the posts (see PostBook)
 struct SampleState {
     UserDirectory users;
     core::Value classes = core::Value::array();
@@ -28,6 +30,7 @@ struct SampleState {
     UploadStore uploads;
     WebPages pages;
     core::Value feedback = core::Value::array();
+    PostBook posts;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
 

@@ -1,0 +1,405 @@
+#include "tools/sample-server/PostOperations.h"
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "tools/sample-server/Reply.h"
+
+namespace sample {
+namespace {
+
+constexpr long long kPageSize = 20;
+constexpr long long kMaxPageSize = 100;
+
+// What differs between notices, class-space posts and topics.
+struct PostKind {
+    PostBoard PostBook::*board;
+    const char* itemKey;      // the form key of the item's id
+    const char* recordKey;    // the reply member holding one item
+    const char* likeKind;     // the like operation, as the like book names it
+    const char* itemUpload;   // "type" of the item's uploads
+    const char* replyUpload;  // "type" of its replies' uploads
+    const char* missing;      // the message for an unknown item
+};
+
+constexpr PostKind kNotice{&PostBook::notices, "contid", "notice", "assistnotice", "2", "3", "公告不存在"};
+constexpr PostKind kSpace{&PostBook::spaces, "spaceid", "space", "assistclassspace", "4", "5", "动态不存在"};
+constexpr PostKind kTopic{&PostBook::topics, "topicid", "topic", "assisttopic", "6", "7", "话题不存在"};
+
+PostBoard& boardOf(OperationContext& context, const PostKind& kind) {
+    return context.state.posts.*kind.board;
+}
+
+std::string now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+// Who wrote something new: the name the class knows the user by, and the avatar.
+void signBy(core::Value& record, const core::Value& user) {
+    const std::string nickname = user["nickname"].toString();
+    record.set("userid", user["userid"].toString());
+    record.set("username", nickname.empty() ? user["name"].toString() : nickname);
+    record.set("headphoto", user["headphoto"].toString());
+    record.set("datetime", now());
+}
+
+// A record as sent: a copy with its uploaded pictures and movie added. Uploaded movies get the
+// server's one movie picture (it makes no frames of its own).
+core::Value withUploads(const core::Value& record, const char* uploadKind, const OperationContext& context) {
+    core::Value copy = record.deepCopy();
+    core::Value images = copy["images"].isArray() ? copy["images"] : core::Value::array();
+    for (const auto& url : context.state.uploads.attachments(uploadKind, record["id"].toString())) {
+        const auto file = context.state.uploads.find(url.substr(url.rfind('/') + 1));
+        if (file && file->contentType.rfind("video/", 0) == 0) {
+            copy.set("videopath", url);
+            copy.set("thumbnail", context.baseUrl + "/talvo/upload/video-uploaded.jpg");
+        } else {
+            images.append(core::Value::dictionary({{"imagepath", url}}));
+        }
+    }
+    copy.set("images", images);
+    for (const char* key : {"thumbnail", "videopath"}) {
+        if (!copy[key].isString()) copy.set(key, "");
+    }
+    return copy;
+}
+
+// An item as sent: with its reply count, its likes (those of the data plus the like book's) and
+// whether this user likes it.
+core::Value presentItem(const PostKind& kind, const core::Value& record, OperationContext& context) {
+    core::Value item = withUploads(record, kind.itemUpload, context);
+    const std::string id = record["id"].toString();
+    const auto& likes = context.state.likes;
+    item.set("reply", std::to_string(boardOf(context, kind).replies(id).size()));
+    item.set("assist", std::to_string(record["assist"].toInt(0) +
+                                      static_cast<long long>(likes.count(kind.likeKind, id))));
+    item.set("status", likes.likes(kind.likeKind, id, context.form.get("userid")) ? "1" : "0");
+    return item;
+}
+
+// The page of a list that "startpage" (from 1) and "pagecount" ask for.
+core::Value page(const std::vector<core::Value>& rows, const OperationContext& context) {
+    const long long number = std::max(1LL, core::Value(context.form.get("startpage")).toInt(1));
+    long long size = core::Value(context.form.get("pagecount")).toInt(kPageSize);
+    if (size < 1 || size > kMaxPageSize) size = kPageSize;
+    core::Value list = core::Value::array();
+    const long long first = (number - 1) * size;
+    for (long long i = first; i < first + size && i < static_cast<long long>(rows.size()); ++i)
+        list.append(rows[static_cast<std::size_t>(i)]);
+    return list;
+}
+
+// Reading ----------------------------------------------------------------------------------
+
+core::Value itemInfo(OperationContext& context, const PostKind& kind) {
+    const std::string id = context.form.get(kind.itemKey);
+    if (id.empty()) return failure(code::kBadRequest, "缺少内容编号");
+    const core::Value record = boardOf(context, kind).find(id);
+    if (record.isNull()) return failure(code::kUnknown, kind.missing);
+    core::Value item = presentItem(kind, record, context);
+    if (&kind == &kNotice) {
+        const core::Value category = context.state.posts.findCategory(record["noticeid"].toString());
+        item.set("type", category["type"].toString("3"));
+        if (!item["sign"].isString()) item.set("sign", "0");
+        context.state.posts.markRead(id, context.form.get("userid"));
+    }
+    core::Value reply = success("查询成功");
+    reply.set(kind.recordKey, item);
+    return reply;
+}
+
+core::Value replyList(OperationContext& context, const PostKind& kind) {
+    const std::string id = context.form.get(kind.itemKey);
+    if (id.empty()) return failure(code::kBadRequest, "缺少内容编号");
+    PostBoard& board = boardOf(context, kind);
+    if (board.find(id).isNull()) return failure(code::kUnknown, kind.missing);
+    std::vector<core::Value> rows;
+    for (const core::Value replies = board.replies(id); const auto& reply : replies.items())
+        rows.push_back(withUploads(reply, kind.replyUpload, context));
+    core::Value reply = success("查询成功");
+    reply.set("replylist", page(rows, context));
+    return reply;
+}
+
+// Notice categories and lists ----------------------------------------------------------------
+
+bool isVisibleIn(const core::Value& notice, const std::string& classId) {
+    const std::string classes = notice["classid"].toString();
+    if (classes.empty()) return true;
+    std::size_t start = 0;
+    while (start <= classes.size()) {
+        const std::size_t end = std::min(classes.find(',', start), classes.size());
+        if (!classId.empty() && classes.compare(start, end - start, classId) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string requestedClass(const OperationContext& context) {
+    const std::string classId = context.form.get("classid");
+    return classId == "0" ? std::string() : classId;
+}
+
+// The category's notices that the class sees, newest first.
+std::vector<core::Value> noticesOf(const OperationContext& context, const std::string& categoryId) {
+    std::vector<core::Value> found;
+    const std::string classId = requestedClass(context);
+    for (const auto& notice : context.state.posts.notices.items()) {
+        if (notice["noticeid"].toString() == categoryId && isVisibleIn(notice, classId))
+            found.push_back(notice);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const core::Value& a, const core::Value& b) {
+        return a["datetime"].toString() > b["datetime"].toString();
+    });
+    return found;
+}
+
+core::Value noticeCategories(OperationContext& context) {
+    const core::Value user = context.user();
+    if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
+    const std::string userId = user["userid"].toString();
+    core::Value list = core::Value::array();
+    for (const auto& category : context.state.posts.categories.items()) {
+        const auto notices = noticesOf(context, category["id"].toString());
+        const auto unread = std::count_if(notices.begin(), notices.end(), [&](const core::Value& notice) {
+            return !context.state.posts.hasRead(notice["id"].toString(), userId);
+        });
+        core::Value row = category.deepCopy();
+        row.set("noread", std::to_string(unread));
+        if (notices.empty()) {
+            row.set("notice", "暂无公告");
+            row.set("content", "");
+        } else {
+            row.set("notice", notices.front()["title"].toString());
+            row.set("content",
+                    notices.front()["username"].toString() + "  " + notices.front()["datetime"].toString());
+        }
+        list.append(row);
+    }
+    core::Value reply = success("查询成功");
+    reply.set("noticelist", list);
+    return reply;
+}
+
+core::Value noticeList(OperationContext& context) {
+    if (context.user().isNull()) return failure(code::kUnauthorized, "请先登录");
+    const std::string categoryId = context.form.get("noticeid");
+    if (context.state.posts.findCategory(categoryId).isNull())
+        return failure(code::kUnknown, "公告分类不存在");
+    std::vector<core::Value> rows;
+    for (const auto& notice : noticesOf(context, categoryId))
+        rows.push_back(presentItem(kNotice, notice, context));
+    core::Value reply = success("查询成功");
+    reply.set("contentlist", page(rows, context));
+    return reply;
+}
+
+// Where a user may publish: the classes for a teacher, the grades with their classes for a
+// school administrator, the schools, or the areas with their schools, from the class data.
+core::Value noticeAreas(OperationContext& context) {
+    if (context.user().isNull()) return failure(code::kUnauthorized, "请先登录");
+    const std::string type = context.form.get("type");
+    core::Value list = core::Value::array();
+    auto findOrAdd = [](core::Value& in, const std::string& id, const std::string& name) {
+        for (const auto& row : in.items()) {
+            if (row["id"].toString() == id) return row;
+        }
+        core::Value row =
+            core::Value::dictionary({{"id", id}, {"name", name}, {"childlist", core::Value::array()}});
+        in.append(row);
+        return row;
+    };
+    for (const auto& schoolClass : context.state.classes.items()) {
+        const std::string name = schoolClass["classname"].toString();
+        const std::string school = schoolClass["schoolname"].toString();
+        const core::Value classRow =
+            core::Value::dictionary({{"id", schoolClass["id"].toString()}, {"name", name}});
+        if (type == "2") {
+            list.append(classRow);
+        } else if (type == "3") {
+            const std::size_t grade = name.find("年级");
+            const std::string gradeName = grade == std::string::npos ? name : name.substr(0, grade + 6);
+            findOrAdd(list, "g-" + gradeName, gradeName)["childlist"].append(classRow);
+        } else if (type == "4") {
+            findOrAdd(list, "s-" + school, school).remove("childlist");
+        } else if (type == "5") {
+            core::Value area = findOrAdd(list, "a-1", "城东区");
+            core::Value schools = area["childlist"];
+            findOrAdd(schools, "s-" + school, school).remove("childlist");
+        } else {
+            return failure(code::kForbidden, "家长不能发布公告");
+        }
+    }
+    core::Value reply = success("查询成功");
+    reply.set("parentlist", list);
+    return reply;
+}
+
+// Writing ----------------------------------------------------------------------------------
+
+core::Value created(const std::string& id) {
+    return success("发表成功", core::Value::dictionary({{"id", id}}));
+}
+
+core::Value replyTo(OperationContext& context, const PostKind& kind) {
+    const core::Value user = context.user();
+    if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
+    const std::string id = context.form.get(kind.itemKey);
+    const std::string content = context.form.get("content");
+    if (content.empty()) return failure(code::kBadRequest, "请填写回复的内容");
+    PostBoard& board = boardOf(context, kind);
+    if (board.find(id).isNull()) return failure(code::kUnknown, kind.missing);
+    core::Value reply = core::Value::dictionary({{"id", context.state.posts.newId()}});
+    signBy(reply, user);
+    reply.set("content", content);
+    board.addReply(id, reply);
+    return success("回复成功", core::Value::dictionary({{"id", reply["id"].toString()}}));
+}
+
+// The class ids a notice's range names ("101|1,102|2" or "101|0"), joined by commas.
+std::string classesOfRange(const std::string& range) {
+    std::string classes;
+    std::size_t start = 0;
+    while (start < range.size()) {
+        const std::size_t end = std::min(range.find(',', start), range.size());
+        const std::string id = range.substr(start, std::min(range.find('|', start), end) - start);
+        if (!id.empty() && ("," + classes + ",").find("," + id + ",") == std::string::npos)
+            classes += (classes.empty() ? "" : ",") + id;
+        start = end + 1;
+    }
+    return classes;
+}
+
+// Who may publish into which kind of category: teachers into class notices, school
+// administrators into school notices, the education office into its own.
+bool mayPublish(const std::string& usertype, const std::string& categoryType) {
+    return (usertype == "2" && categoryType == "3") || (usertype == "3" && categoryType == "2") ||
+           ((usertype == "4" || usertype == "5") && categoryType == "1");
+}
+
+core::Value addNotice(OperationContext& context) {
+    const core::Value user = context.user();
+    if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
+    const core::Value category = context.state.posts.findCategory(context.form.get("noticeid"));
+    if (category.isNull()) return failure(code::kUnknown, "公告分类不存在");
+    if (!mayPublish(user["usertype"].toString(), category["type"].toString()))
+        return failure(code::kForbidden, "您没有发布该类公告的权限");
+    const std::string title = context.form.get("title");
+    const std::string content = context.form.get("content");
+    if (title.empty() || content.empty()) return failure(code::kBadRequest, "请填写公告标题和内容");
+    core::Value notice = core::Value::dictionary({{"id", context.state.posts.newId()}});
+    signBy(notice, user);
+    notice.set("noticeid", category["id"].toString());
+    notice.set("classid", classesOfRange(context.form.get("class")));
+    notice.set("title", title);
+    notice.set("content", content);
+    notice.set("assist", "0");
+    notice.set("sign", "0");
+    context.state.posts.notices.addFirst(notice);
+    return created(notice["id"].toString());
+}
+
+core::Value addSpace(OperationContext& context) {
+    const core::Value user = context.user();
+    if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
+    const std::string classId = context.form.get("classid");
+    if (classId.empty() || user["classid"].toString() != classId || user["joinclass"].toString() != "1")
+        return failure(code::kForbidden, "只能在自己的班级发动态");
+    const std::string content = context.form.get("content");
+    if (content.empty()) return failure(code::kBadRequest, "请填写动态内容");
+    core::Value post = core::Value::dictionary({{"id", context.state.posts.newId()}});
+    signBy(post, user);
+    post.set("classid", classId);
+    post.set("content", content);
+    post.set("assist", "0");
+    context.state.posts.spaces.addFirst(post);
+    return created(post["id"].toString());
+}
+
+core::Value addTopic(OperationContext& context) {
+    const core::Value user = context.user();
+    if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
+    const std::string forumId = context.form.get("forumid");
+    const std::string title = context.form.get("title");
+    const std::string content = context.form.get("content");
+    if (forumId.empty()) return failure(code::kBadRequest, "缺少论坛编号");
+    if (title.empty() || content.empty()) return failure(code::kBadRequest, "请填写话题标题和内容");
+    core::Value topic = core::Value::dictionary({{"id", context.state.posts.newId()}});
+    signBy(topic, user);
+    topic.set("forumid", forumId);
+    topic.set("title", title);
+    topic.set("content", content);
+    topic.set("assist", "0");
+    topic.set("shareurl", context.baseUrl + "/talvo/html/help.html");
+    context.state.posts.topics.addFirst(topic);
+    return created(topic["id"].toString());
+}
+
+core::Value deleteItem(OperationContext& context, const PostKind& kind, const char* formKey) {
+    const core::Value user = context.user();
+    if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
+    PostBoard& board = boardOf(context, kind);
+    const std::string id = context.form.get(formKey);
+    const core::Value record = board.find(id);
+    if (record.isNull()) return failure(code::kUnknown, kind.missing);
+    if (record["userid"].toString() != user["userid"].toString())
+        return failure(code::kForbidden, "只能删除自己发布的内容");
+    board.remove(id);
+    return success("删除成功");
+}
+
+core::Value deleteReply(OperationContext& context) {
+    const core::Value user = context.user();
+    if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
+    const std::string id = context.form.get("replyid");
+    for (const PostKind* kind : {&kNotice, &kSpace, &kTopic}) {
+        PostBoard& board = boardOf(context, *kind);
+        const auto found = board.findReply(id);
+        if (!found) continue;
+        if (found->reply["userid"].toString() != user["userid"].toString())
+            return failure(code::kForbidden, "只能删除自己的回复");
+        board.removeReply(id);
+        return success("删除成功");
+    }
+    return failure(code::kUnknown, "回复不存在");
+}
+
+}  // namespace
+
+void addPostOperations(OperationTable& table) {
+    const struct {
+        const PostKind& kind;
+        const char* info;
+        const char* replies;
+        const char* reply;
+    } kinds[] = {{kNotice, "getnoticecontinfo", "getnoticereplylist", "replynotice"},
+                 {kSpace, "getclassspaceinfo", "getspacereplylist", "replyspace"},
+                 {kTopic, "gettopicinfo", "getreplylist", "replytopic"}};
+    for (const auto& k : kinds) {
+        const PostKind* kind = &k.kind;
+        table.add(k.info, [kind](OperationContext& context) { return itemInfo(context, *kind); });
+        table.add(k.replies, [kind](OperationContext& context) { return replyList(context, *kind); });
+        table.add(k.reply, [kind](OperationContext& context) { return replyTo(context, *kind); });
+    }
+    table.add("getnoticelist", noticeCategories);
+    table.add("getnoticecontlist", noticeList);
+    table.add("getnoticearealist", noticeAreas);
+    table.add("addnotice", addNotice);
+    table.add("addclassspace", addSpace);
+    table.add("addtopic", addTopic);
+    table.add("deletenotice",
+              [](OperationContext& context) { return deleteItem(context, kNotice, "noticeid"); });
+    table.add("deletespace",
+              [](OperationContext& context) { return deleteItem(context, kSpace, "spaceid"); });
+    table.add("deletetopic",
+              [](OperationContext& context) { return deleteItem(context, kTopic, "topicid"); });
+    table.add("deletereply", deleteReply);
+}
+
+}  // namespace sample
