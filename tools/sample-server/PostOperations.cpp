@@ -40,13 +40,16 @@ std::string now() {
     return text;
 }
 
-// Who wrote something new: the name the class knows the user by, and the avatar.
-void signBy(core::Value& record, const core::Value& user) {
+// Something new a user wrote: a new id, the name the class knows the user by, the avatar, the
+// time and the text.
+core::Value written(OperationContext& context, const core::Value& user, const std::string& content) {
     const std::string nickname = user["nickname"].toString();
-    record.set("userid", user["userid"].toString());
-    record.set("username", nickname.empty() ? user["name"].toString() : nickname);
-    record.set("headphoto", user["headphoto"].toString());
-    record.set("datetime", now());
+    return core::Value::dictionary({{"id", context.state.posts.newId()},
+                                    {"userid", user["userid"].toString()},
+                                    {"username", nickname.empty() ? user["name"].toString() : nickname},
+                                    {"headphoto", user["headphoto"].toString()},
+                                    {"datetime", now()},
+                                    {"content", content}});
 }
 
 // A record as sent: a copy with its uploaded pictures and movie added. Uploaded movies get the
@@ -255,9 +258,7 @@ core::Value replyTo(OperationContext& context, const PostKind& kind) {
     if (content.empty()) return failure(code::kBadRequest, "请填写回复的内容");
     PostBoard& board = boardOf(context, kind);
     if (board.find(id).isNull()) return failure(code::kUnknown, kind.missing);
-    core::Value reply = core::Value::dictionary({{"id", context.state.posts.newId()}});
-    signBy(reply, user);
-    reply.set("content", content);
+    const core::Value reply = written(context, user, content);
     board.addReply(id, reply);
     return success("回复成功", core::Value::dictionary({{"id", reply["id"].toString()}}));
 }
@@ -293,12 +294,10 @@ core::Value addNotice(OperationContext& context) {
     const std::string title = context.form.get("title");
     const std::string content = context.form.get("content");
     if (title.empty() || content.empty()) return failure(code::kBadRequest, "请填写公告标题和内容");
-    core::Value notice = core::Value::dictionary({{"id", context.state.posts.newId()}});
-    signBy(notice, user);
+    core::Value notice = written(context, user, content);
     notice.set("noticeid", category["id"].toString());
     notice.set("classid", classesOfRange(context.form.get("class")));
     notice.set("title", title);
-    notice.set("content", content);
     notice.set("assist", "0");
     notice.set("sign", "0");
     context.state.posts.notices.addFirst(notice);
@@ -313,10 +312,8 @@ core::Value addSpace(OperationContext& context) {
         return failure(code::kForbidden, "只能在自己的班级发动态");
     const std::string content = context.form.get("content");
     if (content.empty()) return failure(code::kBadRequest, "请填写动态内容");
-    core::Value post = core::Value::dictionary({{"id", context.state.posts.newId()}});
-    signBy(post, user);
+    core::Value post = written(context, user, content);
     post.set("classid", classId);
-    post.set("content", content);
     post.set("assist", "0");
     context.state.posts.spaces.addFirst(post);
     return created(post["id"].toString());
@@ -330,11 +327,9 @@ core::Value addTopic(OperationContext& context) {
     const std::string content = context.form.get("content");
     if (forumId.empty()) return failure(code::kBadRequest, "缺少论坛编号");
     if (title.empty() || content.empty()) return failure(code::kBadRequest, "请填写话题标题和内容");
-    core::Value topic = core::Value::dictionary({{"id", context.state.posts.newId()}});
-    signBy(topic, user);
+    core::Value topic = written(context, user, content);
     topic.set("forumid", forumId);
     topic.set("title", title);
-    topic.set("content", content);
     topic.set("assist", "0");
     topic.set("shareurl", context.baseUrl + "/talvo/html/help.html");
     context.state.posts.topics.addFirst(topic);
