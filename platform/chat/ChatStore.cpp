@@ -73,7 +73,7 @@ std::unique_ptr<ChatStore> ChatStore::open(const std::string& path, std::optiona
     };
     std::error_code ec;
     auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    if (!folder.empty()) core::AppHome::ensureFolder(folder.string());
 
     std::string problem;
     auto db = openReadable(path, &problem);

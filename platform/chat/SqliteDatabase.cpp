@@ -1,10 +1,15 @@
 #include "platform/chat/SqliteDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace chat {
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string* problem) {
+    // Created owner-only before SQLite sees it: its journal, WAL and shared-memory files take
+    // the database's mode.
+    if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);

@@ -1,10 +1,8 @@
 #include "platform/core/AppHome.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 
-#include "platform/core/Log.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/SharedText.h"
 
 namespace core {
@@ -21,11 +19,14 @@ std::string defaultRoot() {
     if (dataHome && *dataHome) return std::string(dataHome) + "/parents";
     const char* home = std::getenv("HOME");
     if (home && *home) return std::string(home) + "/.local/share/parents";
-    return (std::filesystem::temp_directory_path() / "parents").string();
+    // A folder every local user can reach would share the user's record with them.
+    return {};
 }
 
 std::string folder(const std::string& relative) {
-    std::string path = AppHome::root() + "/" + relative;
+    const std::string root = AppHome::root();
+    if (root.empty()) return {};
+    std::string path = root + "/" + relative;
     AppHome::ensureFolder(path);
     return path;
 }
@@ -55,14 +56,7 @@ std::string AppHome::tmp() {
 }
 
 bool AppHome::ensureFolder(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) return true;
-    std::filesystem::create_directories(path, ec);
-    if (ec && !std::filesystem::is_directory(path)) {
-        debugLog("AppHome: cannot create " + path + ": " + ec.message());
-        return false;
-    }
-    return true;
+    return files::isDirectory(path) || files::createFolders(path);
 }
 
 }  // namespace core

@@ -6,16 +6,19 @@ namespace core {
 
 // The app's folders: <root>/Documents, <root>/Library, <root>/Library/Caches, <root>/tmp.
 // The root defaults to $XDG_DATA_HOME/parents (or ~/.local/share/parents); tests and the
-// --home option set another. Folders are created on first use.
+// --home option set another. With neither variable set and no root given there is no app home
+// (no shared fallback such as /tmp): root() is empty and the app refuses to start. Folders are
+// created on first use, owner-only (0700).
 class AppHome {
   public:
     static void setRoot(const std::string& root);
     static std::string root();
+    static bool hasRoot() { return !root().empty(); }
     static std::string documents();
     static std::string library();
     static std::string caches();
     static std::string tmp();
-    // Creates the folder (and its parents) when missing; false when that fails.
+    // Creates the folder (and its missing parents, owner-only) when missing; false when that fails.
     static bool ensureFolder(const std::string& path);
 };
 
@@ -25,6 +28,7 @@ class Resources {
   public:
     static void setRoot(const std::string& root);
     static std::string root();
+    static bool hasRoot() { return !root().empty(); }
     // Path of a resource by relative name; empty when it does not exist or the name would
     // leave the folder (absolute, or with "..").
     static std::string path(const std::string& relativeName);

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <system_error>
 
-#include "platform/core/AppHome.h"
 #include "platform/core/Log.h"
 
 namespace core::files {
@@ -46,12 +45,27 @@ bool fail(const std::string& what, const std::string& path) {
 
 }  // namespace
 
+bool createFolders(const std::string& path) {
+    if (path.empty()) return false;
+    std::string prefix;
+    std::string_view rest(path);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/', 1);
+        prefix += rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash);
+        if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) return fail("cannot create", prefix);
+    }
+    if (!isDirectory(path)) return fail("not a folder:", path);
+    return true;
+}
+
 bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
     const fs::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
-    if (!AppHome::ensureFolder(folder)) return false;
+    if (!createFolders(folder)) return false;
 
     std::string temp = path + ".tmp-XXXXXX";
+    // mkstemp creates the file 0600; a mode asked for beyond that is set before any byte goes in.
     int fd = ::mkstemp(temp.data());
     if (fd < 0) return fail("cannot create a temporary file for", path);
     bool ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;

@@ -7,9 +7,12 @@
 namespace core::files {
 
 // Writes to a temporary file beside the target, flushes it, then renames it over the target,
-// so a crash mid-write leaves the old file whole. `mode` is applied to the new file (for
-// example 0600 for secrets) before the rename.
-bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0644);
+// so a crash mid-write leaves the old file whole. The new file is created with `mode`
+// (stored state is the owner's only), never widened afterwards.
+bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode = 0600);
+// Creates the folder and its missing parents, each owner-only (0700) from the start; folders
+// that exist are left as they are. False when a part cannot be created or is not a folder.
+bool createFolders(const std::string& path);
 std::optional<std::string> readAll(const std::string& path);
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);

@@ -13,8 +13,8 @@ class JsonFile {
     // JSON object is logged and moved aside to <path>.corrupt, so the next save does not
     // destroy what someone may still want to look at.
     static Value loadDictionary(const std::string& path);
-    // Writes atomically with the given file mode.
-    static bool save(const std::string& path, const Value& dictionary, unsigned mode);
+    // Writes atomically, owner-only unless another mode is given.
+    static bool save(const std::string& path, const Value& dictionary, unsigned mode = 0600);
 };
 
 }  // namespace core

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include "platform/core/AppHome.h"
 #include "platform/core/JsonFile.h"
 #include "platform/core/UserDefaults.h"
@@ -9,7 +7,7 @@ namespace core {
 // items.json: { "<service>": { "<account>": "<secret>" } }.
 std::string Keychain::filePath() {
     const std::string folder = AppHome::library() + "/Keychain";
-    if (AppHome::ensureFolder(folder)) ::chmod(folder.c_str(), 0700);
+    AppHome::ensureFolder(folder);
     return folder + "/items.json";
 }
 

@@ -83,7 +83,7 @@ std::string UserDefaults::stringForKey(std::string_view key) const {
 }
 
 bool UserDefaults::synchronize() {
-    return JsonFile::save(path_, values_, 0644);
+    return JsonFile::save(path_, values_);
 }
 
 }  // namespace core

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
-#include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
 #include <filesystem>
+
+#include "platform/core/FileUtils.h"
 
 namespace net {
 
@@ -39,7 +40,7 @@ DownloadTransfer::DownloadTransfer(std::string url, std::string destination,
 
 QNetworkReply* DownloadTransfer::send(QNetworkAccessManager& manager) {
     const QFileInfo target(QString::fromStdString(destination_));
-    if (destination_.empty() || !QDir().mkpath(target.absolutePath())) {
+    if (destination_.empty() || !core::files::createFolders(target.absolutePath().toStdString())) {
         abortReason = Failure{FailureKind::ConnectionError, "cannot create the folder for " + destination_};
         return nullptr;
     }
@@ -72,7 +73,8 @@ bool DownloadTransfer::beginWriting(QNetworkReply& reply) {
     if (!append) offset_ = 0;
     const QIODevice::OpenMode mode =
         append ? QIODevice::Append : (QIODevice::WriteOnly | QIODevice::Truncate);
-    if (!file_.open(mode)) {
+    // A new file is the owner's only from the start.
+    if (!file_.open(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         abortWith(reply, "cannot write " + file_.fileName().toStdString());
         return false;
     }

@@ -7,8 +7,8 @@
 #include "platform/chat/ChatService.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/help/BundleVersion.h"
@@ -201,6 +201,6 @@ void systemSettingViewController::clickedButtonAtIndex(ui::AlertView&, long inde
     const std::string caches = core::AppHome::caches();
     std::error_code ignored;
     std::filesystem::remove_all(caches, ignored);
-    if (!std::filesystem::exists(caches, ignored)) std::filesystem::create_directories(caches, ignored);
+    core::AppHome::ensureFolder(caches);
     reloadCacheSize();
 }

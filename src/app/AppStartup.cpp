@@ -36,11 +36,12 @@ std::string prepare(const AppOptions& options) {
     const std::string path = options.config.empty() ? AppConfig::defaultPath() : options.config;
     if (path.empty()) return "no configuration file: give one with --config FILE or PARENTS_CONFIG";
     if (std::string error = AppConfig::load(path); !error.empty()) return error;
-    if (!options.home.empty()) {
-        core::AppHome::setRoot(options.home);
-        if (!core::AppHome::ensureFolder(core::AppHome::root()))
-            return "cannot create the app home " + options.home;
-    }
+    if (!options.home.empty()) core::AppHome::setRoot(options.home);
+    if (!core::AppHome::hasRoot())
+        return "neither HOME nor XDG_DATA_HOME is set, so there is no private folder for the app's data: "
+               "set one of them or give --home FOLDER";
+    if (!core::AppHome::ensureFolder(core::AppHome::root()))
+        return "cannot create the app home " + core::AppHome::root();
     return {};
 }
 

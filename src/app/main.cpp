@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QGuiApplication>
 #include <QTimer>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include "src/common/controllers/AppDelegate.h"
 
 int main(int argc, char** argv) {
+    // Whatever the app or a library creates (caches, Qt's files) is the user's alone.
+    ::umask(077);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     const auto options = AppOptions::parse(args, &error);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/AppTest.h"
+#include "tests/support/FileModes.h"
 
 namespace {
 
@@ -71,6 +73,14 @@ screenshot 5-signed-out.png
     EXPECT_FALSE(signedOut.withText("您还未登录").empty());
     EXPECT_TRUE(signedOut.withText("退出登录").empty()) << "the log-out button stayed";
     EXPECT_TRUE(signedOut.withText("王小明家长").empty());
+
+    // What the sign-in stored is the parent's alone.
+    const std::string library = home() + "/Library";
+    for (const std::string& folder : {home(), library, library + "/Preferences", library + "/Chat"})
+        EXPECT_EQ(testsupport::modeOf(folder), 0700u) << folder;
+    EXPECT_EQ(testsupport::modeOf(library + "/Preferences/defaults.json"), 0600u);
+    for (const auto& entry : std::filesystem::directory_iterator(library + "/Chat"))
+        EXPECT_EQ(testsupport::modeOf(entry.path().string()), 0600u) << entry.path();
 }
 
 TEST_F(AccountScenario, WrongPasswordKeepsTheSignInOpen) {

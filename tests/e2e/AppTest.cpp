@@ -142,11 +142,18 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     // Nothing the app saves outside its home (pictures, Qt's runtime files) reaches the user's.
     environment.insert("HOME", userHome);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir);
+    QStringList arguments{"--config",     QString::fromStdString(config),
+                          "--size",       QString::fromStdString(launch.size),
+                          "--automation", scriptFile};
+    if (launch.withoutHome) {
+        environment.remove("HOME");
+        environment.remove("XDG_DATA_HOME");
+    } else {
+        arguments << "--home" << QString::fromStdString(home());
+    }
     app.setProcessEnvironment(environment);
     app.setWorkingDirectory(runDir);
-    app.start(QString::fromStdString(E2ePaths::binDir() + "/parents"),
-              {"--home", QString::fromStdString(home()), "--config", QString::fromStdString(config), "--size",
-               QString::fromStdString(launch.size), "--automation", scriptFile});
+    app.start(QString::fromStdString(E2ePaths::binDir() + "/parents"), arguments);
     if (!app.waitForStarted(launch.timeoutMs)) {
         ADD_FAILURE() << "cannot run the app: " << app.errorString().toStdString();
         return run;

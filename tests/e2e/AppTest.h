@@ -33,6 +33,8 @@ class AppTest : public testing::Test {
     struct Launch {
         std::string size = "375x667";
         int timeoutMs = 60000;
+        // Started with neither --home nor HOME and XDG_DATA_HOME.
+        bool withoutHome = false;
     };
 
   protected:

@@ -66,4 +66,15 @@ screenshot sign-in.png
     EXPECT_EQ(dump.selectedTab(), "我的");
 }
 
+// Without a home of its own the app has nowhere private for the user's record: it says so and
+// stops instead of sharing a folder under /tmp with every other user.
+TEST_F(StartScenario, WithoutAHomeTheAppRefusesToStart) {
+    const e2e::AppRun run = runApp("idle\n", {.withoutHome = true});
+    EXPECT_TRUE(run.finished);
+    EXPECT_FALSE(run.crashed);
+    EXPECT_EQ(run.exitCode, 1) << run.describe();
+    EXPECT_NE(run.standardError.find("neither HOME nor XDG_DATA_HOME is set"), std::string::npos)
+        << run.describe();
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/chat/ChatStoreSchema.h"
 #include "platform/chat/SqliteDatabase.h"
 #include "platform/core/FileUtils.h"
+#include "tests/support/FileModes.h"
 
 namespace {
 
@@ -251,6 +252,19 @@ TEST_F(ChatStoreTest, DamagedRowsReadAsEmptyInsteadOfFailing) {
     EXPECT_EQ(page[0].bodies[0].kind, chat::BodyKind::None);
     EXPECT_TRUE(page[0].ext.isNull());
     EXPECT_EQ(page[0].deliveryState, chat::DeliveryState::Failed);
+}
+
+// Messages are private: the database, its write-ahead log and shared-memory file, and the
+// folder that holds them are the owner's only, whatever the file-creation mask.
+TEST_F(ChatStoreTest, StoreFilesAndFolderAreOwnerOnly) {
+    testsupport::ScopedUmask permissiveMask(022);
+    auto store = open();
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->saveMessage(message("m1", "zel2", Direction::Incoming, false, 1)));
+    for (const std::string suffix : {"", "-wal", "-shm"}) {
+        EXPECT_EQ(testsupport::modeOf(path() + suffix), 0600u) << path() + suffix;
+    }
+    EXPECT_EQ(testsupport::modeOf(dir_.path().toStdString() + "/Chat"), 0700u);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(FileUtilsTest, AtomicWriteCreatesFoldersReplacesAndAppliesMode) {
 
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the default mode is owner-only";
     EXPECT_EQ(filesIn(core::AppHome::documents() + "/a/b"), std::vector<std::string>{"file.bin"});
 }
 

@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include "platform/core/FileUtils.h"
 #include "platform/core/UserDefaults.h"
 #include "tests/platform/core/StoredStateFixture.h"
+#include "tests/support/FileModes.h"
 
 using core::Keychain;
 
 namespace {
 
 using KeychainTest = StoredStateTest;
-
-unsigned modeOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    return st.st_mode & 0777;
-}
+using testsupport::modeOf;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "platform/net/DownloadTransfer.h"
 #include "tests/platform/net/NetTestFixture.h"
+#include "tests/support/FileModes.h"
 
 using net::FailureKind;
 using net::HttpClient;
@@ -77,6 +78,17 @@ TEST_F(DownloadTest, FetchesIntoTheDestinationAndLeavesNoTemporaryFile) {
     EXPECT_EQ(server.lastRequest().header("Range"), "");
     EXPECT_EQ(outcome->lastReceived, static_cast<long long>(kContent.size()));
     EXPECT_EQ(outcome->lastTotal, static_cast<long long>(kContent.size()));
+}
+
+// Downloads are the user's documents: the file and the folders made for it are owner-only.
+TEST_F(DownloadTest, TheFileAndItsFolderAreOwnerOnly) {
+    testsupport::ScopedUmask permissiveMask(022);
+    server.answerPath("/file", Reply::raw(kContent));
+    auto outcome = download("/file");
+    ASSERT_TRUE(waitFor(outcome));
+    ASSERT_EQ(outcome->finished, 1);
+    EXPECT_EQ(testsupport::modeOf(destination), 0600u);
+    EXPECT_EQ(testsupport::modeOf(folder.filePath("files").toStdString()), 0700u);
 }
 
 TEST_F(DownloadTest, ResumesAfterThePartAlreadyStored) {
