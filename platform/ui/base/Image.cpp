@@ -46,41 +46,57 @@ std::vector<Candidate> candidatesFor(const std::string& name) {
     return list;
 }
 
-QImage readImage(QIODevice& device, bool upright, int* orientation) {
+// EXIF orientation number for Qt's transformation.
+int exifNumber(QImageIOHandler::Transformations t) {
+    switch (t) {
+        case QImageIOHandler::TransformationMirror:
+            return 2;
+        case QImageIOHandler::TransformationRotate180:
+            return 3;
+        case QImageIOHandler::TransformationFlip:
+            return 4;
+        case QImageIOHandler::TransformationFlipAndRotate90:
+            return 5;
+        case QImageIOHandler::TransformationRotate90:
+            return 6;
+        case QImageIOHandler::TransformationMirrorAndRotate90:
+            return 7;
+        case QImageIOHandler::TransformationRotate270:
+            return 8;
+        default:
+            return 1;
+    }
+}
+
+struct Decoded {
+    QImage pixels;
+    int orientation = 1;
+    Size source;  // upright, before shrinking
+};
+
+// Reads a picture, upright or as stored; with a place, shrunk to it while decoding (the
+// reader's scaled size is in the stored orientation, so a quarter turn swaps it).
+Decoded readImage(QIODevice& device, bool upright, const ShownSize* shown) {
     QImageReader reader(&device);
     reader.setAutoTransform(upright);
-    QImage image = reader.read();
-    if (orientation) {
-        // Map Qt's transformation back to the EXIF number.
-        switch (reader.transformation()) {
-            case QImageIOHandler::TransformationMirror:
-                *orientation = 2;
-                break;
-            case QImageIOHandler::TransformationRotate180:
-                *orientation = 3;
-                break;
-            case QImageIOHandler::TransformationFlip:
-                *orientation = 4;
-                break;
-            case QImageIOHandler::TransformationFlipAndRotate90:
-                *orientation = 5;
-                break;
-            case QImageIOHandler::TransformationRotate90:
-                *orientation = 6;
-                break;
-            case QImageIOHandler::TransformationMirrorAndRotate90:
-                *orientation = 7;
-                break;
-            case QImageIOHandler::TransformationRotate270:
-                *orientation = 8;
-                break;
-            default:
-                *orientation = 1;
-                break;
+    Decoded out;
+    const QSize stored = reader.size();
+    const bool quarterTurn = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    if (stored.isValid()) {
+        const QSize shown0 = upright && quarterTurn ? stored.transposed() : stored;
+        out.source = {double(shown0.width()), double(shown0.height())};
+        if (shown && !shown->isFull()) {
+            const Size want = shown->pixelsFor(out.source);
+            if (want != out.source) {
+                const QSize wanted(static_cast<int>(want.width), static_cast<int>(want.height));
+                reader.setScaledSize(upright && quarterTurn ? wanted.transposed() : wanted);
+            }
         }
-        if (upright) *orientation = 1;
     }
-    return image;
+    out.pixels = reader.read();
+    out.orientation = upright ? 1 : exifNumber(reader.transformation());
+    if (!stored.isValid()) out.source = {double(out.pixels.width()), double(out.pixels.height())};
+    return out;
 }
 
 QImage argb(const QImage& image) {
@@ -113,30 +129,64 @@ void Image::clearNamedCache() {
     namedCache().clear();
 }
 
+namespace {
+
+QByteArray borrowed(std::string_view bytes) {
+    return QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+}  // namespace
+
+struct ImageDecoding {
+    static ImagePtr image(Decoded decoded, double scale, const ShownSize* shown);
+};
+
+ImagePtr ImageDecoding::image(Decoded decoded, double scale, const ShownSize* shown) {
+    QImage& pixels = decoded.pixels;
+    if (pixels.isNull()) return nullptr;
+    const bool shrunk = pixels.width() < decoded.source.width || pixels.height() < decoded.source.height;
+    if (shown && shrunk) scale = shown->scale;
+    if (pixels.format() != QImage::Format_RGB32 && pixels.format() != QImage::Format_ARGB32_Premultiplied) {
+        pixels = pixels.convertToFormat(pixels.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                 : QImage::Format_RGB32);
+    }
+    pixels.detach();  // a buffer's reader may not own the bytes
+    auto image = std::make_shared<Image>(std::move(pixels), scale);
+    image->orientation_ = decoded.orientation;
+    image->sourcePixels_ = decoded.source;
+    return image;
+}
+
 ImagePtr Image::fromData(std::string_view bytes, double scale, bool upright) {
     if (bytes.empty()) return nullptr;
-    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QByteArray data = borrowed(bytes);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
-    int orientation = 1;
-    QImage image = readImage(buffer, upright, &orientation);
-    if (image.isNull()) return nullptr;
-    image.detach();  // the buffer does not own the bytes
-    auto result = std::make_shared<Image>(std::move(image), scale);
-    result->orientation_ = orientation;
-    return result;
+    return ImageDecoding::image(readImage(buffer, upright, nullptr), scale, nullptr);
 }
 
 ImagePtr Image::fromFile(const std::string& path, double scale, bool upright) {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    int orientation = 1;
-    QImage image = readImage(file, upright, &orientation);
-    if (image.isNull()) return nullptr;
-    auto result = std::make_shared<Image>(std::move(image), scale);
-    result->orientation_ = orientation;
-    return result;
+    return ImageDecoding::image(readImage(file, upright, nullptr), scale, nullptr);
 }
+
+ImagePtr Image::fromData(std::string_view bytes, const ShownSize& shown) {
+    if (bytes.empty()) return nullptr;
+    QByteArray data = borrowed(bytes);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return ImageDecoding::image(readImage(buffer, true, &shown), 1, &shown);
+}
+
+ImagePtr Image::fromFile(const std::string& path, const ShownSize& shown) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    return ImageDecoding::image(readImage(file, true, &shown), 1, &shown);
+}
+
+// The decoded pixels as an image: shrunk ones carry the place's scale, so their size in points
+// is the place's; pixels in a format the painter draws without converting.
 
 ImagePtr Image::solidColor(Color color, Size points, double scale) {
     if (scale <= 0) scale = 1;

@@ -8,6 +8,7 @@
 #include "platform/ui/base/Color.h"
 #include "platform/ui/base/ContentMode.h"
 #include "platform/ui/base/Geometry.h"
+#include "platform/ui/base/ShownSize.h"
 
 class QPainter;
 
@@ -35,6 +36,11 @@ class Image {
     // PNG, JPEG, GIF (first frame) and whatever else Qt reads; null for anything else.
     static ImagePtr fromData(std::string_view bytes, double scale = 1, bool upright = true);
     static ImagePtr fromFile(const std::string& path, double scale = 1, bool upright = true);
+    // Decoded (upright) straight to the pixels the place needs (ShownSize::pixelsFor), at the
+    // place's scale; a JPEG is shrunk while it is decoded, so a big photo never exists at full
+    // size in memory. The whole picture at scale 1 when the place needs all of it.
+    static ImagePtr fromData(std::string_view bytes, const ShownSize& shown);
+    static ImagePtr fromFile(const std::string& path, const ShownSize& shown);
     // A plain image filled with the colour, size in points at the given scale. Null for an
     // empty size.
     static ImagePtr solidColor(Color color, Size points, double scale = 1);
@@ -44,6 +50,8 @@ class Image {
     double scale() const { return scale_; }
     Size size() const;  // points
     Size pixelSize() const { return {double(pixels_.width()), double(pixels_.height())}; }
+    // The decoded picture's own size in pixels (upright), before any shrinking for its place.
+    Size sourcePixelSize() const { return sourcePixels_.width > 0 ? sourcePixels_ : pixelSize(); }
     bool isNull() const { return pixels_.isNull(); }
 
     // The EXIF orientation found when decoded without making upright (1 = up, as in EXIF).
@@ -75,12 +83,14 @@ class Image {
     static Rect rectForContentMode(ContentMode mode, Size image, Rect bounds);
 
   private:
+    friend struct ImageDecoding;
     Image(const Image&) = default;
 
     QImage pixels_;
     double scale_ = 1;
     std::string name_;
     int orientation_ = 1;
+    Size sourcePixels_;
     bool resizable_ = false;
     EdgeInsets caps_;
     ImageResizingMode mode_ = ImageResizingMode::Stretch;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "platform/ui/base/Image.h"
+#include "platform/ui/base/ShownSize.h"
 #include "platform/ui/controls/Control.h"
 
 namespace ui {
@@ -16,15 +19,27 @@ class ImageView;
 class Button;
 class ImageCache;
 
-// Loads pictures by URL for image views and buttons: from the memory cache at once, else from
-// the disk cache or the network (through the shared HTTP client, at most a few downloads at
-// once, one download per URL however many ask), decoding off the main thread. Downloaded
-// bytes that decode are kept on disk; bytes that do not are reported as an error and not
-// kept. A file URL or an absolute path is read from disk.
+// Loads pictures by URL (http, https, a file URL or an absolute path), decoded off the main
+// thread straight to the size they are shown at.
 //
-// Completions run on the main thread with the image (its pixelSize() is the picture's size)
-// or, with a null image, the reason. A new request for the same view cancels the earlier one,
-// whose completion then never runs; a view that has gone away gets nothing either.
+//   // A cell's picture: at the image view's size, content mode and the screen's scale.
+//   ImageLoader::shared().setImage(*cell->photo(), url, placeholder);
+//   // Any place: 80 x 80 points at scale 2, covering it; the ticket cancels.
+//   auto ticket = ImageLoader::shared().load(url, ShownSize{{80, 80}, 2, ContentMode::AspectFill},
+//                                            [](const ImagePtr& image, const std::string& error) {...});
+//   ImageLoader::shared().cancel(ticket);
+//   // The photo viewer, and only the viewer, asks for the whole picture.
+//   ImageLoader::shared().load(url, done);
+//
+// Decoded pictures are kept in memory by URL and shown size (the cache counts their pixel
+// bytes); downloaded bytes that are a picture are kept on disk by URL, one download per URL
+// however many sizes or views ask, a few downloads at once. A request that is cancelled or
+// superseded (a new picture asked for the same view or button slot) before its picture is
+// decoded is not decoded at all, and its completion never runs; a view that has gone away
+// gets nothing either.
+//
+// Completions run on the main thread with the image (sourcePixelSize() is the picture's own
+// size) or, with a null image, the reason.
 class ImageLoader {
   public:
     using Completion = std::function<void(const ImagePtr& image, const std::string& error)>;
@@ -33,8 +48,14 @@ class ImageLoader {
     static ImageLoader& shared();
     explicit ImageLoader(ImageCache& cache);
 
+    // The whole picture (the photo viewer).
     Ticket load(const std::string& url, Completion completion);
+    Ticket load(const std::string& url, const ShownSize& shown, Completion completion);
     void cancel(Ticket ticket);
+
+    // Where a view shows a picture: its bounds, content mode and the screen's scale. A view
+    // not yet laid out is taken as the screen, fitted.
+    static ShownSize shownSizeOf(const View& view, ContentMode mode);
 
     // The placeholder (or nothing) shows until the picture arrives.
     void setImage(ImageView& view, const std::string& url, ImagePtr placeholder = nullptr,
@@ -49,34 +70,46 @@ class ImageLoader {
     void setMaxConcurrentDownloads(int n) { maxDownloads_ = n < 1 ? 1 : n; }
     int runningDownloads() const { return running_; }
     std::size_t queuedDownloads() const { return queue_.size(); }
+    // Pictures decoded so far (tests: a cancelled request decodes nothing).
+    long decodeCount() const { return decodes_->load(); }
     ImageCache& cache() { return cache_; }
 
   private:
+    // One picture at one shown size, and who waits for it.
     struct Job {
+        std::string url;
+        ShownSize shown;
         std::map<Ticket, Completion> waiters;
-        bool started = false;
+        std::shared_ptr<std::atomic<bool>> wanted = std::make_shared<std::atomic<bool>>(true);
+        bool downloaded = false;  // decoding the bytes just fetched: a failure is final
     };
+    struct Outcome;
     using Apply = std::function<void(View&, const ImagePtr&)>;
     // A view's requests are told apart by what they set: the image, or a button's image or
     // background image for a state.
     using ViewSlot = std::pair<const View*, unsigned>;
     static constexpr unsigned kBackgroundSlot = 1u << 16;
 
-    void bind(View& view, unsigned slot, const std::string& url, ImagePtr placeholder, Completion completion,
-              Apply apply);
-    void readFromDisk(const std::string& url, bool isFile);
-    void enqueueDownload(const std::string& url);
+    void bind(View& view, unsigned slot, const std::string& url, const ShownSize& shown, ImagePtr placeholder,
+              Completion completion, Apply apply);
+    void decodeFromFile(const std::string& key, Job& job);
+    void decoded(const std::string& key, Outcome outcome);
+    void awaitDownload(const std::string& url, const std::string& key);
     void pump();
     void download(const std::string& url);
-    void finish(const std::string& url, const ImagePtr& image, const std::string& error);
+    void downloaded(const std::string& url, std::shared_ptr<const std::string> bytes);
+    void finish(const std::string& key, const ImagePtr& image, const std::string& error);
+    void finishAwaiting(const std::string& url, const std::string& error);
 
     ImageCache& cache_;
     int maxDownloads_ = 3;
     int running_ = 0;
     Ticket nextTicket_ = 1;
-    std::map<std::string, Job> jobs_;
-    std::deque<std::string> queue_;
-    std::map<Ticket, std::string> ticketUrls_;
+    std::shared_ptr<std::atomic<long>> decodes_ = std::make_shared<std::atomic<long>>(0);
+    std::map<std::string, Job> jobs_;                        // by cache key
+    std::map<std::string, std::set<std::string>> awaiting_;  // URL -> cache keys waiting for its bytes
+    std::deque<std::string> queue_;                          // URLs to download
+    std::map<Ticket, std::string> ticketKeys_;
     std::map<ViewSlot, Ticket> viewTickets_;
 };
 

@@ -29,14 +29,22 @@ void drawView(View& view, QPainter& p) {
     QRectF box(b.x(), b.y(), b.width(), b.height());
     double radius = std::min(view.cornerRadius(), std::min(b.width(), b.height()) / 2);
     QPainterPath shape;
-    if (radius > 0)
-        shape.addRoundedRect(box, radius, radius);
-    else
-        shape.addRect(box);
+    if (radius > 0) shape.addRoundedRect(box, radius, radius);
 
-    if (auto bg = view.backgroundColor(); bg && !bg->isClear()) p.fillPath(shape, qcolor(*bg));
+    // Square corners take the rectangle paths: a clip path costs a mask per view.
+    if (auto bg = view.backgroundColor(); bg && !bg->isClear()) {
+        if (radius > 0)
+            p.fillPath(shape, qcolor(*bg));
+        else
+            p.fillRect(box, qcolor(*bg));
+    }
     p.save();
-    if (view.clipsToBounds()) p.setClipPath(shape, Qt::IntersectClip);
+    if (view.clipsToBounds()) {
+        if (radius > 0)
+            p.setClipPath(shape, Qt::IntersectClip);
+        else
+            p.setClipRect(box, Qt::IntersectClip);
+    }
     view.drawContent(p);
     for (const auto& sub : std::vector<ViewPtr>(view.subviews())) drawView(*sub, p);
     p.restore();

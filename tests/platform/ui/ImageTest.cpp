@@ -74,6 +74,60 @@ TEST(Image, ExifOrientationIsAppliedSoAPortraitPhotoComesOutTall) {
     EXPECT_EQ(raw->upright()->pixelSize(), (Size{20, 40}));
 }
 
+namespace {
+
+std::string jpegOf(int w, int h) {
+    QImage pixels(w, h, QImage::Format_RGB32);
+    pixels.fill(Qt::blue);
+    return Image(pixels).jpegData(0.8);
+}
+
+// The same JPEG tagged with an EXIF orientation.
+std::string withOrientation(std::string jpeg, unsigned char orientation) {
+    const unsigned char exif[] = {0xFF, 0xE1,        0x00, 0x22, 'E',  'x',  'i',  'f',  0,
+                                  0,    'I',         'I',  0x2A, 0x00, 0x08, 0x00, 0x00, 0x00,
+                                  0x01, 0x00,        0x12, 0x01, 0x03, 0x00, 0x01, 0x00, 0x00,
+                                  0x00, orientation, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    jpeg.insert(2, reinterpret_cast<const char*>(exif), sizeof exif);
+    return jpeg;
+}
+
+}  // namespace
+
+// A picture decoded for its place comes out with the pixels the place needs at its scale and
+// never more than the picture has; its points are the place's, so it is drawn unscaled.
+TEST(Image, DecodesStraightToTheSizeItIsShownAt) {
+    const std::string landscape = jpegOf(400, 300);
+    const std::string portrait = withOrientation(landscape, 6);  // stored 400 x 300, shown 300 x 400
+    struct Case {
+        const char* what;
+        const std::string& bytes;
+        ShownSize shown;
+        Size pixels;
+        double scale;
+    };
+    const Case cases[] = {
+        {"cover", landscape, {{60, 60}, 2, ContentMode::AspectFill}, {160, 120}, 2},
+        {"fit", landscape, {{60, 60}, 2, ContentMode::AspectFit}, {120, 90}, 2},
+        {"fill exactly", landscape, {{50, 20}, 3, ContentMode::ScaleToFill}, {150, 60}, 3},
+        {"turned a quarter", portrait, {{60, 60}, 2, ContentMode::AspectFill}, {120, 160}, 2},
+        {"bigger place", landscape, {{400, 400}, 2, ContentMode::AspectFill}, {400, 300}, 1},
+        {"shown at its own size", landscape, {{60, 60}, 2, ContentMode::Center}, {400, 300}, 1},
+        {"whole picture", portrait, ShownSize::full(), {300, 400}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImagePtr image = Image::fromData(c.bytes, c.shown);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->pixelSize(), c.pixels);
+        EXPECT_EQ(image->scale(), c.scale);
+        EXPECT_EQ(image->sourcePixelSize(), (c.bytes == portrait ? Size{300, 400} : Size{400, 300}));
+        EXPECT_GT(qBlue(image->qimage().pixel(image->qimage().width() / 2, image->qimage().height() / 2)),
+                  200);
+    }
+    EXPECT_EQ(Image::fromData("garbage", ShownSize{{10, 10}, 2, ContentMode::AspectFill}), nullptr);
+}
+
 TEST(Image, TintOnlyCoversOpaquePixels) {
     QImage half(2, 1, QImage::Format_ARGB32_Premultiplied);
     half.setPixel(0, 0, qRgba(0, 0, 0, 255));

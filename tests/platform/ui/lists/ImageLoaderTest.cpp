@@ -7,9 +7,10 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Strings.h"
-#include "platform/ui/controls/Button.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/browsing/ImageCache.h"
 #include "platform/ui/browsing/ImageLoader.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LoopbackServer.h"
@@ -99,8 +100,9 @@ TEST_F(ImageLoaderTest, ALaterRequestForTheSameViewCancelsTheEarlierOne) {
     testsupport::spinEventLoop(50);
     EXPECT_EQ(slow.calls, 0);
     EXPECT_EQ(view->image()->pixelSize(), (Size{20, 10}));
-    // The first picture still went into the cache for whoever asks next.
-    EXPECT_NE(cache.memoryImage(url("/slow.png")), nullptr);
+    // The first picture's bytes are kept on disk for whoever asks next, but nobody decoded them.
+    EXPECT_TRUE(core::files::exists(cache.diskPath(url("/slow.png"))));
+    EXPECT_EQ(loader.decodeCount(), 1);
 
     // A request cancelled before its download started sends nothing.
     cache.clearMemory();
@@ -112,6 +114,60 @@ TEST_F(ImageLoaderTest, ALaterRequestForTheSameViewCancelsTheEarlierOne) {
     testsupport::spinEventLoop(50);
     EXPECT_EQ(dropped.calls, 0);
     EXPECT_EQ(server.requestCount(), 2u);
+}
+
+// A cell's picture comes decoded for the cell: its size, content mode and the screen's scale;
+// each size is kept apart in memory, and all sizes share one download and one file on disk.
+TEST_F(ImageLoaderTest, PicturesAreDecodedAtTheSizeTheyAreShownAtAndCachedBySize) {
+    Screen::setScale(2);
+    QImage photo(400, 300, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    server.answerPath("/photo.jpg", Reply::raw(Image(photo).jpegData(0.8), "image/jpeg"));
+    auto cell = View::create<ImageView>(Rect(0, 0, 20, 20));
+    cell->setContentMode(ContentMode::AspectFill);
+    auto banner = View::create<ImageView>(Rect(0, 0, 100, 30));
+    banner->setContentMode(ContentMode::ScaleToFill);
+    Outcome small, wide, whole;
+    loader.setImage(*cell, url("/photo.jpg"), nullptr, small.record());
+    loader.setImage(*banner, url("/photo.jpg"), nullptr, wide.record());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return small.calls == 1 && wide.calls == 1; }));
+    EXPECT_EQ(cell->image()->pixelSize(), (Size{54, 40}));
+    EXPECT_EQ(cell->image()->size(), (Size{27, 20}));
+    EXPECT_EQ(cell->image()->sourcePixelSize(), (Size{400, 300}));
+    EXPECT_EQ(banner->image()->pixelSize(), (Size{200, 60}));
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(cache.memoryCost(), std::size_t(54 * 40 * 4 + 200 * 60 * 4));
+
+    // The viewer asks for the whole picture: a decode of its own, from the disk copy.
+    loader.load(url("/photo.jpg"), whole.record());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return whole.calls == 1; }));
+    EXPECT_EQ(whole.image->pixelSize(), (Size{400, 300}));
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(loader.decodeCount(), 3);
+
+    // Asked again at the same size: from memory, no decode.
+    auto again = View::create<ImageView>(Rect(0, 0, 20, 20));
+    again->setContentMode(ContentMode::AspectFill);
+    loader.setImage(*again, url("/photo.jpg"));
+    EXPECT_EQ(again->image(), cell->image());
+    EXPECT_EQ(loader.decodeCount(), 3);
+}
+
+// A request given up while its picture downloads is never decoded; the bytes still go to disk.
+TEST_F(ImageLoaderTest, ACancelledRequestIsNotDecoded) {
+    server.answerPath("/late.png", Reply::delayed(200, Reply::raw(png(30, 30), "image/png")));
+    Outcome out;
+    auto ticket =
+        loader.load(url("/late.png"), ShownSize{{10, 10}, 2, ContentMode::AspectFill}, out.record());
+    ASSERT_TRUE(server.waitForRequests(1));
+    loader.cancel(ticket);
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return core::files::exists(cache.diskPath(url("/late.png"))); }));
+    core::BackgroundQueue::waitForIdle();
+    testsupport::spinEventLoop(20);
+    EXPECT_EQ(out.calls, 0);
+    EXPECT_EQ(loader.decodeCount(), 0);
+    EXPECT_EQ(cache.memoryCost(), 0u);
 }
 
 TEST_F(ImageLoaderTest, FailuresKeepThePlaceholderReportTheReasonAndLeaveNothingOnDisk) {
