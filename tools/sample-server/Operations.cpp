@@ -1,6 +1,8 @@
 #include "tools/sample-server/Operations.h"
 
 #include "tools/sample-server/AccountOperations.h"
+#include "tools/sample-server/ApprovalOperations.h"
+#include "tools/sample-server/FileOperations.h"
 #include "tools/sample-server/FrameOperations.h"
 #include "tools/sample-server/PostOperations.h"
 
@@ -11,6 +13,8 @@ OperationTable allOperations() {
     addFrameOperations(table);
     addAccountOperations(table);
     addPostOperations(table);
+    addApprovalOperations(table);
+    addFileOperations(table);
     return table;
 }
 

@@ -1,16 +1,14 @@
 #include "tools/sample-server/PostOperations.h"
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
+#include "tools/sample-server/ClockText.h"
+#include "tools/sample-server/PageWindow.h"
 #include "tools/sample-server/Reply.h"
 
 namespace sample {
 namespace {
-
-constexpr long long kPageSize = 20;
-constexpr long long kMaxPageSize = 100;
 
 // What differs between notices, class-space posts and topics.
 struct PostKind {
@@ -31,15 +29,6 @@ PostBoard& boardOf(OperationContext& context, const PostKind& kind) {
     return context.state.posts.*kind.board;
 }
 
-std::string now() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
 // Something new a user wrote: a new id, the name the class knows the user by, the avatar, the
 // time and the text.
 core::Value written(OperationContext& context, const core::Value& user, const std::string& content) {
@@ -48,7 +37,7 @@ core::Value written(OperationContext& context, const core::Value& user, const st
                                     {"userid", user["userid"].toString()},
                                     {"username", nickname.empty() ? user["name"].toString() : nickname},
                                     {"headphoto", user["headphoto"].toString()},
-                                    {"datetime", now()},
+                                    {"datetime", nowText()},
                                     {"content", content}});
 }
 
@@ -88,13 +77,8 @@ core::Value presentItem(const PostKind& kind, const core::Value& record, Operati
 
 // The page of a list that "startpage" (from 1) and "pagecount" ask for.
 core::Value page(const std::vector<core::Value>& rows, const OperationContext& context) {
-    const long long number = std::max(1LL, core::Value(context.form.get("startpage")).toInt(1));
-    long long size = core::Value(context.form.get("pagecount")).toInt(kPageSize);
-    if (size < 1 || size > kMaxPageSize) size = kPageSize;
     core::Value list = core::Value::array();
-    const long long first = (number - 1) * size;
-    for (long long i = first; i < first + size && i < static_cast<long long>(rows.size()); ++i)
-        list.append(rows[static_cast<std::size_t>(i)]);
+    for (const auto& row : PageWindow::fromForm(context.form).slice(rows)) list.append(row);
     return list;
 }
 

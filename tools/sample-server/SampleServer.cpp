@@ -110,6 +110,8 @@ void SampleServer::routeRequests() {
                        const httplib::ContentReader& reader) { answerApi(request, response, reader); });
     http_->Get(R"(/talvo/upload/([A-Za-z0-9._-]+))",
                [this](const auto& request, auto& response) { answerUpload(request, response); });
+    http_->Get(R"(/talvo/files/([A-Za-z0-9._-]+))",
+               [this](const auto& request, auto& response) { answerSharedFile(request, response); });
     http_->Get(R"(/talvo/html/([A-Za-z0-9._-]+\.html))",
                [this](const auto& request, auto& response) { answerPage(request, response); });
     http_->set_error_handler([this](const auto& request, auto& response) { answerError(request, response); });
@@ -145,6 +147,13 @@ void SampleServer::answerApi(const httplib::Request& request, httplib::Response&
 void SampleServer::answerUpload(const httplib::Request& request, httplib::Response& response) {
     const auto file =
         withState([&](SampleState& state) { return state.uploads.find(request.matches[1].str()); });
+    answerFound(response, file ? file->bytes.get() : nullptr, file ? file->contentType : std::string());
+}
+
+void SampleServer::answerSharedFile(const httplib::Request& request, httplib::Response& response) {
+    // The library answers a Range request from the whole body, so downloads can resume.
+    const auto file =
+        withState([&](SampleState& state) { return state.sharedFiles.serve(request.matches[1].str()); });
     answerFound(response, file ? file->bytes.get() : nullptr, file ? file->contentType : std::string());
 }
 

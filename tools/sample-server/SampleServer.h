@@ -53,6 +53,7 @@ class SampleServer {
     void answerApi(const httplib::Request& request, httplib::Response& response,
                    const httplib::ContentReader& reader);
     void answerUpload(const httplib::Request& request, httplib::Response& response);
+    void answerSharedFile(const httplib::Request& request, httplib::Response& response);
     void answerPage(const httplib::Request& request, httplib::Response& response);
     void answerError(const httplib::Request& request, httplib::Response& response);
     void logRequest(const httplib::Request& request, const httplib::Response& response);

@@ -19,6 +19,33 @@ bool loadUploads(const std::filesystem::path& folder, UploadStore& uploads, std:
     return true;
 }
 
+bool loadApprovals(const std::filesystem::path& file, std::string_view baseUrl, ApprovalBook& approvals,
+                   std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    const core::Value data = readDataFile(file, baseUrl, error);
+    if (data.isNull()) return false;
+    if (!approvals.load(data, error)) {
+        *error = file.string() + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
+bool loadSharedFiles(const std::filesystem::path& folder, std::string_view baseUrl, SharedFileShelf& shelf,
+                     std::string* error) {
+    const std::filesystem::path file = folder / "files.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    const core::Value data = readDataFile(file, baseUrl, error);
+    if (data.isNull()) return false;
+    if (!shelf.load(data, folder / "files", error)) {
+        *error = file.string() + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SampleState::load(const std::filesystem::path& folder, std::string_view baseUrl, std::string* error) {
@@ -41,7 +68,9 @@ bool SampleState::load(const std::filesystem::path& folder, std::string_view bas
     }
     classes = classList;
     return pages.load(folder / "html", error) && loadUploads(folder / "upload", uploads, error) &&
-           posts.load(folder, baseUrl, error);
+           posts.load(folder, baseUrl, error) &&
+           loadApprovals(folder / "approvals.json", baseUrl, approvals, error) &&
+           loadSharedFiles(folder, baseUrl, sharedFiles, error);
 }
 
 core::Value SampleState::findClass(std::string_view classId) const {

@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "platform/core/Value.h"
+#include "tools/sample-server/ApprovalBook.h"
 #include "tools/sample-server/CaptchaBook.h"
 #include "tools/sample-server/LikeBook.h"
 #include "tools/sample-server/PostBook.h"
+#include "tools/sample-server/SharedFileShelf.h"
 #include "tools/sample-server/UploadStore.h"
 #include "tools/sample-server/UserDirectory.h"
 #include "tools/sample-server/WebPages.h"
@@ -22,6 +24,8 @@ namespace sample {
 //   html/*.html   the web pages
 //   upload/*      files served as if uploaded (sample avatars)
 //   notices.json, classspace.json, topics.json   the posts (see PostBook)
+//   approvals.json  application types, approvers and applications (optional)
+//   files.json    the file manager's shared files, in files/ (optional)
 struct SampleState {
     UserDirectory users;
     core::Value classes = core::Value::array();
@@ -31,6 +35,8 @@ struct SampleState {
     WebPages pages;
     core::Value feedback = core::Value::array();
     PostBook posts;
+    ApprovalBook approvals;
+    SharedFileShelf sharedFiles;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
 
