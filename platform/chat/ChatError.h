@@ -24,6 +24,10 @@ namespace chat {
 //   1012 the app has not registered with the service yet
 //   1013 the session ended: the same account logged in elsewhere, or log-off came first
 //   1014 the server answered a request with an error
+//   1015 the server sent a stanza larger than the client accepts
+//   1016 the server sent elements nested deeper than the client accepts
+//   1017 the server sent an element with more attributes than the client accepts
+//   1018 the server sent a text longer than the client accepts
 //   1030 a voice recording was too short
 struct ChatError {
     enum Code : int {
@@ -41,6 +45,10 @@ struct ChatError {
         NotRegistered = 1012,
         SessionEnded = 1013,
         RequestFailed = 1014,
+        StanzaTooLarge = 1015,
+        NestingTooDeep = 1016,
+        TooManyAttributes = 1017,
+        TextTooLong = 1018,
         RecordTooShort = 1030,
     };
 

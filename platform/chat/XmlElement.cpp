@@ -41,6 +41,18 @@ std::size_t characterLength(const std::string& text, std::size_t i) {
 
 }  // namespace
 
+XmlElement::~XmlElement() {
+    if (children_.empty()) return;
+    // Each element leaves here without children, so no destructor goes deeper than one level.
+    auto pending = std::move(children_);
+    while (!pending.empty()) {
+        auto element = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : element.children_) pending.push_back(std::move(child));
+        element.children_.clear();
+    }
+}
+
 std::string XmlElement::attribute(const std::string& name) const {
     for (const auto& [key, value] : attributes_) {
         if (key == name) return value;

@@ -12,6 +12,12 @@ class XmlElement {
     XmlElement() = default;
     explicit XmlElement(std::string name, std::string xmlns = {})
         : name_(std::move(name)), xmlns_(std::move(xmlns)) {}
+    XmlElement(const XmlElement&) = default;
+    XmlElement(XmlElement&&) noexcept = default;
+    XmlElement& operator=(const XmlElement&) = default;
+    XmlElement& operator=(XmlElement&&) noexcept = default;
+    // Takes the tree apart without recursion, however deep it is.
+    ~XmlElement();
 
     const std::string& name() const { return name_; }
     const std::string& xmlns() const { return xmlns_; }
@@ -23,6 +29,12 @@ class XmlElement {
     std::string attribute(const std::string& name) const;
     bool hasAttribute(const std::string& name) const;
     XmlElement& setAttribute(const std::string& name, std::string value);
+    // Adds an attribute without looking for one of the same name (the parser has refused
+    // repeats already).
+    void appendAttribute(std::string name, std::string value) {
+        attributes_.emplace_back(std::move(name), std::move(value));
+    }
+    void reserveAttributes(std::size_t count) { attributes_.reserve(count); }
 
     const std::string& text() const { return text_; }
     XmlElement& setText(std::string text);

@@ -225,10 +225,14 @@ void XmppClient::onSocketError() {
 
 void XmppClient::onReadyRead() {
     if (phase_ == Phase::Closed) return;
+    auto generation = reader_.generation();
     auto events = reader_.feed(socket_->readAll());
     for (const auto& event : events) {
         handle(event);
         if (phase_ == Phase::Closed) return;
+        // A stream restarted (STARTTLS, SASL) begins with the server's next bytes: whatever
+        // came behind <proceed/> in the same read was plaintext and must not pass as encrypted.
+        if (reader_.generation() != generation) return;
     }
 }
 
@@ -238,7 +242,11 @@ void XmppClient::handle(const XmlStanzaReader::Event& event) {
         case Kind::StreamOpened:
             break;
         case Kind::Error:
-            finish({ChatError::ProtocolError, "The chat server sent malformed data: " + event.error});
+            if (event.code == ChatError::ProtocolError || event.code == 0) {
+                finish({ChatError::ProtocolError, "The chat server sent malformed data: " + event.error});
+            } else {
+                finish({event.code, "The chat server sent " + event.error + "; the connection was closed."});
+            }
             break;
         case Kind::StreamClosed:
             write("</stream:stream>");

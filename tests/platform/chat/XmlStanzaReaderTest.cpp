@@ -5,6 +5,7 @@
 
 namespace {
 
+using chat::ChatError;
 using chat::XmlElement;
 using chat::XmlStanzaReader;
 using Kind = XmlStanzaReader::Event::Kind;
@@ -126,6 +127,120 @@ TEST(XmlElement, MendsTextThatIsNotUtf8) {
         ASSERT_EQ(events[0].kind, Kind::Element) << events[0].error;
         EXPECT_EQ(events[0].element.text(), c.out);
     }
+}
+
+}  // namespace
+
+namespace {
+
+QByteArray repeated(const QByteArray& piece, int times) {
+    QByteArray out;
+    out.reserve(piece.size() * times);
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
+// Attributes of distinct names (a parser refuses a repeated one at once).
+QByteArray attributes(int count) {
+    QByteArray out;
+    for (int i = 0; i < count; ++i) out += " a" + QByteArray::number(i) + "='1'";
+    return out;
+}
+
+struct Hostile {
+    const char* name;
+    QByteArray bytes;
+    int code;
+};
+
+std::vector<Hostile> hostileInputs() {
+    return {
+        {"50 MB stanza",
+         kOpen + "<message>" + repeated("<b>" + QByteArray(1000, 'x') + "</b>", 50'000) + "</message>",
+         ChatError::StanzaTooLarge},
+        {"50 MB text", kOpen + "<message><body>" + QByteArray(50 << 20, 'x') + "</body></message>",
+         ChatError::TextTooLong},
+        {"50 MB of attribute value", kOpen + "<message a='" + QByteArray(50 << 20, 'x') + "'/>",
+         ChatError::StanzaTooLarge},
+        {"50 MB stream header", "<stream:stream a='" + QByteArray(50 << 20, 'x') + "'>",
+         ChatError::StanzaTooLarge},
+        {"1,000,000 nested levels", kOpen + repeated("<a>", 1'000'000), ChatError::NestingTooDeep},
+        {"100,000 nested levels closed", kOpen + repeated("<a>", 100'000) + repeated("</a>", 100'000),
+         ChatError::NestingTooDeep},
+        {"100,000 attributes on the stream",
+         "<stream:stream xmlns:stream='http://etherx.jabber.org/streams'" + attributes(100'000) + ">",
+         ChatError::TooManyAttributes},
+        {"100,000 attributes on a stanza", kOpen + "<message" + attributes(100'000) + "/>",
+         ChatError::TooManyAttributes},
+        {"long text", kOpen + "<message><body>" + QByteArray(600 * 1024, 'x'), ChatError::TextTooLong},
+        {"long CDATA", kOpen + "<message><body><![CDATA[" + QByteArray(600 * 1024, 'x'),
+         ChatError::TextTooLong},
+        {"long text between stanzas", kOpen + QByteArray(600 * 1024, ' '), ChatError::TextTooLong},
+        {"comment", kOpen + "<!-- a -->", ChatError::ProtocolError},
+        {"processing instruction", kOpen + "<?evil x?>", ChatError::ProtocolError},
+    };
+}
+
+TEST(XmlStanzaReaderLimits, HostileInputEndsTheStreamWhateverTheReads) {
+    for (const auto& c : hostileInputs()) {
+        for (int piece : {0, 4096, 65536}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            XmlStanzaReader reader;
+            std::vector<XmlStanzaReader::Event> events;
+            int step = piece == 0 ? static_cast<int>(c.bytes.size()) : piece;
+            for (qsizetype at = 0;
+                 at < c.bytes.size() && (events.empty() || events.back().kind != Kind::Error); at += step) {
+                for (auto& e : reader.feed(c.bytes.mid(at, step))) events.push_back(std::move(e));
+            }
+            ASSERT_FALSE(events.empty());
+            EXPECT_EQ(events.back().kind, Kind::Error);
+            EXPECT_EQ(events.back().code, c.code) << events.back().error;
+            EXPECT_TRUE(reader.feed("<message/>").empty()) << "nothing is read after the error";
+        }
+    }
+}
+
+TEST(XmlStanzaReaderLimits, StanzasBeforeTheViolationStillCount) {
+    XmlStanzaReader reader;
+    auto events = reader.feed(kOpen + "<message id='1'/>" + "<message" + attributes(1000) + "/>");
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].element.attribute("id"), "1");
+    EXPECT_EQ(events[2].code, ChatError::TooManyAttributes);
+}
+
+TEST(XmlStanzaReaderLimits, WhatStaysWithinTheLimitsIsRead) {
+    // Just under each limit, and the size counted per stanza, not per stream.
+    QByteArray body(500 * 1024, 'x');
+    QByteArray stream = kOpen;
+    for (int i = 0; i < 3; ++i) stream += "<message><body>" + body + "</body></message> ";
+    stream += "<iq" + attributes(60) + "/>";
+    stream += "<a>" + repeated("<b>", 60) + "<![CDATA[<x>]]]>" + repeated("</b>", 60) + "</a>";
+    XmlStanzaReader reader;
+    std::vector<XmlStanzaReader::Event> events;
+    for (qsizetype at = 0; at < stream.size(); at += 1000) {
+        for (auto& e : reader.feed(stream.mid(at, 1000))) events.push_back(std::move(e));
+    }
+    ASSERT_EQ(events.size(), 6u);
+    for (const auto& e : events) EXPECT_NE(e.kind, Kind::Error) << e.error;
+    EXPECT_EQ(events[3].element.childText("body").size(), body.size());
+    const XmlElement* deepest = &events[5].element;
+    while (!deepest->children().empty()) deepest = &deepest->children().front();
+    EXPECT_EQ(deepest->text(), "<x>]");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(XmlElement, DeepTreeIsDestroyedWithoutRecursion) {
+    XmlElement top("a");
+    for (int i = 0; i < 1'000'000; ++i) {
+        XmlElement parent("a");
+        parent.addChild(std::move(top));
+        top = std::move(parent);
+    }
+    top = XmlElement("done");  // the old tree goes here; recursion would overflow the stack
+    EXPECT_EQ(top.name(), "done");
 }
 
 }  // namespace

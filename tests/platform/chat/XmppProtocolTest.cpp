@@ -64,6 +64,13 @@ TEST_F(XmppProtocolTest, PlainLoginToALoopbackServerWithoutEncryption) {
     EXPECT_EQ(credentials, QByteArray("\0zel1\0pass word", 15));
 }
 
+std::string repeated(const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 struct Broken {
     const char* name;
     std::vector<Step> script;
@@ -71,6 +78,8 @@ struct Broken {
 };
 
 TEST_F(XmppProtocolTest, BrokenOrHostileServersFailTheLoginWithTheirReason) {
+    std::string attributes;
+    for (int i = 0; i < 100'000; ++i) attributes += " a" + std::to_string(i) + "='1'";
     const Broken cases[] = {
         {"malformed XML",
          {{"<stream:stream", kHeader + "<stream:features><a></b>"}},
@@ -114,6 +123,20 @@ TEST_F(XmppProtocolTest, BrokenOrHostileServersFailTheLoginWithTheirReason) {
            "<jid>zel1@localhost/x</jid></bind></iq>" +
                std::string("<iq type='result' id='q1' from='mallory@localhost'/>")}},
          ChatError::ServerTimeout},
+        {"50 MB features",
+         {{"<stream:stream",
+           kHeader + "<stream:features>" + repeated("<x>" + std::string(1000, 'x') + "</x>", 50'000)}},
+         ChatError::StanzaTooLarge},
+        {"1,000,000 nested levels",
+         {{"<stream:stream", kHeader + repeated("<a>", 1'000'000)}},
+         ChatError::NestingTooDeep},
+        {"100,000 attributes on the stream",
+         {{"<stream:stream",
+           "<stream:stream xmlns:stream='http://etherx.jabber.org/streams'" + attributes + ">"}},
+         ChatError::TooManyAttributes},
+        {"1 MB text",
+         {{"<stream:stream", kHeader + "<stream:features>" + std::string(1 << 20, 'x')}},
+         ChatError::TextTooLong},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,6 +147,24 @@ TEST_F(XmppProtocolTest, BrokenOrHostileServersFailTheLoginWithTheirReason) {
         EXPECT_EQ(outcome.error->code, c.code) << outcome.error->description;
         EXPECT_FALSE(service_->isLoggedIn());
     }
+}
+
+TEST_F(XmppProtocolTest, PlaintextBehindProceedIsNotTakenAsEncrypted) {
+    // The classic STARTTLS injection: a stream error written behind <proceed/> in the same
+    // packet. Handled, it would end the login as refused (1005); it must be dropped, so the
+    // login fails on the TLS handshake that the server cannot do (1008).
+    ScriptedXmppServer server({
+        {"<stream:stream",
+         kHeader + "<stream:features><starttls xmlns='urn:ietf:params:xml:ns:xmpp-tls'/></stream:features>"},
+        {"<starttls",
+         "<proceed xmlns='urn:ietf:params:xml:ns:xmpp-tls'/><stream:error><host-unknown "
+         "xmlns='urn:ietf:params:xml:ns:xmpp-streams'/></stream:error>"},
+        {"\x16\x03", "not TLS\r\n"},
+    });
+    auto outcome = loginAgainst(server);
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, ChatError::InsecureConnection) << outcome.error->description;
 }
 
 TEST_F(XmppProtocolTest, AccountDisabledCarriesTheServersText) {
