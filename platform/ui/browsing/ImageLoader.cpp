@@ -44,20 +44,15 @@ bool looksLikePicture(const std::string& bytes) {
     return reader.canRead() && reader.size().isValid();
 }
 
-// Decodes unless nobody wants the picture any more.
-ImagePtr decodeIfWanted(std::string_view bytes, const ShownSize& shown, const std::atomic<bool>& wanted,
-                        std::atomic<long>& count) {
-    if (!wanted.load()) return nullptr;
-    ++count;
-    return Image::fromData(bytes, shown);
-}
-
 }  // namespace
 
-struct ImageLoader::Outcome {
+// One job's share of a decode: the picture, or nothing (with why).
+struct ImageLoader::Decoded {
+    std::string key;
+    long jobId = 0;
     ImagePtr image;
-    bool missing = false;  // no bytes to decode (nothing on disk yet), or nobody wanted them
-    std::string path;
+    bool attempted = false;  // false: nobody wanted it any more, or the bytes are no picture
+    bool notPicture = false;
 };
 
 ImageLoader& ImageLoader::shared() {
@@ -96,9 +91,10 @@ ImageLoader::Ticket ImageLoader::load(const std::string& url, const ShownSize& s
     job.waiters[ticket] = std::move(completion);
     ticketKeys_[ticket] = key;
     if (isNew) {
+        job.id = nextJob_++;
         job.url = url;
         job.shown = shown;
-        decodeFromFile(key, job);
+        attach(url, key);
     }
     return ticket;
 }
@@ -116,45 +112,44 @@ void ImageLoader::cancel(Ticket ticket) {
     jobs_.erase(job);
 }
 
+void ImageLoader::attach(const std::string& url, const std::string& key) {
+    auto [it, isNew] = sources_.try_emplace(url);
+    Source& source = it->second;
+    source.waiting.insert(key);
+    if (isNew) return read(url);
+    if (source.stage == Source::Stage::Ready && !source.decoding) decodeWaiting(url);
+}
+
 // A local file, or the disk cache's copy of a web picture.
-void ImageLoader::decodeFromFile(const std::string& key, Job& job) {
-    const auto local = localPath(job.url);
-    std::string path = local ? *local : cache_.diskPath(job.url);
-    core::BackgroundQueue::run<Outcome>(
-        [path, shown = job.shown, wanted = job.wanted, count = decodes_] {
-            Outcome out;
-            out.path = path;
-            auto bytes = wanted->load() ? core::files::readAll(path) : std::nullopt;
-            if (!bytes) {
-                out.missing = true;
-                return out;
-            }
-            out.image = decodeIfWanted(*bytes, shown, *wanted, *count);
-            return out;
-        },
-        [this, key](Outcome outcome) { decoded(key, std::move(outcome)); });
+void ImageLoader::read(const std::string& url) {
+    const auto local = localPath(url);
+    std::string path = local ? *local : cache_.diskPath(url);
+    core::BackgroundQueue::run<std::optional<std::string>>(
+        [path] { return core::files::readAll(path); },
+        [this, url](std::optional<std::string> bytes) { wasRead(url, std::move(bytes)); });
 }
 
-void ImageLoader::decoded(const std::string& key, Outcome outcome) {
-    auto it = jobs_.find(key);
-    if (it == jobs_.end()) return;  // cancelled meanwhile
-    Job& job = it->second;
-    if (outcome.image) {
-        cache_.storeInMemory(key, outcome.image);
-        return finish(key, outcome.image, {});
+// Forgets the keys whose jobs were cancelled; true when somebody still waits.
+bool ImageLoader::dropCancelled(Source& source) const {
+    std::erase_if(source.waiting, [&](const std::string& key) { return !jobs_.count(key); });
+    return !source.waiting.empty();
+}
+
+void ImageLoader::wasRead(const std::string& url, std::optional<std::string> bytes) {
+    auto found = sources_.find(url);
+    if (found == sources_.end()) return;
+    Source& source = found->second;
+    if (!dropCancelled(source)) {
+        sources_.erase(url);
+        return;
     }
-    if (localPath(job.url)) return finish(key, nullptr, "cannot read the picture at " + outcome.path);
-    if (job.downloaded) return finish(key, nullptr, "the reply is not a picture");
-    // Not on disk yet, or a cached file that no longer decodes: fetch it again.
-    if (!outcome.missing) cache_.removeFromDisk(job.url);
-    awaitDownload(job.url, key);
-}
-
-void ImageLoader::awaitDownload(const std::string& url, const std::string& key) {
-    auto& keys = awaiting_[url];
-    const bool first = keys.empty();
-    keys.insert(key);
-    if (!first) return;
+    if (bytes) {
+        source.stage = Source::Stage::Ready;
+        source.bytes = std::make_shared<const std::string>(std::move(*bytes));
+        return decodeWaiting(url);
+    }
+    if (auto local = localPath(url)) return failAll(url, "cannot read the picture at " + *local);
+    source.stage = Source::Stage::Downloading;
     queue_.push_back(url);
     pump();
 }
@@ -164,10 +159,10 @@ void ImageLoader::pump() {
         std::string url = queue_.front();
         queue_.pop_front();
         // Everyone who asked has cancelled meanwhile: nothing is sent.
-        auto& keys = awaiting_[url];
-        std::erase_if(keys, [&](const std::string& key) { return !jobs_.count(key); });
-        if (keys.empty()) {
-            awaiting_.erase(url);
+        auto source = sources_.find(url);
+        if (source == sources_.end()) continue;
+        if (!dropCancelled(source->second)) {
+            sources_.erase(source);
             continue;
         }
         ++running_;
@@ -178,69 +173,120 @@ void ImageLoader::pump() {
 void ImageLoader::download(const std::string& url) {
     auto done = [this, url](int status, const std::string& body) {
         --running_;
-        if (status < 200 || status >= 300) {
-            finishAwaiting(url, "HTTP status " + std::to_string(status));
-        } else {
-            downloaded(url, std::make_shared<const std::string>(body));
-        }
+        downloaded(url, status, body,
+                   status >= 200 && status < 300 ? "" : "HTTP status " + std::to_string(status));
         pump();
     };
     auto failed = [this, url](const net::Failure& failure) {
         --running_;
-        finishAwaiting(url, failure.description.empty() ? "download failed" : failure.description);
+        downloaded(url, 0, {}, failure.description.empty() ? "download failed" : failure.description);
         pump();
     };
     net::HttpClient::shared().get(url, kTimeoutSeconds, done, failed);
 }
 
-// Bytes that look like a picture go to disk even when nobody waits any more (the next ask
-// finds them); each size still wanted is decoded from them.
-void ImageLoader::downloaded(const std::string& url, std::shared_ptr<const std::string> bytes) {
-    auto keys = awaiting_.extract(url);
+void ImageLoader::downloaded(const std::string& url, int, const std::string& body, const std::string& error) {
+    if (!error.empty()) return failAll(url, error);
+    auto found = sources_.find(url);
+    if (found == sources_.end()) return;
+    Source& source = found->second;
+    source.stage = Source::Stage::Ready;
+    source.bytes = std::make_shared<const std::string>(body);
+    source.fromNetwork = true;
+    // Even with nobody waiting any more, the bytes are checked and kept for the next ask.
+    decodeWaiting(url);
+}
+
+// Decodes the bytes at hand for every job waiting for them, off the main thread. Network
+// bytes are first checked to start like a picture and kept on disk unless nothing decodes.
+void ImageLoader::decodeWaiting(const std::string& url) {
+    auto found = sources_.find(url);
+    if (found == sources_.end()) return;
+    Source& source = found->second;
+    dropCancelled(source);
+    const bool mustStore = source.fromNetwork && !source.stored;
+    if (source.waiting.empty() && !mustStore) {
+        sources_.erase(url);
+        return;
+    }
     struct Wanted {
         std::string key;
+        long id;
         ShownSize shown;
         std::shared_ptr<std::atomic<bool>> wanted;
     };
     std::vector<Wanted> wanted;
-    if (!keys.empty()) {
-        for (const auto& key : keys.mapped()) {
-            auto it = jobs_.find(key);
-            if (it == jobs_.end()) continue;
-            it->second.downloaded = true;
-            wanted.push_back({key, it->second.shown, it->second.wanted});
-        }
+    for (const auto& key : source.waiting) {
+        const Job& job = jobs_.at(key);
+        wanted.push_back({key, job.id, job.shown, job.wanted});
     }
-    using Results = std::vector<std::pair<std::string, ImagePtr>>;
-    core::BackgroundQueue::run<Results>(
-        [cache = &cache_, url, bytes, wanted, count = decodes_] {
-            Results results;
-            if (!looksLikePicture(*bytes)) return results;
+    source.waiting.clear();
+    source.decoding = true;
+    core::BackgroundQueue::run<std::vector<Decoded>>(
+        [cache = &cache_, url, bytes = source.bytes, mustStore, wanted, count = decodes_] {
+            std::vector<Decoded> results;
+            const bool picture = !mustStore || looksLikePicture(*bytes);
             bool anyDecoded = false, anyFailed = false;
             for (const auto& w : wanted) {
-                if (!w.wanted->load()) continue;
-                ImagePtr image = decodeIfWanted(*bytes, w.shown, *w.wanted, *count);
-                (image ? anyDecoded : anyFailed) = true;
-                results.emplace_back(w.key, std::move(image));
+                Decoded d{w.key, w.id, nullptr, false, !picture};
+                if (picture && w.wanted->load()) {
+                    ++*count;
+                    d.attempted = true;
+                    d.image = Image::fromData(*bytes, w.shown);
+                    (d.image ? anyDecoded : anyFailed) = true;
+                }
+                results.push_back(std::move(d));
             }
-            if (anyDecoded || !anyFailed) cache->storeOnDisk(url, *bytes);
+            if (mustStore && picture && (anyDecoded || !anyFailed)) cache->storeOnDisk(url, *bytes);
             return results;
         },
-        [this, wanted](Results results) {
-            for (const auto& w : wanted) {
-                auto found = std::find_if(results.begin(), results.end(),
-                                          [&](const auto& r) { return r.first == w.key; });
-                Outcome outcome;
-                if (found != results.end()) outcome.image = found->second;
-                decoded(w.key, std::move(outcome));
-            }
-        });
+        [this, url](std::vector<Decoded> results) { wereDecoded(url, std::move(results)); });
 }
 
-void ImageLoader::finishAwaiting(const std::string& url, const std::string& error) {
-    auto keys = awaiting_.extract(url);
-    if (keys.empty()) return;
-    for (const auto& key : keys.mapped()) finish(key, nullptr, error);
+void ImageLoader::wereDecoded(const std::string& url, std::vector<Decoded> results) {
+    auto found = sources_.find(url);
+    if (found == sources_.end()) return;
+    Source& source = found->second;
+    source.decoding = false;
+    source.stored = true;
+    bool staleOnDisk = false;
+    for (Decoded& d : results) {
+        auto job = jobs_.find(d.key);
+        // Cancelled meanwhile (perhaps asked for again since, by a job of its own).
+        if (job == jobs_.end() || job->second.id != d.jobId) continue;
+        if (d.image) {
+            cache_.storeInMemory(d.key, d.image);
+            finish(d.key, d.image, {});
+        } else if (d.notPicture || (d.attempted && source.fromNetwork)) {
+            finish(d.key, nullptr, "the reply is not a picture");
+        } else if (d.attempted) {
+            // A file that no longer decodes: a local one is an error, a cached one is fetched again.
+            if (auto local = localPath(url)) {
+                finish(d.key, nullptr, "cannot read the picture at " + *local);
+            } else {
+                staleOnDisk = true;
+                source.waiting.insert(d.key);
+            }
+        }
+    }
+    if (staleOnDisk) {
+        cache_.removeFromDisk(url);
+        source.stage = Source::Stage::Downloading;
+        source.bytes.reset();
+        queue_.push_back(url);
+        return pump();
+    }
+    if (source.waiting.empty()) {
+        sources_.erase(url);
+    } else {
+        decodeWaiting(url);
+    }
+}
+
+void ImageLoader::failAll(const std::string& url, const std::string& error) {
+    auto source = sources_.extract(url);
+    if (source.empty()) return;
+    for (const auto& key : source.mapped().waiting) finish(key, nullptr, error);
 }
 
 void ImageLoader::finish(const std::string& key, const ImagePtr& image, const std::string& error) {

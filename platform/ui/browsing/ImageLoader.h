@@ -5,9 +5,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/ui/base/Image.h"
 #include "platform/ui/base/ShownSize.h"
@@ -77,13 +79,23 @@ class ImageLoader {
   private:
     // One picture at one shown size, and who waits for it.
     struct Job {
+        long id = 0;  // tells this job's results from those of an earlier one for the same key
         std::string url;
         ShownSize shown;
         std::map<Ticket, Completion> waiters;
         std::shared_ptr<std::atomic<bool>> wanted = std::make_shared<std::atomic<bool>>(true);
-        bool downloaded = false;  // decoding the bytes just fetched: a failure is final
     };
-    struct Outcome;
+    // One URL's bytes: read from disk, else downloaded, then decoded for every job that waits
+    // for them. Jobs that come while the bytes are at hand are decoded from the same bytes.
+    struct Source {
+        enum class Stage { Reading, Downloading, Ready } stage = Stage::Reading;
+        std::set<std::string> waiting;  // keys of the jobs not yet handed to a decode
+        std::shared_ptr<const std::string> bytes;
+        bool fromNetwork = false;
+        bool stored = false;    // network bytes: checked and kept on disk
+        bool decoding = false;  // a decode of these bytes is running
+    };
+    struct Decoded;
     using Apply = std::function<void(View&, const ImagePtr&)>;
     // A view's requests are told apart by what they set: the image, or a button's image or
     // background image for a state.
@@ -92,23 +104,27 @@ class ImageLoader {
 
     void bind(View& view, unsigned slot, const std::string& url, const ShownSize& shown, ImagePtr placeholder,
               Completion completion, Apply apply);
-    void decodeFromFile(const std::string& key, Job& job);
-    void decoded(const std::string& key, Outcome outcome);
-    void awaitDownload(const std::string& url, const std::string& key);
+    void attach(const std::string& url, const std::string& key);
+    void read(const std::string& url);
+    void wasRead(const std::string& url, std::optional<std::string> bytes);
     void pump();
     void download(const std::string& url);
-    void downloaded(const std::string& url, std::shared_ptr<const std::string> bytes);
+    void downloaded(const std::string& url, int status, const std::string& body, const std::string& error);
+    void decodeWaiting(const std::string& url);
+    void wereDecoded(const std::string& url, std::vector<Decoded> results);
+    bool dropCancelled(Source& source) const;
+    void failAll(const std::string& url, const std::string& error);
     void finish(const std::string& key, const ImagePtr& image, const std::string& error);
-    void finishAwaiting(const std::string& url, const std::string& error);
 
     ImageCache& cache_;
     int maxDownloads_ = 3;
     int running_ = 0;
     Ticket nextTicket_ = 1;
+    long nextJob_ = 1;
     std::shared_ptr<std::atomic<long>> decodes_ = std::make_shared<std::atomic<long>>(0);
-    std::map<std::string, Job> jobs_;                        // by cache key
-    std::map<std::string, std::set<std::string>> awaiting_;  // URL -> cache keys waiting for its bytes
-    std::deque<std::string> queue_;                          // URLs to download
+    std::map<std::string, Job> jobs_;        // by cache key
+    std::map<std::string, Source> sources_;  // by URL
+    std::deque<std::string> queue_;          // URLs to download
     std::map<Ticket, std::string> ticketKeys_;
     std::map<ViewSlot, Ticket> viewTickets_;
 };

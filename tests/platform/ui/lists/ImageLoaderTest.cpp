@@ -170,6 +170,21 @@ TEST_F(ImageLoaderTest, ACancelledRequestIsNotDecoded) {
     EXPECT_EQ(cache.memoryCost(), 0u);
 }
 
+// A screen that sets the same picture several times in a row (building, then refreshing)
+// cancels and asks again at once: what the cancelled requests find (nothing on disk yet) must
+// not be taken for the last request's answer.
+TEST_F(ImageLoaderTest, AskingAgainRightAfterCancellingGetsThePicture) {
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = "/again" + std::to_string(i) + ".png";
+        server.answerPath(path, Reply::raw(png(6, 6), "image/png"));
+        Outcome out;
+        for (int ask = 0; ask < 3; ++ask) loader.setImage(*view, url(path), placeholder, out.record());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return out.calls == 1; })) << path;
+        ASSERT_TRUE(out.image) << path << ": " << out.error;
+        EXPECT_EQ(view->image()->pixelSize(), (Size{6, 6}));
+    }
+}
+
 TEST_F(ImageLoaderTest, FailuresKeepThePlaceholderReportTheReasonAndLeaveNothingOnDisk) {
     server.answerPath("/missing.png", Reply::httpStatus(404, "no"));
     server.answerPath("/page.png", Reply::raw("<html>error</html>", "text/html"));
