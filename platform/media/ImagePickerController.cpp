@@ -105,9 +105,9 @@ void ImagePickerController::loadView() {
     auto cancelButton = ui::View::create<ui::Button>(ui::Rect(frame.width() - 70, 20, 60, 44));
     cancelButton->setTitle("取消");
     cancelButton->setTitleColor(ui::Color::rgb255(0, 122, 255));
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<ImagePickerController>();
     cancelButton->addTarget(ui::ControlEventTouchUpInside, [weak] {
-        if (auto self = std::static_pointer_cast<ImagePickerController>(weak.lock())) self->cancel();
+        if (auto self = weak.lock()) self->cancel();
     });
     root->addSubview(cancelButton);
 
@@ -123,7 +123,7 @@ void ImagePickerController::loadView() {
         row->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
         row->setTitleEdgeInsets({0, 15, 0, 0});
         row->addTarget(ui::ControlEventTouchUpInside, [weak, i] {
-            if (auto self = std::static_pointer_cast<ImagePickerController>(weak.lock())) self->pickAsset(i);
+            if (auto self = weak.lock()) self->pickAsset(i);
         });
         list->addSubview(row);
     }

@@ -3,9 +3,9 @@
 #include "platform/chat/ChatService.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Strings.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/overlays/ProgressHUD.h"
-#include "platform/ui/base/Screen.h"
 #include "src/account/AccountRegistViewController.h"
 #include "src/account/PasswordRule.h"
 #include "src/account/verifyTypeSelectViewController.h"
@@ -46,10 +46,6 @@ std::string AccountLoginViewController::chatAccountName(const std::string& useri
     return "zel" + userid;
 }
 
-std::shared_ptr<AccountLoginViewController> AccountLoginViewController::self() {
-    return std::static_pointer_cast<AccountLoginViewController>(shared_from_this());
-}
-
 void AccountLoginViewController::viewDidLoad() {
     // The base takes the back button off stack roots; this root keeps it to close itself.
     const ui::BarButtonItemPtr backItem = navigationItem().leftBarButtonItem();
@@ -63,7 +59,7 @@ void AccountLoginViewController::viewDidLoad() {
 
     const double width = ui::Screen::bounds().width();
     ui::View* root = view().get();
-    std::weak_ptr<AccountLoginViewController> weak = self();
+    auto weak = weakSelf<AccountLoginViewController>();
 
     _textFiledName = registerLogInCommonUI::createTextfield(root, "请输入手机号或用户名");
     _textFiledName->setFrame(ui::Rect(20, 15, width - 40, 50));
@@ -139,7 +135,7 @@ void AccountLoginViewController::OK() {
         {"username", _textFiledName->text()},
         {"password", _textPass->text()},
     });
-    auto screen = self();
+    auto screen = sharedSelf<AccountLoginViewController>();
     netApi::publicRequestWithValue(form, "userlogin", 0, [screen](std::shared_ptr<ZPResponse> response) {
         screen->loginReplied(response);
     });
@@ -168,7 +164,7 @@ void AccountLoginViewController::loginReplied(const std::shared_ptr<ZPResponse>&
     }
     // Still logged in as someone else from an earlier sign-in: that account goes first, so the
     // new user does not read the other one's messages.
-    auto screen = self();
+    auto screen = sharedSelf<AccountLoginViewController>();
     chat.asyncLogoff(false, [screen, account, password, info](const std::optional<chat::ChatError>&) {
         screen->loginChatWithUsername(account, password, info);
     });
@@ -176,7 +172,7 @@ void AccountLoginViewController::loginReplied(const std::shared_ptr<ZPResponse>&
 
 void AccountLoginViewController::loginChatWithUsername(const std::string& username,
                                                        const std::string& password, const core::Value& info) {
-    auto screen = self();
+    auto screen = sharedSelf<AccountLoginViewController>();
     chat::ChatService::shared().asyncLogin(
         username, password,
         [screen, info](const core::Value& loginInfo, const std::optional<chat::ChatError>& error) {

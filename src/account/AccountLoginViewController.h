@@ -66,7 +66,6 @@ class AccountLoginViewController : public BasicViewController,
 
   private:
     void loginReplied(const std::shared_ptr<ZPResponse>& response);
-    std::shared_ptr<AccountLoginViewController> self();
 
     std::shared_ptr<ui::TextField> _textFiledName;
     std::shared_ptr<ui::TextField> _textPass;

@@ -1,7 +1,7 @@
 #include "src/account/AccountRegistViewController.h"
 
-#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "src/account/PasswordRule.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/controllers/registerLogInCommonUI.h"
@@ -45,8 +45,7 @@ void AccountRegistViewController::viewDidLoad() {
 
     _btnOK = registerLogInCommonUI::createBtnWithText(root, "确 定");
     _btnOK->setFrame(ui::Rect(name.x(), _labelText->frame().maxY() + 16, name.width(), name.height()));
-    std::weak_ptr<AccountRegistViewController> weak =
-        std::static_pointer_cast<AccountRegistViewController>(shared_from_this());
+    std::weak_ptr<AccountRegistViewController> weak = sharedSelf<AccountRegistViewController>();
     _btnOK->addTarget(ui::ControlEventTouchUpInside, [weak] {
         if (auto screen = weak.lock()) screen->OK();
     });
@@ -75,7 +74,7 @@ void AccountRegistViewController::OK() {
         {"password", _textPass->text()},
         {"deviceid", StaticUtils::getDeviceID()},
     });
-    auto screen = std::static_pointer_cast<AccountRegistViewController>(shared_from_this());
+    auto screen = sharedSelf<AccountRegistViewController>();
     netApi::publicRequestWithValue(form, "userregister", 0, [screen](std::shared_ptr<ZPResponse> response) {
         screen->registerReplied(response);
     });

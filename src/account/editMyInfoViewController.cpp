@@ -3,10 +3,10 @@
 #include <chrono>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/view/Animation.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
-#include "platform/ui/base/Screen.h"
+#include "platform/ui/view/Animation.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/CreationUIItemHelper.h"
@@ -43,10 +43,6 @@ void editMyInfoViewController::registerScreen() {
     });
 }
 
-std::weak_ptr<editMyInfoViewController> editMyInfoViewController::weakEditor() {
-    return std::static_pointer_cast<editMyInfoViewController>(shared_from_this());
-}
-
 void editMyInfoViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
     setTitle("编辑资料");
@@ -67,7 +63,7 @@ void editMyInfoViewController::viewDidLoad() {
     _viewTable->setTableHeaderView(_viewHeaer);
 
     auto footer = ui::View::create(ui::Rect(0, 0, width, 100));
-    auto weak = weakEditor();
+    auto weak = weakSelf<editMyInfoViewController>();
     _btnSave = createButton(
         footer.get(), "", "",
         [weak](ui::Button&) {
@@ -87,7 +83,7 @@ void editMyInfoViewController::viewDidLoad() {
 
 void editMyInfoViewController::getdata() {
     ui::ProgressHUD::show();
-    auto weak = weakEditor();
+    auto weak = weakSelf<editMyInfoViewController>();
     netApi::publicRequestWithValue(
         core::Value::dictionary(), "getuserinfo", 0, [weak](std::shared_ptr<ZPResponse> response) {
             auto self = weak.lock();
@@ -135,7 +131,7 @@ void editMyInfoViewController::save() {
     ui::ProgressHUD::show();
     core::Value form = core::Value::dictionary(
         {{"name", name}, {"nickname", nickname}, {"mobile", mobile}, {"email", email}});
-    auto weak = weakEditor();
+    auto weak = weakSelf<editMyInfoViewController>();
     netApi::publicRequestWithValue(form, "userupdate", 0, [weak](std::shared_ptr<ZPResponse> response) {
         if (!response || response->code != "200") {
             ui::ProgressHUD::dismissWithError(messageOr(response, "修改资料失败"));
@@ -179,7 +175,7 @@ void editMyInfoViewController::didFinishPickingMedia(media::ImagePickerControlle
         return;
     }
     ui::ProgressHUD::show();
-    auto weak = weakEditor();
+    auto weak = weakSelf<editMyInfoViewController>();
     netApi::updateImagesWith(core::Value::dictionary({{"type", "1"}}), {jpeg}, "imageFile", "upfilelist", 0,
                              [weak](std::shared_ptr<ZPResponse> response) {
                                  if (!response || response->code != "200") {
@@ -212,7 +208,7 @@ ui::TableViewCellPtr editMyInfoViewController::cellForRow(ui::TableView& table, 
                                      ui::TextAlignment::Left, ui::Rect(93, 8, width - 103, 30), 0);
         field->setFont(cell->textLabel()->font());
         field->setTag(kFieldTag);
-        auto weak = weakEditor();
+        auto weak = weakSelf<editMyInfoViewController>();
         auto use = createButton(
             cell->contentView(), "", "",
             [weak](ui::Button&) {

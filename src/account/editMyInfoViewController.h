@@ -79,7 +79,6 @@ class editMyInfoViewController : public BasicViewController,
     // for it (a cell scrolled away keeps nothing).
     std::string valueForRow(const ui::IndexPath& path) const;
     std::optional<ui::IndexPath> pathOfField(const ui::TextField& field) const;
-    std::weak_ptr<editMyInfoViewController> weakEditor();
 
     std::shared_ptr<meHeaderView> _viewHeaer;
     core::Value _dicData = core::Value::dictionary();

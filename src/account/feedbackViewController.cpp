@@ -1,8 +1,8 @@
 #include "src/account/feedbackViewController.h"
 
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
-#include "platform/ui/base/Screen.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/help/CreationUIItemHelper.h"
@@ -44,7 +44,7 @@ void feedbackViewController::getListData() {
     }
     _sending = true;
     ui::ProgressHUD::show();
-    auto self = std::static_pointer_cast<feedbackViewController>(shared_from_this());
+    auto self = sharedSelf<feedbackViewController>();
     const auto form = core::Value::dictionary({{"content", text}});
     netApi::publicRequestWithValue(form, "addfeedback", 0, [self](std::shared_ptr<ZPResponse> response) {
         self->_sending = false;

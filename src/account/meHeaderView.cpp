@@ -1,7 +1,7 @@
 #include "src/account/meHeaderView.h"
 
-#include "platform/ui/browsing/ImageLoader.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/browsing/ImageLoader.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIViewAdditions.h"
@@ -46,11 +46,11 @@ void meHeaderView::didCreate() {
         this, "me_edit",
         ui::Rect(UIViewAdditions::right(*_labelEdit) + 7, UIViewAdditions::top(*_labelEdit) - 3, 21, 21));
 
-    std::weak_ptr<ui::View> weakSelf = weak_from_this();
+    auto weak = weakSelf<meHeaderView>();
     _btnAllTouched = createButton(
         this, "", "",
-        [weakSelf](ui::Button&) {
-            if (auto self = std::static_pointer_cast<meHeaderView>(weakSelf.lock())) self->OK();
+        [weak](ui::Button&) {
+            if (auto self = weak.lock()) self->OK();
         },
         "", bounds());
     _btnAllTouched->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);

@@ -2,8 +2,8 @@
 
 #include "platform/chat/ChatService.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "src/account/editMyInfoViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/baseAppDelegate.h"
@@ -69,11 +69,11 @@ void myviewController::checkLogInUI() {
     const double width = ui::Screen::bounds().width();
     if (userInfoManager::shared().isLogin()) {
         auto footer = ui::View::create(ui::Rect(0, 0, width, 100));
-        std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+        auto weak = weakSelf<myviewController>();
         _btnLogout = createButton(
             footer.get(), "", "",
-            [weakSelf](ui::Button&) {
-                if (auto self = std::static_pointer_cast<myviewController>(weakSelf.lock())) self->logout();
+            [weak](ui::Button&) {
+                if (auto self = weak.lock()) self->logout();
             },
             "退出登录", ui::Rect(18, 30, width - 36, 40));
         _btnLogout->setBackgroundColor(hex("#3cca9a"));

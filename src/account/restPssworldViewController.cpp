@@ -1,8 +1,8 @@
 #include "src/account/restPssworldViewController.h"
 
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
-#include "platform/ui/base/Screen.h"
 #include "src/account/PasswordRule.h"
 #include "src/common/controllers/registerLogInCommonUI.h"
 #include "src/common/controllers/userInfoManager.h"
@@ -44,8 +44,7 @@ void restPssworldViewController::viewDidLoad() {
     _btnOK = registerLogInCommonUI::createBtnWithText(root, "确 定");
     _btnOK->setFrame(
         ui::Rect(confirm.x(), _labelHint->frame().maxY() + 15, confirm.width(), confirm.height()));
-    std::weak_ptr<restPssworldViewController> weak =
-        std::static_pointer_cast<restPssworldViewController>(shared_from_this());
+    std::weak_ptr<restPssworldViewController> weak = sharedSelf<restPssworldViewController>();
     _btnOK->addTarget(ui::ControlEventTouchUpInside, [weak] {
         if (auto screen = weak.lock()) screen->OK();
     });
@@ -72,7 +71,7 @@ void restPssworldViewController::OK() {
     form.set("username", tel);
     form.set("deviceid", StaticUtils::getDeviceID());
     ui::ProgressHUD::show();
-    auto screen = std::static_pointer_cast<restPssworldViewController>(shared_from_this());
+    auto screen = sharedSelf<restPssworldViewController>();
     netApi::publicRequestWithValue(
         form, isModifyPassword ? "updatepassword" : "userregister", 0,
         [screen](std::shared_ptr<ZPResponse> response) { screen->replied(response); });

@@ -89,7 +89,7 @@ void systemSettingViewController::viewDidLoad() {
 }
 
 void systemSettingViewController::reloadCacheSize() {
-    auto self = std::static_pointer_cast<systemSettingViewController>(shared_from_this());
+    auto self = sharedSelf<systemSettingViewController>();
     folderSizeAsync(core::AppHome::caches(), [self](float size) {
         self->_strSize = megabytesText(size);
         if (self->_viewTable) self->_viewTable->reloadData();
@@ -125,10 +125,9 @@ ui::TableViewCellPtr systemSettingViewController::cellForRow(ui::TableView& tabl
         auto reminder = ui::View::create<ui::Switch>(ui::Rect(width - 70, 7, 51, 31));
         reminder->setTag(kSwitchTag);
         reminder->setOn(core::UserDefaults::standard().stringForKey(kNotionKey) == "1");
-        std::weak_ptr<ui::ViewController> weak = weak_from_this();
+        auto weak = weakSelf<systemSettingViewController>();
         reminder->addTarget(ui::ControlEventValueChanged, [weak](ui::Switch& sender) {
-            if (auto self = std::static_pointer_cast<systemSettingViewController>(weak.lock()))
-                self->change(sender);
+            if (auto self = weak.lock()) self->change(sender);
         });
         cell->addSubview(reminder);
     }

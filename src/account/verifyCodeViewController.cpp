@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/core/Strings.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/overlays/ProgressHUD.h"
-#include "platform/ui/base/Screen.h"
 #include "src/account/restPssworldViewController.h"
 #include "src/common/controllers/registerLogInCommonUI.h"
 #include "src/common/help/CreationUIItemHelper.h"
@@ -46,17 +46,13 @@ void copyText(const core::Value& reply, const char* key, std::string& target) {
 
 }  // namespace
 
-std::shared_ptr<verifyCodeViewController> verifyCodeViewController::self() {
-    return std::static_pointer_cast<verifyCodeViewController>(shared_from_this());
-}
-
 void verifyCodeViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
     setTitle("填写验证码");
 
     const double width = ui::Screen::bounds().width();
     ui::View* root = view().get();
-    std::weak_ptr<verifyCodeViewController> weak = self();
+    auto weak = weakSelf<verifyCodeViewController>();
 
     _textIDs = registerLogInCommonUI::createTextfield(root, type == 0 ? "请输入手机号码" : "请输入邮箱号码");
     _textIDs->setFrame(ui::Rect(20, 15, width - 40, 50));
@@ -106,7 +102,7 @@ void verifyCodeViewController::getCode() {
     ui::ProgressHUD::show();
     _strCode.clear();
     const core::Value form = core::Value::dictionary({{"username", ids}, {"type", byPhone ? "1" : "2"}});
-    auto screen = self();
+    auto screen = sharedSelf<verifyCodeViewController>();
     netApi::publicRequestWithValue(form, "getcaptcha", 0, [screen](std::shared_ptr<ZPResponse> response) {
         screen->codeReplied(response);
     });
@@ -135,7 +131,7 @@ void verifyCodeViewController::startTimer() {
     _secondsCountDown = kCountdownSeconds;
     _btnGetCode->setUserInteractionEnabled(false);
     // The timer holds the screen: a screen left during the countdown lives until it ends.
-    auto screen = self();
+    auto screen = sharedSelf<verifyCodeViewController>();
     _myTimer = core::Timer::scheduled(std::chrono::seconds(1), true, [screen] { screen->timeFireMethod(); });
 }
 

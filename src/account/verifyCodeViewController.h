@@ -43,7 +43,6 @@ class verifyCodeViewController : public BasicViewController {
 
   private:
     void codeReplied(const std::shared_ptr<ZPResponse>& response);
-    std::shared_ptr<verifyCodeViewController> self();
 
     std::shared_ptr<ui::TextField> _textIDs;
     std::shared_ptr<ui::TextField> _textCode;

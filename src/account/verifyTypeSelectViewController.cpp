@@ -39,8 +39,7 @@ void verifyTypeSelectViewController::viewDidLoad() {
     _label2 = makeChoice(root, "  通过邮箱验证",
                          ui::Rect(first.x(), first.maxY() + 13, first.width(), first.height()));
 
-    std::weak_ptr<verifyTypeSelectViewController> weak =
-        std::static_pointer_cast<verifyTypeSelectViewController>(shared_from_this());
+    std::weak_ptr<verifyTypeSelectViewController> weak = sharedSelf<verifyTypeSelectViewController>();
     _btn1 = createButton(
         root, "", "",
         [weak](ui::Button&) {

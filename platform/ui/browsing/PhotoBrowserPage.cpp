@@ -39,11 +39,10 @@ void PhotoBrowserPage::setPhoto(PhotoBrowserPhotoPtr photo, bool zoomToFill) {
     show(nullptr);
     if (!photo_) return;
     spinner_->startAnimating();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<PhotoBrowserPage>();
     PhotoBrowserPhoto* asked = photo_.get();
     photo_->load([weak, asked](const ImagePtr& image) {
-        auto self = weak.lock();
-        auto* page = static_cast<PhotoBrowserPage*>(self.get());
+        auto page = weak.lock();
         // The page may show another photo by now.
         if (page && page->photo_.get() == asked) page->show(image);
     });

@@ -41,9 +41,9 @@ WebBrowserViewController::~WebBrowserViewController() = default;
 void WebBrowserViewController::didCreate() {
     ViewController::didCreate();
     if (!fixedTitle_.empty()) setTitle(fixedTitle_);
-    std::weak_ptr<ViewController> weak = weak_from_this();
+    auto weak = weakSelf<WebBrowserViewController>();
     navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle("‹ 返回", [weak] {
-        if (auto self = weak.lock()) static_cast<WebBrowserViewController&>(*self).back();
+        if (auto self = weak.lock()) self->back();
     }));
 }
 
@@ -78,23 +78,19 @@ void WebBrowserViewController::loadView() {
 
 void WebBrowserViewController::viewDidLoad() {
     ViewController::viewDidLoad();
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    auto self = [weak]() -> WebBrowserViewController* {
-        auto strong = weak.lock();
-        return static_cast<WebBrowserViewController*>(strong.get());
-    };
-    web_->shouldStartLoad = [self](WebView&, const std::string& url, WebViewNavigationType) {
-        if (auto* browser = self()) browser->requested_ = url;
+    auto weak = weakSelf<WebBrowserViewController>();
+    web_->shouldStartLoad = [weak](WebView&, const std::string& url, WebViewNavigationType) {
+        if (auto browser = weak.lock()) browser->requested_ = url;
         return true;
     };
-    web_->didStartLoad = [self](WebView&) {
-        if (auto* browser = self()) browser->spinner_->startAnimating();
+    web_->didStartLoad = [weak](WebView&) {
+        if (auto browser = weak.lock()) browser->spinner_->startAnimating();
     };
-    web_->didFinishLoad = [self](WebView&) {
-        if (auto* browser = self()) browser->didFinish();
+    web_->didFinishLoad = [weak](WebView&) {
+        if (auto browser = weak.lock()) browser->didFinish();
     };
-    web_->didFailLoad = [self](WebView&, const std::string& reason) {
-        if (auto* browser = self()) browser->didFail(reason);
+    web_->didFailLoad = [weak](WebView&, const std::string& reason) {
+        if (auto browser = weak.lock()) browser->didFail(reason);
     };
     web_->loadRequest(address_);
 }

@@ -144,19 +144,17 @@ void WebView::startLoad(const std::string& url) {
         return show(page->toStdString(), QUrl::fromLocalFile(*path).toString().toStdString());
     }
     if (!isWeb(url)) return fail("cannot load \"" + url + "\"");
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<WebView>();
     net::HttpClient::shared().get(
         url, kTimeoutSeconds,
         [weak, generation, url](int status, const std::string& body) {
-            auto self = weak.lock();
-            auto* web = static_cast<WebView*>(self.get());
+            auto web = weak.lock();
             if (!web || web->generation_ != generation) return;
             if (status < 200 || status >= 300) return web->fail("HTTP status " + std::to_string(status));
             web->show(withoutScripts(body).toStdString(), url);
         },
         [weak, generation](const net::Failure& failure) {
-            auto self = weak.lock();
-            auto* web = static_cast<WebView*>(self.get());
+            auto web = weak.lock();
             if (web && web->generation_ == generation) web->fail(failure.description);
         });
 }
@@ -186,10 +184,10 @@ void WebView::fail(const std::string& error) {
 }
 
 void WebView::finishLater(unsigned generation, std::function<void()> step) {
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<WebView>();
     core::Scheduler::after(std::chrono::milliseconds(0), [weak, generation, step = std::move(step)] {
         auto self = weak.lock();
-        if (self && static_cast<WebView*>(self.get())->generation_ == generation) step();
+        if (self && self->generation_ == generation) step();
     });
 }
 
@@ -245,7 +243,7 @@ std::optional<std::string> WebView::linkAt(Point p) const {
 bool WebView::tapAt(Point p) {
     auto link = linkAt(p);
     if (!link) return false;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     if (!offer(*link, WebViewNavigationType::LinkClicked)) return true;
     // A link to a place in this page loads nothing.
     QUrl target(QString::fromStdString(*link));

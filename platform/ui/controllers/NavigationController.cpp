@@ -99,9 +99,9 @@ void NavigationController::updateBar() {
         const std::string previous = stack_[stack_.size() - 2]->navigationItem().title();
         backTitle = previous.empty() ? std::string("返回") : previous;
     }
-    std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    bar_->showItem(&top->navigationItem(), backTitle, [weakSelf] {
-        if (auto self = std::dynamic_pointer_cast<NavigationController>(weakSelf.lock())) {
+    auto weak = weakSelf<NavigationController>();
+    bar_->showItem(&top->navigationItem(), backTitle, [weak] {
+        if (auto self = weak.lock()) {
             self->popViewController(true);
         }
     });
@@ -174,9 +174,9 @@ void NavigationController::transition(const ViewControllerPtr& from, const ViewC
     // The tab bar hides or shows first: it changes the room this stack has.
     if (TabBarController* tabs = tabBarController()) tabs->updateTabBarVisibility();
 
-    std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    auto releaseAll = [weakSelf, released] {
-        auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
+    auto weak = weakSelf<NavigationController>();
+    auto releaseAll = [weak, released] {
+        auto self = weak.lock();
         for (auto& vc : released) {
             if (!self || (vc->parentViewController() == self.get() && !self->contains(vc.get())))
                 vc->setParent(nullptr);
@@ -209,10 +209,10 @@ void NavigationController::transition(const ViewControllerPtr& from, const ViewC
     if (slide) toView->setFrame(push ? frame.offsetBy(w, 0) : frame.offsetBy(-w * kParallax, 0));
 
     auto done = std::make_shared<bool>(false);
-    auto finish = [done, weakSelf, from, to, fromView, frame, releaseAll] {
+    auto finish = [done, weak, from, to, fromView, frame, releaseAll] {
         if (*done) return;
         *done = true;
-        auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock());
+        auto self = weak.lock();
         if (fromView && (!self || self->topViewController() != from.get())) fromView->removeFromSuperview();
         if (fromView) fromView->setFrame(frame);
         if (from && from != to) from->endAppearance();
@@ -227,9 +227,9 @@ void NavigationController::transition(const ViewControllerPtr& from, const ViewC
             fromView->setFrame(push ? frame.offsetBy(-w * kParallax, 0) : frame.offsetBy(w, 0));
         };
     }
-    animateTransition(slide, std::move(slideFrames), [weakSelf, finish, done] {
+    animateTransition(slide, std::move(slideFrames), [weak, finish, done] {
         if (*done) return;
-        if (auto self = std::static_pointer_cast<NavigationController>(weakSelf.lock())) {
+        if (auto self = weak.lock()) {
             self->runningTransition_ = nullptr;
         }
         finish();

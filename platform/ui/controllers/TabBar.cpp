@@ -51,9 +51,9 @@ void TabBar::setItems(std::vector<TabBarItem*> items) {
     itemViews_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         auto button = View::create<TabBarButton>();
-        std::weak_ptr<View> weakSelf = weak_from_this();
-        button->addTarget(ControlEventTouchUpInside, [weakSelf, i] {
-            auto self = std::static_pointer_cast<TabBar>(weakSelf.lock());
+        auto weak = weakSelf<TabBar>();
+        button->addTarget(ControlEventTouchUpInside, [weak, i] {
+            auto self = weak.lock();
             if (self && self->onTap_) self->onTap_(i);
         });
         // Default content; a screen that draws its own removes these.
@@ -78,8 +78,8 @@ void TabBar::setItems(std::vector<TabBarItem*> items) {
         addSubview(button);
         itemViews_.push_back(button);
         items_[i]->setView(button);
-        items_[i]->setChangeHandler([weakSelf, i] {
-            if (auto self = std::static_pointer_cast<TabBar>(weakSelf.lock())) self->refreshItem(i);
+        items_[i]->setChangeHandler([weak, i] {
+            if (auto self = weak.lock()) self->refreshItem(i);
         });
         refreshItem(i);
     }

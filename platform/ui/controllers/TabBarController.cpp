@@ -70,10 +70,9 @@ void TabBarController::rebuildBarItems() {
     std::vector<TabBarItem*> items;
     for (auto& vc : children_) items.push_back(&vc->tabBarItem());
     bar_->setItems(items);
-    std::weak_ptr<ViewController> weakSelf = weak_from_this();
-    bar_->setTapHandler([weakSelf](std::size_t index) {
-        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock()))
-            self->userTappedTab(index);
+    auto weak = weakSelf<TabBarController>();
+    bar_->setTapHandler([weak](std::size_t index) {
+        if (auto self = weak.lock()) self->userTappedTab(index);
     });
 }
 

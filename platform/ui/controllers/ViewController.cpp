@@ -178,7 +178,7 @@ void ViewController::presentViewController(ViewControllerPtr vc, bool animated,
     vc->beginAppearance(true, animated);
     if (animated && window) view->setFrame(final.offsetBy(0, final.height()));
 
-    std::weak_ptr<ViewController> weakHost = host->weak_from_this();
+    auto weakHost = host->weakSelf();
     animateTransition(
         animated && window, [view, final] { view->setFrame(final); },
         [vc, weakHost, hostView, completion = std::move(completion)] {
@@ -250,14 +250,14 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     const bool slide = animated && view && view->window();
     Rect gone = view ? view->frame() : Rect();
     gone = gone.offsetBy(0, gone.height());
-    std::weak_ptr<ViewController> weakSelf = weak_from_this();
+    auto weak = weakSelf();
     animateTransition(
         slide, [view, gone] { view->setFrame(gone); },
-        [vc, view, weakSelf, completion = std::move(completion)] {
+        [vc, view, weak, completion = std::move(completion)] {
             // A screen presented again meanwhile keeps its view.
             if (view && !vc->presenting_) view->removeFromSuperview();
             vc->endAppearance();
-            if (auto self = weakSelf.lock()) self->endAppearance();
+            if (auto self = weak.lock()) self->endAppearance();
             if (completion) completion();
         });
 }

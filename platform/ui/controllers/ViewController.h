@@ -20,7 +20,7 @@ using ViewControllerPtr = std::shared_ptr<ViewController>;
 // then viewDidLoad(); the container that shows it calls the appearance callbacks in the
 // phone's order. Containers (navigation, tab bar) own their children; a child's parent
 // pointers are back-pointers.
-class ViewController : public Responder, public std::enable_shared_from_this<ViewController> {
+class ViewController : public Responder, public SharedSelf<ViewController> {
   public:
     ViewController();
     ~ViewController() override;

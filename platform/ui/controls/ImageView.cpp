@@ -39,7 +39,7 @@ void ImageView::startAnimating() {
         std::max<long long>(1, std::llround(duration * 1000 / double(animationImages_.size()))));
     frame_ = 0;
     framesShown_ = 1;
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf();
     timer_ = core::Timer::scheduled(interval, true, [this, weak] {
         if (weak.lock()) step();
     });

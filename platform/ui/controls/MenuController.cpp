@@ -28,7 +28,7 @@ MenuController& MenuController::sharedMenuController() {
 
 void MenuController::setTargetRect(Rect rect, View* inView) {
     target_ = rect;
-    targetView_ = inView ? inView->sharedFromThis() : nullptr;
+    targetView_ = inView ? inView->sharedSelf() : nullptr;
 }
 
 void MenuController::setMenuVisible(bool visible, bool animated) {

@@ -58,9 +58,9 @@ void TextField::didCreate() {
     clearButton_ = View::create<Button>();
     clearButton_->setImage(clearImage());
     clearButton_->setHidden(true);
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<TextField>();
     clearButton_->addTarget(ControlEventTouchUpInside, [weak](Control&) {
-        if (auto self = std::dynamic_pointer_cast<TextField>(weak.lock())) self->clearTapped();
+        if (auto self = weak.lock()) self->clearTapped();
     });
     addSubview(clearButton_);
 }

@@ -65,7 +65,7 @@ void ElasticRefreshView::startRefresh() {
     auto* s = scroll();
     refreshing_ = true;
     firedThisPull_ = true;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     if (s) {
         EdgeInsets in = s->contentInset();
         in.top = upInset_ + kLoadingHeight;

@@ -80,7 +80,7 @@ void RefreshControl::didMoveToSuperview() {
 
 void RefreshControl::beginRefreshing() {
     if (isRefreshing()) return;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     setState(State::Refreshing);
     percent_ = 1;
     setAlpha(1);
@@ -97,7 +97,7 @@ void RefreshControl::beginRefreshing() {
 
 void RefreshControl::endRefreshing() {
     if (!isRefreshing()) return;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     setState(restingState());
     setPullingPercent(0);
     if (!scroll_) return;

@@ -182,7 +182,7 @@ void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
 void ScrollView::applyOffset(Point offset) {
     Rect b = bounds();
     if (b.origin == offset) return;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     setBounds(Rect(offset, b.size));
     contentOffsetDidChange();
     notify(Event::DidScroll);
@@ -243,7 +243,7 @@ Point ScrollView::rubberBand(Point offset) const {
 
 void ScrollView::dragEnded(Point fingerVelocity) {
     if (!dragging_) return;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     // Observers first, still dragging: a refresh control may change the insets the content
     // settles into, and the settling below moves the content there.
     notify(Event::DidEndDragging);
@@ -315,9 +315,9 @@ void ScrollView::startMotion(Motion motion, Point target) {
 
 void ScrollView::startTimer() {
     if (timer_) return;
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<ScrollView>();
     timer_ = core::Timer::scheduled(std::chrono::milliseconds(static_cast<int>(kFrameMillis)), true, [weak] {
-        if (auto v = weak.lock()) static_cast<ScrollView*>(v.get())->tick();
+        if (auto v = weak.lock()) v->tick();
     });
 }
 
@@ -333,7 +333,7 @@ void ScrollView::stopScrolling() {
 }
 
 void ScrollView::tick() {
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     long long now = core::Scheduler::nowMillis();
     double dt = static_cast<double>(now - lastTick_);
     lastTick_ = now;

@@ -79,7 +79,7 @@ std::vector<std::shared_ptr<ActionSheet>> ActionSheet::visibleSheets() {
 void ActionSheet::showInView(View* view) {
     if (visible_) return;
     visible_ = true;
-    auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
+    auto self = sharedSelf<ActionSheet>();
     shown().push_back(self);
     build();
     AlertView::coverWindow(self, view && view->window() ? view->window() : Window::keyWindow());
@@ -102,14 +102,14 @@ void ActionSheet::build() {
     titleLabel_->setNumberOfLines(0);
     group_->addSubview(titleLabel_);
 
-    std::weak_ptr<View> weakSelf = weak_from_this();
+    auto weak = weakSelf<ActionSheet>();
     for (long i = 0; i < numberOfButtons(); ++i) {
         const bool destructive = i == destructiveButtonIndex();
         const bool cancel = i == cancelButtonIndex();
         auto button = AlertView::makeButton(
             titles_[static_cast<std::size_t>(i)], cancel,
-            [weakSelf, i] {
-                if (auto self = std::static_pointer_cast<ActionSheet>(weakSelf.lock())) self->pressButton(i);
+            [weak, i] {
+                if (auto self = weak.lock()) self->pressButton(i);
             },
             destructive ? Color::red() : Color::rgb255(0, 122, 255));
         (cancel ? cancelGroup_ : group_)->addSubview(button);
@@ -154,7 +154,7 @@ void ActionSheet::touchesEnded(Point p) {
 
 void ActionSheet::pressButton(long index) {
     if (!visible_ || index < 0 || index >= numberOfButtons()) return;
-    auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());  // alive through the callbacks
+    auto self = sharedSelf<ActionSheet>();  // alive through the callbacks
     if (auto delegate = delegate_.get()) delegate->clickedButtonAtIndex(*this, index);
     if (clickHandler_) {
         auto handler = clickHandler_;
@@ -167,7 +167,7 @@ void ActionSheet::dismissWithClickedButtonIndex(long index, bool animated) {
     (void)animated;
     if (!visible_) return;
     visible_ = false;
-    auto self = std::static_pointer_cast<ActionSheet>(shared_from_this());
+    auto self = sharedSelf<ActionSheet>();
     auto& list = shown();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
     removeFromSuperview();

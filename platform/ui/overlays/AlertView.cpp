@@ -99,7 +99,7 @@ std::shared_ptr<Button> AlertView::makeButton(const std::string& title, bool bol
 void AlertView::show() {
     if (visible_) return;
     visible_ = true;
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = sharedSelf<AlertView>();
     shown().push_back(self);
     build();
     coverWindow(self, Window::keyWindow());
@@ -139,10 +139,10 @@ void AlertView::build() {
     box_->addSubview(titleLabel_);
     box_->addSubview(messageLabel_);
 
-    std::weak_ptr<View> weakSelf = weak_from_this();
+    auto weak = weakSelf<AlertView>();
     for (long i = 0; i < numberOfButtons(); ++i) {
-        auto button = makeButton(titles_[static_cast<std::size_t>(i)], i == cancelIndex_, [weakSelf, i] {
-            if (auto self = std::static_pointer_cast<AlertView>(weakSelf.lock())) self->pressButton(i);
+        auto button = makeButton(titles_[static_cast<std::size_t>(i)], i == cancelIndex_, [weak, i] {
+            if (auto self = weak.lock()) self->pressButton(i);
         });
         auto line = View::create<View>();
         line->setBackgroundColor(Color::white(0.8));
@@ -196,7 +196,7 @@ void AlertView::layoutSubviews() {
 
 void AlertView::pressButton(long index) {
     if (!visible_ || index < 0 || index >= numberOfButtons()) return;
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());  // alive through the callbacks
+    auto self = sharedSelf<AlertView>();  // alive through the callbacks
     if (auto delegate = delegate_.get()) delegate->clickedButtonAtIndex(*this, index);
     if (clickHandler_) {
         auto handler = clickHandler_;
@@ -209,7 +209,7 @@ void AlertView::dismissWithClickedButtonIndex(long index, bool animated) {
     (void)animated;  // goes at once; the screens only wait for the delegate call
     if (!visible_) return;
     visible_ = false;
-    auto self = std::static_pointer_cast<AlertView>(shared_from_this());
+    auto self = sharedSelf<AlertView>();
     auto& list = shown();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
     removeFromSuperview();

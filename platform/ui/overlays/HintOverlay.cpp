@@ -63,9 +63,9 @@ void HintOverlay::hide(bool animated) {
     if (!showing_) return;
     showing_ = false;
     unsigned generation = ++generation_;
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<HintOverlay>();
     auto done = [weak, generation](bool) {
-        if (auto self = weak.lock()) static_cast<HintOverlay*>(self.get())->finishHiding(generation);
+        if (auto self = weak.lock()) self->finishHiding(generation);
     };
     if (animated)
         ui::animate(
@@ -78,11 +78,10 @@ void HintOverlay::hide(bool animated) {
 
 void HintOverlay::hide(bool animated, double delaySeconds) {
     unsigned generation = generation_;
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<HintOverlay>();
     core::Scheduler::after(std::chrono::milliseconds(static_cast<long long>(delaySeconds * 1000)),
                            [weak, generation, animated] {
-                               auto self = weak.lock();
-                               auto* overlay = static_cast<HintOverlay*>(self.get());
+                               auto overlay = weak.lock();
                                if (overlay && overlay->generation_ == generation) overlay->hide(animated);
                            });
 }
@@ -90,7 +89,7 @@ void HintOverlay::hide(bool animated, double delaySeconds) {
 void HintOverlay::finishHiding(unsigned generation) {
     // Shown again while fading out: stays.
     if (generation != generation_) return;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     if (removeOnHide_) removeFromSuperview();
     if (auto completion = std::move(completion_)) completion();
 }

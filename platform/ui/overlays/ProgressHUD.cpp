@@ -122,7 +122,7 @@ void ProgressHUD::attachToKeyWindow() {
     if (!window) return;
     setFrame(window->bounds());
     if (superview() != window || !window->isOverlay(this))
-        window->addOverlayView(sharedFromThis());
+        window->addOverlayView(sharedSelf());
     else
         window->bringSubviewToFront(this);
 }
@@ -143,11 +143,10 @@ void ProgressHUD::present(Kind kind, const std::string& text, ImagePtr image, do
     layoutIfNeeded();
     if (alpha() < 1) ui::animate(kFadeSeconds, [this] { setAlpha(1); });
     if (busy) return;
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<ProgressHUD>();
     core::Scheduler::after(std::chrono::milliseconds(static_cast<long long>(std::max(0.0, seconds) * 1000)),
                            [weak, generation] {
-                               auto self = weak.lock();
-                               auto* hud = static_cast<ProgressHUD*>(self.get());
+                               auto hud = weak.lock();
                                // Another call took the overlay over meanwhile.
                                if (hud && hud->generation_ == generation) hud->hideNow();
                            });
@@ -158,12 +157,11 @@ void ProgressHUD::hideNow() {
     unsigned generation = ++generation_;
     kind_ = Kind::Hidden;
     indicator_->stopAnimating();
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<ProgressHUD>();
     ui::animate(
         kFadeSeconds, [this] { setAlpha(0); },
         [weak, generation](bool) {
-            auto self = weak.lock();
-            auto* hud = static_cast<ProgressHUD*>(self.get());
+            auto hud = weak.lock();
             if (hud && hud->generation_ == generation) {
                 hud->removeFromSuperview();
                 hud->label_->setText({});

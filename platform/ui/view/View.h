@@ -10,6 +10,7 @@
 #include "platform/ui/base/Color.h"
 #include "platform/ui/base/ContentMode.h"
 #include "platform/ui/base/Geometry.h"
+#include "platform/ui/base/SharedSelf.h"
 
 class QPainter;
 
@@ -71,7 +72,7 @@ enum AutoresizingMask : unsigned {
 // subviews (a superview owns its subviews; the superview pointer is a back-pointer), and the
 // drawing and interaction properties. Subclasses draw in drawContent and lay out in
 // layoutSubviews.
-class View : public Responder, public std::enable_shared_from_this<View> {
+class View : public Responder, public SharedSelf<View> {
   public:
     View();
     explicit View(Rect frame);
@@ -117,7 +118,6 @@ class View : public Responder, public std::enable_shared_from_this<View> {
     // Depth-first: this view first, then subviews in order.
     View* viewWithTag(long tag);
     ViewPtr sharedViewWithTag(long tag);
-    std::shared_ptr<View> sharedFromThis() { return shared_from_this(); }
 
     // Hooks.
     virtual void willMoveToSuperview(View* /*newSuperview*/) {}

@@ -6,11 +6,11 @@
 #include <QPainter>
 
 #include "platform/core/Log.h"
-#include "platform/ui/view/Animation.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/view/Animation.h"
 #include "platform/ui/view/PanGestureRecognizer.h"
 #include "platform/ui/view/Renderer.h"
-#include "platform/ui/base/Screen.h"
 #include "platform/ui/view/Window.h"
 
 namespace {
@@ -49,17 +49,16 @@ void MLNavigationController::viewDidLoad() {
     shadow->setAutoresizingMask(ui::FlexibleHeight);
     root->addSubview(shadow);
 
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    auto self = [weakSelf] { return std::static_pointer_cast<MLNavigationController>(weakSelf.lock()); };
-    pan_ = std::make_shared<ui::PanGestureRecognizer>([self](ui::GestureRecognizer& g) {
-        if (auto nav = self()) nav->paningGestureReceive(static_cast<ui::PanGestureRecognizer&>(g));
+    auto weak = weakSelf<MLNavigationController>();
+    pan_ = std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+        if (auto nav = weak.lock()) nav->paningGestureReceive(static_cast<ui::PanGestureRecognizer&>(g));
     });
-    pan_->shouldBegin = [self](ui::GestureRecognizer& g) {
-        auto nav = self();
+    pan_->shouldBegin = [weak](ui::GestureRecognizer& g) {
+        auto nav = weak.lock();
         return nav && nav->gestureRecognizerShouldBegin(g);
     };
-    pan_->shouldRecognizeSimultaneously = [self](ui::GestureRecognizer& g, ui::GestureRecognizer& other) {
-        auto nav = self();
+    pan_->shouldRecognizeSimultaneously = [weak](ui::GestureRecognizer& g, ui::GestureRecognizer& other) {
+        auto nav = weak.lock();
         return nav && nav->shouldRecognizeSimultaneously(g, other);
     };
     root->addGestureRecognizer(pan_);
@@ -249,16 +248,15 @@ void MLNavigationController::endDrag(ui::Point touch) {
     }
     backgroundView_->setHidden(false);
     settling_ = true;
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto weak = weakSelf<MLNavigationController>();
     const double width = ui::Screen::bounds().width();
     ui::animate(
         kAnimationDuration,
-        [weakSelf, width] {
-            if (auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock()))
-                self->moveViewWithX(width);
+        [weak, width] {
+            if (auto self = weak.lock()) self->moveViewWithX(width);
         },
-        [weakSelf](bool) {
-            auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock());
+        [weak](bool) {
+            auto self = weak.lock();
             if (!self) return;
             self->popViewController(false);
             ui::ViewPtr root = self->view();
@@ -272,15 +270,14 @@ void MLNavigationController::endDrag(ui::Point touch) {
 
 void MLNavigationController::slideBack() {
     settling_ = true;
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto weak = weakSelf<MLNavigationController>();
     ui::animate(
         kAnimationDuration,
-        [weakSelf] {
-            if (auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock()))
-                self->moveViewWithX(0);
+        [weak] {
+            if (auto self = weak.lock()) self->moveViewWithX(0);
         },
-        [weakSelf](bool) {
-            auto self = std::static_pointer_cast<MLNavigationController>(weakSelf.lock());
+        [weak](bool) {
+            auto self = weak.lock();
             if (!self) return;
             self->isMoving_ = false;
             self->settling_ = false;

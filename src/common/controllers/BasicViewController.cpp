@@ -4,13 +4,13 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/lists/RefreshFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
-#include "platform/ui/base/Screen.h"
+#include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/view/Window.h"
 #include "src/common/controllers/LoginScreen.h"
 #include "src/common/controllers/ScreenRegistry.h"
@@ -64,17 +64,13 @@ BasicViewController::~BasicViewController() = default;
 
 void BasicViewController::didCreate() {
     ui::ViewController::didCreate();
-    auto weak = weakSelf();
+    auto weak = weakSelf<BasicViewController>();
     _btnLeft->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Button& sender) {
         if (auto self = weak.lock()) self->back(&sender);
     });
     _btnRight->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Button& sender) {
         if (auto self = weak.lock()) self->rightBtnClicked(&sender);
     });
-}
-
-std::weak_ptr<BasicViewController> BasicViewController::weakSelf() {
-    return std::static_pointer_cast<BasicViewController>(shared_from_this());
 }
 
 std::shared_ptr<ui::Button> BasicViewController::showRightBtnWithTitle(const std::string& title) {
@@ -91,7 +87,7 @@ void BasicViewController::showRefrsh() {
         core::debugLog("showRefrsh without a table");
         return;
     }
-    auto weak = weakSelf();
+    auto weak = weakSelf<BasicViewController>();
     auto header = ui::RefreshHeader::withAction([weak] {
         if (auto self = weak.lock()) self->headerRefresh();
     });
@@ -271,7 +267,7 @@ bool BasicViewController::checkLogin() {
     auto login = ScreenRegistry::make(kLoginScreenClass);
     if (!login) return false;
     if (auto* screen = dynamic_cast<LoginScreen*>(login.get())) {
-        screen->setDelegate(std::static_pointer_cast<PRO_LoginDelegate>(weakSelf().lock()));
+        screen->setDelegate(sharedSelf<BasicViewController>());
     }
     auto nav = ui::ViewController::create<ui::NavigationController>(login);
     ui::ViewController* presenter = navigationController();
@@ -330,7 +326,7 @@ void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const
     }
     // The row itself, not its position: other rows may come or go before the reply.
     const core::Value row = path.row >= 0 ? _arrayData.at(static_cast<std::size_t>(path.row)) : core::Value();
-    auto self = std::static_pointer_cast<BasicViewController>(shared_from_this());
+    auto self = sharedSelf<BasicViewController>();
     netApi::publicRequestWithValue(arg, actType, 0, [self, row, section = path.section](auto response) {
         if (!response || response->code != "200") {
             const bool hasMessage = response && !response->message.empty();

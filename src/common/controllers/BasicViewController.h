@@ -7,12 +7,12 @@
 
 #include "platform/core/Value.h"
 #include "platform/media/ImagePickerController.h"
-#include "platform/ui/overlays/ActionSheet.h"
-#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/table/TableView.h"
-#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "src/common/controllers/PRO_LoginDelegate.h"
 
 class PublicAdScrollView;
@@ -133,7 +133,6 @@ class BasicViewController : public ui::ViewController,
     void headerRefresh();
     void footerRefresh();
     void presentPicker(media::ImagePickerControllerPtr picker);
-    std::weak_ptr<BasicViewController> weakSelf();
 
     std::shared_ptr<ui::View> leftContainer_;
     std::optional<PullDownState> pendingPullDown_;

@@ -43,17 +43,17 @@ void TabBarController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     tabBar().setBackgroundImage(barBackgroundImage());
 
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto weak = weakSelf<TabBarController>();
     auto& center = core::NotificationCenter::defaultCenter();
-    refreshObservation_ = center.addObserver("refreshRedTag", [weakSelf](const core::Notification&) {
-        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->updateRedTag();
+    refreshObservation_ = center.addObserver("refreshRedTag", [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->updateRedTag();
     });
     // The record may not be gone yet when "logout" arrives; a signed-out bar asks nothing.
-    logoutObservation_ = center.addObserver("logout", [weakSelf](const core::Notification&) {
-        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->clearRedTag();
+    logoutObservation_ = center.addObserver("logout", [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->clearRedTag();
     });
-    messageObservation_ = center.addObserver("messageTag", [weakSelf](const core::Notification&) {
-        if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock())) self->updateMessageTag();
+    messageObservation_ = center.addObserver("messageTag", [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->updateMessageTag();
     });
     noticeBadge_.clear();
 }
@@ -247,10 +247,10 @@ void TabBarController::updateRedTag() {
         return;
     }
     core::Value form = core::Value::dictionary({{"userid", userid}, {"classid", classid}});
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
+    auto weak = weakSelf<TabBarController>();
     netApi::publicRequestWithValue(
-        form, "gethomenoread", 0, [weakSelf, userid, classid](std::shared_ptr<ZPResponse> response) {
-            auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock());
+        form, "gethomenoread", 0, [weak, userid, classid](std::shared_ptr<ZPResponse> response) {
+            auto self = weak.lock();
             if (!self || !response || response->code != "200") return;
             // A reply for a user or class no longer current (signed out, class changed) is stale.
             if (userInfoManager::shared().userid() != userid ||

@@ -20,9 +20,9 @@ std::vector<core::Observation>& observations() {
 }  // namespace
 
 void showViewInWindow(ui::Window& window, ui::ViewPtr view, ui::Color coverColor) {
-    std::weak_ptr<ui::View> weakWindow = window.sharedFromThis();
+    auto weakWindow = window.weakSelf<ui::Window>();
     auto close = [weakWindow] {
-        if (auto w = std::static_pointer_cast<ui::Window>(weakWindow.lock())) touhed(*w);
+        if (auto w = weakWindow.lock()) touhed(*w);
     };
     observations().push_back(core::NotificationCenter::defaultCenter().addObserver(
         "hideCoverView", [close](const core::Notification&) { close(); }));

@@ -1,8 +1,8 @@
 #include "src/common/controllers/webViewController.h"
 
 #include "platform/ui/controllers/BarButtonItem.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Button.h"
 #include "src/common/controllers/ScreenRegistry.h"
 
 void webViewController::registerScreen() {
@@ -18,9 +18,9 @@ void webViewController::didCreate() {
     button->setImage(ui::Image::named("nav_back"), ui::ControlStateNormal);
     button->setImage(ui::Image::named("button_back_hl"), ui::ControlStateHighlighted);
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    auto weak = weakSelf<webViewController>();
     button->addTarget(ui::ControlEventTouchUpInside, [weak] {
-        if (auto self = weak.lock()) static_cast<webViewController&>(*self).back();
+        if (auto self = weak.lock()) self->back();
     });
     auto container = ui::View::create(ui::Rect(0, 0, 40, 40));
     container->addSubview(button);

@@ -1,9 +1,9 @@
 #include "src/common/views/DownSheet.h"
 
-#include "platform/ui/view/Animation.h"
 #include "platform/ui/base/Screen.h"
-#include "platform/ui/view/TapGestureRecognizer.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/view/Animation.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
 #include "platform/ui/view/Window.h"
 #include "src/common/views/DownSheetCell.h"
 #include "src/common/views/DownSheetPhotoTarget.h"
@@ -76,7 +76,7 @@ void DownSheet::animeData() {
 }
 
 void DownSheet::showInView(ui::ViewController* controller) {
-    auto self = shared_from_this();
+    auto self = sharedSelf();
     if (controller) {
         controller->view()->addSubview(self);
     } else if (auto* window = ui::Window::keyWindow()) {
@@ -86,7 +86,7 @@ void DownSheet::showInView(ui::ViewController* controller) {
 
 void DownSheet::tappedCancel() {
     const ui::Rect screen = ui::Screen::bounds();
-    auto self = shared_from_this();  // stays alive until it has gone from the screen
+    auto self = sharedSelf();  // stays alive until it has gone from the screen
     ui::animate(
         kAnimationSeconds,
         [this, screen] {
@@ -113,7 +113,7 @@ void DownSheet::willDisplayCell(ui::TableView&, ui::TableViewCell& cell, const u
 
 void DownSheet::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRow(path, true);
-    auto self = shared_from_this();  // the delegate may drop its reference
+    auto self = sharedSelf();  // the delegate may drop its reference
     tappedCancel();
     if (auto* d = delegate_.get()) d->didSelectIndex(path.row, *this);
 }

@@ -104,9 +104,9 @@ void MyImageScrollView::downloadImg(const std::string& source) {
         return;
     }
     downloading_ = true;
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    auto self = [weakSelf, ticket]() -> std::shared_ptr<MyImageScrollView> {
-        auto view = std::static_pointer_cast<MyImageScrollView>(weakSelf.lock());
+    auto weak = weakSelf<MyImageScrollView>();
+    auto self = [weak, ticket]() -> std::shared_ptr<MyImageScrollView> {
+        auto view = weak.lock();
         return view && view->download_ == ticket ? view : nullptr;
     };
     // Stored under the address asked for, so that the next load of the same text finds it.
@@ -145,7 +145,7 @@ void MyImageScrollView::downloadImgFinished(const std::string& name) {
     ui::ImagePtr picture = bytes ? ui::Image::fromData(*bytes) : nullptr;
     if (!picture) CacheFileStore::removeFileWithName(name);  // fetched again next time
 
-    auto self = shared_from_this();  // the delegate may let go of the view
+    auto self = sharedSelf();  // the delegate may let go of the view
     if (alpha() > 0) {
         if (picture) {
             imageView_->setImage(picture);

@@ -74,11 +74,10 @@ bool PublicAdScrollView::isAdvancing() const {
 
 void PublicAdScrollView::startTimerIfNeeded() {
     if (runadsTimer_ || ringCount() < 4) return;
-    std::weak_ptr<View> weakSelf = weak_from_this();
+    auto weak = weakSelf<PublicAdScrollView>();
     runadsTimer_ =
-        core::Timer::scheduled(std::chrono::milliseconds(long(kAdvanceSeconds * 1000)), true, [weakSelf] {
-            if (auto self = std::static_pointer_cast<PublicAdScrollView>(weakSelf.lock()))
-                self->timerRunads();
+        core::Timer::scheduled(std::chrono::milliseconds(long(kAdvanceSeconds * 1000)), true, [weak] {
+            if (auto self = weak.lock()) self->timerRunads();
         });
 }
 
@@ -114,16 +113,15 @@ void PublicAdScrollView::timerRunads() {
     if (!myScrollView_) return;
     auto scroll = myScrollView_;
     const double W = scroll->bounds().width();
-    std::weak_ptr<View> weakSelf = weak_from_this();
+    auto weak = weakSelf<PublicAdScrollView>();
     ui::animate(
         kSlideSeconds,
         [scroll, W] {
             ui::Point o = scroll->contentOffset();
             scroll->setContentOffset({double(float(o.x) + float(W)), o.y});
         },
-        [weakSelf](bool) {
-            if (auto self = std::static_pointer_cast<PublicAdScrollView>(weakSelf.lock()))
-                self->timerRunadsFinished();
+        [weak](bool) {
+            if (auto self = weak.lock()) self->timerRunadsFinished();
         });
     settle();
 }

@@ -22,7 +22,7 @@ const ui::ImagePtr& blankIcon() {
 void listView::showType(long type, const core::Value& rows) {
     auto host = superView_.lock();
     if (!host) return;
-    host->addSubview(shared_from_this());
+    host->addSubview(sharedSelf());
     setFrame(host->bounds());
     type_ = type;
 
@@ -30,9 +30,9 @@ void listView::showType(long type, const core::Value& rows) {
     viewbg_ = createImageView(this, "", bounds());
     viewbg_->setUserInteractionEnabled(true);
     viewbg_->setBackgroundColor(UIColorCommon::colorWithHexString("#000000", 0.5f));
-    std::weak_ptr<View> weakSelf = weak_from_this();
-    addTapGesture(viewbg_.get(), [weakSelf] {
-        if (auto self = std::dynamic_pointer_cast<listView>(weakSelf.lock())) self->touched();
+    auto weak = weakSelf<listView>();
+    addTapGesture(viewbg_.get(), [weak] {
+        if (auto self = weak.lock()) self->touched();
     });
 
     arrayData_ = core::Value::array(rows.items());
@@ -81,7 +81,7 @@ ui::TableViewCellPtr listView::cellForRow(ui::TableView& table, const ui::IndexP
 
 void listView::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRow(path, true);
-    auto self = shared_from_this();  // the delegate may let go of the list
+    auto self = sharedSelf();  // the delegate may let go of the list
     if (auto* d = delegate_.get()) d->seletType(type_, path.row);
     removeFromSuperview();
 }

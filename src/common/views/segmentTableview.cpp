@@ -30,14 +30,14 @@ void segmentTableview::scrollToIndex(long page) {
     if (page == curentIndex_) return;
     auto scroll = scroll_;
     const double W = bounds().width();
-    std::weak_ptr<View> weakSelf = weak_from_this();
+    auto weak = weakSelf<segmentTableview>();
     ui::animate(
         kScrollSeconds,
         [scroll, W, page] {
             scroll->setContentOffset({W * double(page), 0});
         },
-        [weakSelf, page](bool) {
-            auto self = std::static_pointer_cast<segmentTableview>(weakSelf.lock());
+        [weak, page](bool) {
+            auto self = weak.lock();
             if (!self) return;
             if (auto* d = self->delegate_.get()) d->tableViewWillShow(page);
             self->curentIndex_ = page;

@@ -88,7 +88,7 @@ void CollectionView::prepareLayout() {
 }
 
 void CollectionView::reloadData() {
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     loaded_ = true;
     auto old = std::move(visible_);
     visible_.clear();
@@ -129,7 +129,7 @@ long CollectionView::numberOfItemsInSection(long section) {
 void CollectionView::tile() {
     if (!loaded_ || tiling_) return;
     tiling_ = true;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     Rect b = bounds();
     auto wanted = layout_->itemsIn(b);
     for (auto it = visible_.begin(); it != visible_.end();) {
@@ -277,7 +277,7 @@ std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
 void CollectionView::tapItem(const IndexPath& path) {
     ensureLoaded();
     if (!allowsSelection_ || path.row < 0 || path.row >= layout_->numberOfItems(path.section)) return;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     auto* d = collectionDelegate();
     bool isSelected = std::find(selected_.begin(), selected_.end(), path) != selected_.end();
     if (allowsMultiple_ && isSelected) {

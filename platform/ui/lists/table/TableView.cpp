@@ -187,7 +187,7 @@ void TableView::rebuildLayout() {
 }
 
 void TableView::reloadData() {
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     loaded_ = true;
     hideDeleteConfirmation();
     auto old = std::move(visible_);
@@ -241,7 +241,7 @@ TableViewCellPtr TableView::requestCell(const IndexPath& path) {
 void TableView::tile() {
     if (!loaded_ || tiling_) return;
     tiling_ = true;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     Rect b = bounds();
     auto rows = layout_.rowsBetween(b.minY(), b.maxY());
     for (auto it = visible_.begin(); it != visible_.end();) {
@@ -336,9 +336,9 @@ void TableView::updateIndexStrip() {
         return;
     }
     if (!index_) {
-        std::weak_ptr<View> weak = weak_from_this();
+        auto weak = weakSelf<TableView>();
         index_ = View::create<TableViewIndex>([weak](long i) {
-            if (auto t = weak.lock()) static_cast<TableView*>(t.get())->scrollToSectionIndex(i);
+            if (auto t = weak.lock()) t->scrollToSectionIndex(i);
         });
         addSubview(index_);
     }
@@ -518,7 +518,7 @@ void TableView::reloadSections(const std::vector<long>& sections, TableViewRowAn
 
 void TableView::applyUpdates(const std::vector<PendingUpdate>& updates) {
     using Kind = PendingUpdate::Kind;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     auto* ds = dataSource();
     if (!ds) return reloadData();
     hideDeleteConfirmation();
@@ -665,7 +665,7 @@ void TableView::animateOut(const TableViewCellPtr& cell, TableViewRowAnimation a
         pool_.enqueue(cell->reuseIdentifier(), cell);
         return;
     }
-    std::weak_ptr<View> weakTable = weak_from_this();
+    auto weakTable = weakSelf<TableView>();
     double w = bounds().width();
     ui::animate(
         kRowAnimationSeconds,
@@ -677,10 +677,7 @@ void TableView::animateOut(const TableViewCellPtr& cell, TableViewRowAnimation a
         [cell, weakTable](bool) {
             cell->removeFromSuperview();
             cell->setAlpha(1);
-            if (auto t = weakTable.lock()) {
-                auto* table = static_cast<TableView*>(t.get());
-                table->pool_.enqueue(cell->reuseIdentifier(), cell);
-            }
+            if (auto table = weakTable.lock()) table->pool_.enqueue(cell->reuseIdentifier(), cell);
         });
 }
 
@@ -744,7 +741,7 @@ void TableView::tapRow(const IndexPath& path) {
     bool multi = editing_ ? allowsMultipleEditing_ : allowsMultiple_;
     bool allowed = editing_ ? (allowsSelectionEditing_ || allowsMultipleEditing_) : allowsSelection_;
     if (!allowed) return;
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     if (multi && contains(selected_, path)) {
         setRowSelected(path, false);
         if (auto* d = tableDelegate()) d->didDeselectRow(*this, path);
@@ -802,9 +799,9 @@ bool TableView::swipeToDelete(const IndexPath& path) {
     auto* d = tableDelegate();
     std::string title =
         (d ? d->titleForDeleteConfirmationButton(*this, path) : std::nullopt).value_or("删除");
-    std::weak_ptr<View> weak = weak_from_this();
+    auto weak = weakSelf<TableView>();
     cell->showDeleteConfirmation(title, [weak] {
-        if (auto t = weak.lock()) static_cast<TableView*>(t.get())->confirmDelete();
+        if (auto t = weak.lock()) t->confirmDelete();
     });
     return true;
 }
@@ -819,7 +816,7 @@ bool TableView::confirmDelete() {
     if (!deleteRow_) return false;
     IndexPath path = *deleteRow_;
     hideDeleteConfirmation();
-    auto self = sharedFromThis();
+    auto self = sharedSelf();
     if (auto* ds = dataSource()) ds->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
     return true;
 }

@@ -1,8 +1,8 @@
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 
-#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/base/Font.h"
 #include "platform/ui/base/Image.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -44,9 +44,9 @@ void albumListViewController::getdata() {
     if (isEmptyString(core::Value(ID))) return;
     UIViewControllerHUD::showHudInView(*this, *view(), "");
     core::Value form = core::Value::dictionary({{"classid", ID}, {"type", isTimeAlbumList ? "2" : "1"}});
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    netApi::publicRequestWithValue(form, "getalbumlist", 0, [weakSelf](std::shared_ptr<ZPResponse> response) {
-        auto self = std::static_pointer_cast<albumListViewController>(weakSelf.lock());
+    auto weak = weakSelf<albumListViewController>();
+    netApi::publicRequestWithValue(form, "getalbumlist", 0, [weak](std::shared_ptr<ZPResponse> response) {
+        auto self = weak.lock();
         if (!self) return;
         UIViewControllerHUD::hideHud(*self);
         if (!response || response->code != "200") {

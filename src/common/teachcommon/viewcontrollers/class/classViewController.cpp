@@ -8,11 +8,10 @@
 
 void classViewController::didCreate() {
     BasicViewController::didCreate();
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    hadLoginObservation_ = core::NotificationCenter::defaultCenter().addObserver(
-        "hadlogin", [weakSelf](const core::Notification&) {
-            if (auto self = std::static_pointer_cast<classViewController>(weakSelf.lock()))
-                self->loginRefresh();
+    auto weak = weakSelf<classViewController>();
+    hadLoginObservation_ =
+        core::NotificationCenter::defaultCenter().addObserver("hadlogin", [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->loginRefresh();
         });
 }
 
@@ -29,11 +28,10 @@ void classViewController::viewDidLoad() {
         dots_[i]->setTag(i == 0 ? kNoticeDotTag : kZoneDotTag);
         dots_[i]->setHidden(true);
     }
-    std::weak_ptr<ui::ViewController> weakSelf = weak_from_this();
-    auto dot = [weakSelf](std::size_t index) {
-        return [weakSelf, index](const std::optional<std::string>&, const std::optional<std::string>& now) {
-            if (auto self = std::static_pointer_cast<classViewController>(weakSelf.lock()))
-                self->showDot(index, now);
+    auto weak = weakSelf<classViewController>();
+    auto dot = [weak](std::size_t index) {
+        return [weak, index](const std::optional<std::string>&, const std::optional<std::string>& now) {
+            if (auto self = weak.lock()) self->showDot(index, now);
         };
     };
     auto& app = baseAppDelegate::shared();

@@ -17,7 +17,7 @@ void PagedListScreen::viewDidLoad() {
 }
 
 void PagedListScreen::getdata() {
-    auto self = std::static_pointer_cast<PagedListScreen>(shared_from_this());
+    auto self = sharedSelf<PagedListScreen>();
     auto form = core::Value::dictionary({{"startpage", startPageText()}});
     netApi::publicRequestWithValue(form, "pagedlist", 0, [self](std::shared_ptr<ZPResponse> response) {
         if (response && response->code == "200") {
