@@ -144,9 +144,8 @@ void AccountLoginViewController::OK() {
 void AccountLoginViewController::loginReplied(const std::shared_ptr<ZPResponse>& response) {
     const core::Value info = response ? response->result["result"] : core::Value();
     const std::string userid = recordUserId(info);
-    if (!response || response->code != "200" || !info.isDictionary() || userid.empty()) {
-        const bool hasMessage = response && response->code != "200" && !response->message.empty();
-        ui::ProgressHUD::dismissWithError(hasMessage ? response->message : "登录失败");
+    if (!ZPResponse::succeeded(response) || !info.isDictionary() || userid.empty()) {
+        ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "登录失败"));
         return;
     }
     ui::ProgressHUD::dismiss();

@@ -82,9 +82,8 @@ void AccountRegistViewController::OK() {
 
 void AccountRegistViewController::registerReplied(const std::shared_ptr<ZPResponse>& response) {
     const core::Value record = response ? response->result["result"] : core::Value();
-    if (!response || response->code != "200" || !record.isDictionary()) {
-        const bool hasMessage = response && response->code != "200" && !response->message.empty();
-        ui::ProgressHUD::dismissWithError(hasMessage ? response->message : "注册失败");
+    if (!ZPResponse::succeeded(response) || !record.isDictionary()) {
+        ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "注册失败"));
         return;
     }
     ui::ProgressHUD::dismiss();

@@ -31,10 +31,6 @@ ui::Color hex(const char* text) {
     return UIColorCommon::colorWithHexString(core::Value(text));
 }
 
-std::string messageOr(const std::shared_ptr<ZPResponse>& response, const char* fallback) {
-    return response && !response->message.empty() ? response->message : fallback;
-}
-
 }  // namespace
 
 void editMyInfoViewController::registerScreen() {
@@ -91,8 +87,8 @@ void editMyInfoViewController::getdata() {
                 ui::ProgressHUD::dismiss();
                 return;
             }
-            if (!response || response->code != "200") {
-                ui::ProgressHUD::dismissWithError(messageOr(response, "查询用户信息失败"));
+            if (!ZPResponse::succeeded(response)) {
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "查询用户信息失败"));
                 return;
             }
             const core::Value profile = response->result["result"];
@@ -133,8 +129,8 @@ void editMyInfoViewController::save() {
         {{"name", name}, {"nickname", nickname}, {"mobile", mobile}, {"email", email}});
     auto weak = weakSelf<editMyInfoViewController>();
     netApi::publicRequestWithValue(form, "userupdate", 0, [weak](std::shared_ptr<ZPResponse> response) {
-        if (!response || response->code != "200") {
-            ui::ProgressHUD::dismissWithError(messageOr(response, "修改资料失败"));
+        if (!ZPResponse::succeeded(response)) {
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "修改资料失败"));
             return;
         }
         ui::ProgressHUD::showSuccessWithStatus("修改资料成功", kSavedSeconds);
@@ -176,18 +172,18 @@ void editMyInfoViewController::didFinishPickingMedia(media::ImagePickerControlle
     }
     ui::ProgressHUD::show();
     auto weak = weakSelf<editMyInfoViewController>();
-    netApi::updateImagesWith(core::Value::dictionary({{"type", "1"}}), {jpeg}, "imageFile", "upfilelist", 0,
-                             [weak](std::shared_ptr<ZPResponse> response) {
-                                 if (!response || response->code != "200") {
-                                     ui::ProgressHUD::dismissWithError(messageOr(response, "上传头像失败"));
-                                     return;
-                                 }
-                                 ui::ProgressHUD::showSuccessWithStatus("更新头像成功", kAvatarSeconds);
-                                 const core::Value first =
-                                     objectAtIndexSafe(response->result["imagelist"], 0);
-                                 userInfoManager::shared().setHeadphoto(first["imagepath"]);
-                                 if (auto self = weak.lock()) self->_viewHeaer->refresh();
-                             });
+    netApi::updateImagesWith(
+        core::Value::dictionary({{"type", "1"}}), {jpeg}, "imageFile", "upfilelist", 0,
+        [weak](std::shared_ptr<ZPResponse> response) {
+            if (!ZPResponse::succeeded(response)) {
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "上传头像失败"));
+                return;
+            }
+            ui::ProgressHUD::showSuccessWithStatus("更新头像成功", kAvatarSeconds);
+            const core::Value first = objectAtIndexSafe(response->result["imagelist"], 0);
+            userInfoManager::shared().setHeadphoto(first["imagepath"]);
+            if (auto self = weak.lock()) self->_viewHeaer->refresh();
+        });
 }
 
 // The form

@@ -48,13 +48,12 @@ void feedbackViewController::getListData() {
     const auto form = core::Value::dictionary({{"content", text}});
     netApi::publicRequestWithValue(form, "addfeedback", 0, [self](std::shared_ptr<ZPResponse> response) {
         self->_sending = false;
-        if (response && response->code == "200") {
+        if (ZPResponse::succeeded(response)) {
             ui::ProgressHUD::dismiss();
             UIViewControllerHUD::showHint(kThanks);
             if (auto* nav = self->navigationController()) nav->popViewController(true);
             return;
         }
-        const bool hasMessage = response && !response->message.empty();
-        ui::ProgressHUD::dismissWithError(hasMessage ? response->message : kFailure);
+        ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, kFailure));
     });
 }

@@ -78,11 +78,10 @@ void restPssworldViewController::OK() {
 }
 
 void restPssworldViewController::replied(const std::shared_ptr<ZPResponse>& response) {
-    const bool succeeded = response && response->code == "200";
-    const bool hasMessage = response && !response->message.empty();
+    const bool succeeded = ZPResponse::succeeded(response);
     if (isModifyPassword) {
         if (!succeeded) {
-            ui::ProgressHUD::dismissWithError(hasMessage ? response->message : "修改密码失败");
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "修改密码失败"));
             return;
         }
         ui::ProgressHUD::dismissWithSuccess("修改密码成功");
@@ -92,8 +91,7 @@ void restPssworldViewController::replied(const std::shared_ptr<ZPResponse>& resp
     }
     const core::Value record = succeeded ? response->result["result"] : core::Value();
     if (!record.isDictionary()) {
-        const bool failedWithMessage = hasMessage && !succeeded;
-        ui::ProgressHUD::dismissWithError(failedWithMessage ? response->message : "注册失败");
+        ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "注册失败"));
         return;
     }
     ui::ProgressHUD::dismissWithSuccess("注册成功");

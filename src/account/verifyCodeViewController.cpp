@@ -111,9 +111,8 @@ void verifyCodeViewController::getCode() {
 }
 
 void verifyCodeViewController::codeReplied(const std::shared_ptr<ZPResponse>& response) {
-    if (!response || response->code != "200") {
-        const bool hasMessage = response && !response->message.empty();
-        ui::ProgressHUD::dismissWithError(hasMessage ? response->message : kNoCodeText);
+    if (!ZPResponse::succeeded(response)) {
+        ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, kNoCodeText));
         return;
     }
     copyText(response->result, "captcha", _strCode);

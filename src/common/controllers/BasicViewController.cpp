@@ -328,9 +328,8 @@ void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const
     const core::Value row = path.row >= 0 ? _arrayData.at(static_cast<std::size_t>(path.row)) : core::Value();
     auto self = sharedSelf<BasicViewController>();
     netApi::publicRequestWithValue(arg, actType, 0, [self, row, section = path.section](auto response) {
-        if (!response || response->code != "200") {
-            const bool hasMessage = response && !response->message.empty();
-            ui::ProgressHUD::dismissWithError(hasMessage ? response->message : "删除失败");
+        if (!ZPResponse::succeeded(response)) {
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除失败"));
             return;
         }
         ui::ProgressHUD::dismiss();

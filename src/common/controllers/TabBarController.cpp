@@ -251,7 +251,7 @@ void TabBarController::updateRedTag() {
     netApi::publicRequestWithValue(
         form, "gethomenoread", 0, [weak, userid, classid](std::shared_ptr<ZPResponse> response) {
             auto self = weak.lock();
-            if (!self || !response || response->code != "200") return;
+            if (!self || !ZPResponse::succeeded(response)) return;
             // A reply for a user or class no longer current (signed out, class changed) is stale.
             if (userInfoManager::shared().userid() != userid ||
                 baseAppDelegate::shared().classID() != classid)

@@ -34,24 +34,25 @@ void registerLogInCommonUI::zanBtnClicked(std::shared_ptr<ui::Button> button, co
     auto form = core::Value::dictionary();
     const std::string key = likeFormKey(netArg);
     if (!key.empty() && !data["id"].isNull()) form.set(key, data["id"]);
-    netApi::publicRequestWithValue(form, netArg, 0, [button, data](std::shared_ptr<ZPResponse> response) mutable {
-        if (!response || response->code != "200") return;
-        const core::Value status = response->result["status"];
-        if (!status.isString() && !status.isNumber()) {
-            core::debugLog("like reply without a status");
-            return;
-        }
-        const std::string now = status.toString();
-        const std::string before = data["status"].toString();
-        setZanBtnImage(core::Value::dictionary({{"status", now}}), *button);
-        data.set("status", now);
-        long long count = data["assist"].toInt(0);
-        // The count follows a change of state only: a repeated answer moves nothing.
-        if (likes(now) != likes(before)) count += likes(now) ? 1 : -1;
-        count = std::max(count, 0LL);
-        data.set("assist", std::to_string(count));
-        button->setTitle("(" + std::to_string(count) + ")", ui::ControlStateNormal);
-    });
+    netApi::publicRequestWithValue(
+        form, netArg, 0, [button, data](std::shared_ptr<ZPResponse> response) mutable {
+            if (!ZPResponse::succeeded(response)) return;
+            const core::Value status = response->result["status"];
+            if (!status.isString() && !status.isNumber()) {
+                core::debugLog("like reply without a status");
+                return;
+            }
+            const std::string now = status.toString();
+            const std::string before = data["status"].toString();
+            setZanBtnImage(core::Value::dictionary({{"status", now}}), *button);
+            data.set("status", now);
+            long long count = data["assist"].toInt(0);
+            // The count follows a change of state only: a repeated answer moves nothing.
+            if (likes(now) != likes(before)) count += likes(now) ? 1 : -1;
+            count = std::max(count, 0LL);
+            data.set("assist", std::to_string(count));
+            button->setTitle("(" + std::to_string(count) + ")", ui::ControlStateNormal);
+        });
 }
 
 std::shared_ptr<ui::TextField> registerLogInCommonUI::createTextfield(ui::View* superview,

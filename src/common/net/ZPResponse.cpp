@@ -31,3 +31,12 @@ std::shared_ptr<ZPResponse> ZPResponse::responseWith(const core::Value& reply) {
 void ZPResponse::deallocl() {
     *this = ZPResponse();
 }
+
+bool ZPResponse::succeeded(const std::shared_ptr<ZPResponse>& response) {
+    return response && response->code == "200";
+}
+
+std::string ZPResponse::messageOr(const std::shared_ptr<ZPResponse>& response, const std::string& ownText) {
+    if (!response || succeeded(response) || response->message.empty()) return ownText;
+    return response->message;
+}

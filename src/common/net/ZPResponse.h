@@ -23,4 +23,10 @@ class ZPResponse {
 
     // Empties every property.
     void deallocl();
+
+    // Whether the server answered "200"; no reply at all did not succeed.
+    static bool succeeded(const std::shared_ptr<ZPResponse>& response);
+    // What a screen shows when a call did not succeed: the server's "message" when it refused
+    // with one, else the screen's own text (also for a "200" whose content the screen cannot use).
+    static std::string messageOr(const std::shared_ptr<ZPResponse>& response, const std::string& ownText);
 };

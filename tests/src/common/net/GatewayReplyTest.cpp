@@ -110,4 +110,29 @@ TEST(ZPResponse, ResponseWithAndDeallocl) {
     EXPECT_TRUE(filled->result.isNull());
 }
 
+TEST(ZPResponse, SuccessAndTheMessageToShow) {
+    struct Case {
+        const char* name;
+        std::shared_ptr<ZPResponse> response;
+        bool succeeded;
+        const char* shown;
+    };
+    auto reply = [](const char* code, const char* message) {
+        return ZPResponse::responseWith(core::Value::dictionary({{"code", code}, {"message", message}}));
+    };
+    const Case cases[] = {
+        {"no reply", nullptr, false, "失败"},
+        {"unreadable reply", ZPResponse::responseWith(core::Value()), false, "失败"},
+        {"refused with a message", reply("500", "密码错误"), false, "密码错误"},
+        {"refused without one", reply("500", ""), false, "失败"},
+        {"a 200 the screen cannot use", reply("200", "ok"), true, "失败"},
+        {"code as a number", ZPResponse::responseWith(core::Value::dictionary({{"code", 200}})), false,
+         "失败"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZPResponse::succeeded(c.response), c.succeeded) << c.name;
+        EXPECT_EQ(ZPResponse::messageOr(c.response, "失败"), c.shown) << c.name;
+    }
+}
+
 }  // namespace

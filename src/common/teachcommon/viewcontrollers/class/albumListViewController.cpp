@@ -49,9 +49,8 @@ void albumListViewController::getdata() {
         auto self = weak.lock();
         if (!self) return;
         UIViewControllerHUD::hideHud(*self);
-        if (!response || response->code != "200") {
-            UIViewControllerHUD::showHint(response && !response->message.empty() ? response->message
-                                                                                 : "获取通讯录失败");
+        if (!ZPResponse::succeeded(response)) {
+            UIViewControllerHUD::showHint(ZPResponse::messageOr(response, "获取通讯录失败"));
             return;
         }
         core::Value rows = response->result["albumlist"];
