@@ -48,7 +48,7 @@ CollectionViewCellPtr CollectionView::dequeueReusableCell(const std::string& ide
     auto it = factories_.find(identifier);
     if (it != factories_.end() && it->second) cell = it->second();
     if (!cell) cell = View::create<CollectionViewCell>();
-    cell->reuseIdentifier_ = identifier;
+    cell->setReuseIdentifier(identifier);
     return cell;
 }
 
@@ -151,6 +151,7 @@ void CollectionView::tile() {
         }
         visible_[path] = cell;
         insertSubview(cell, 0);
+        cell->setCellHost(this, *this);
         cell->setFrame(layout_->frameForItem(path));
         bool selected = std::find(selected_.begin(), selected_.end(), path) != selected_.end();
         if (cell->isSelected() != selected) cell->setSelected(selected);
@@ -297,14 +298,17 @@ void CollectionView::tapItem(const IndexPath& path) {
     if (auto* del = collectionDelegate()) del->didSelectItem(*this, path);
 }
 
-void CollectionView::cellTouchBegan(CollectionViewCell& cell) {
+// Only collection cells have this collection as their host.
+void CollectionView::cellTouchBegan(ListCell& listCell) {
+    auto& cell = static_cast<CollectionViewCell&>(listCell);
     touched_ = indexPathForCell(&cell);
     auto* d = collectionDelegate();
     if (touched_ && allowsSelection_ && (!d || d->shouldHighlightItem(*this, *touched_)))
         cell.setHighlighted(true);
 }
 
-void CollectionView::cellTouchEnded(CollectionViewCell& cell) {
+void CollectionView::cellTouchEnded(ListCell& listCell) {
+    auto& cell = static_cast<CollectionViewCell&>(listCell);
     cell.setHighlighted(false);
     auto path = indexPathForCell(&cell);
     bool same = path && touched_ == path;
@@ -312,7 +316,8 @@ void CollectionView::cellTouchEnded(CollectionViewCell& cell) {
     if (same) tapItem(*path);
 }
 
-void CollectionView::cellTouchCancelled(CollectionViewCell& cell) {
+void CollectionView::cellTouchCancelled(ListCell& listCell) {
+    auto& cell = static_cast<CollectionViewCell&>(listCell);
     cell.setHighlighted(false);
     touched_.reset();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/lists/ListCellHost.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableViewReusePool.h"
 #include "platform/ui/lists/collection/CollectionViewCell.h"
@@ -20,7 +21,7 @@ namespace ui {
 // items in view have cells; the others' cells wait in the reuse queue of their identifier.
 // Cells come from classes registered by class name (CollectionViewCellRegistry) or from
 // factories.
-class CollectionView : public ScrollView {
+class CollectionView : public ScrollView, public ListCellHost {
   public:
     static constexpr const char* kElementKindSectionHeader = "CollectionElementKindSectionHeader";
     static constexpr const char* kElementKindSectionFooter = "CollectionElementKindSectionFooter";
@@ -78,7 +79,6 @@ class CollectionView : public ScrollView {
     void contentOffsetDidChange() override;
 
   private:
-    friend class CollectionViewCell;
     void ensureLoaded();
     void prepareLayout();
     void tile();
@@ -86,9 +86,11 @@ class CollectionView : public ScrollView {
     void recycle(const CollectionViewCellPtr& cell);
     void reloadAfterChange(const std::vector<IndexPath>& paths);
     void setItemSelected(const IndexPath& path, bool selected);
-    void cellTouchBegan(CollectionViewCell& cell);
-    void cellTouchEnded(CollectionViewCell& cell);
-    void cellTouchCancelled(CollectionViewCell& cell);
+    // From the cells' touches.
+    void cellTouchBegan(ListCell& cell) override;
+    void cellTouchEnded(ListCell& cell) override;
+    void cellTouchCancelled(ListCell& cell) override;
+    void cellEditControlTapped(ListCell&) override {}
 
     std::shared_ptr<CollectionViewFlowLayout> layout_;
     WeakDelegate<CollectionViewDataSource> dataSource_;

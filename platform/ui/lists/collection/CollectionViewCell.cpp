@@ -13,7 +13,7 @@ std::atomic<long> gLiveItems{0};
 CollectionViewCell::CollectionViewCell() {
     ++gLiveItems;
 }
-CollectionViewCell::CollectionViewCell(Rect frame) : View(frame) {
+CollectionViewCell::CollectionViewCell(Rect frame) : ListCell(frame) {
     ++gLiveItems;
 }
 CollectionViewCell::~CollectionViewCell() {
@@ -31,7 +31,8 @@ void CollectionViewCell::didCreate() {
 }
 
 CollectionView* CollectionViewCell::collectionView() const {
-    return dynamic_cast<CollectionView*>(superview());
+    // Only a collection shows collection cells.
+    return static_cast<CollectionView*>(cellHost());
 }
 
 void CollectionViewCell::setBackgroundView(ViewPtr view) {
@@ -78,31 +79,6 @@ void CollectionViewCell::layoutSubviews() {
     content_->setFrame(bounds());
     if (background_) background_->setFrame(bounds());
     if (selectedBackground_) selectedBackground_->setFrame(bounds());
-}
-
-void CollectionViewCell::touchesBegan(Point p) {
-    if (auto* cv = collectionView())
-        cv->cellTouchBegan(*this);
-    else
-        View::touchesBegan(p);
-}
-
-void CollectionViewCell::touchesMoved(Point p) {
-    if (!collectionView()) View::touchesMoved(p);
-}
-
-void CollectionViewCell::touchesEnded(Point p) {
-    if (auto* cv = collectionView())
-        cv->cellTouchEnded(*this);
-    else
-        View::touchesEnded(p);
-}
-
-void CollectionViewCell::touchesCancelled() {
-    if (auto* cv = collectionView())
-        cv->cellTouchCancelled(*this);
-    else
-        View::touchesCancelled();
 }
 
 }  // namespace ui

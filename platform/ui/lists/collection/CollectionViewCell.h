@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/ui/view/View.h"
+#include "platform/ui/lists/ListCell.h"
 
 namespace ui {
 
@@ -11,14 +11,13 @@ class CollectionView;
 
 // An item of a collection: a content view for the item's own views, an optional background
 // and selected background, the selected and highlighted states.
-class CollectionViewCell : public View {
+class CollectionViewCell : public ListCell {
   public:
     CollectionViewCell();
     explicit CollectionViewCell(Rect frame);
     ~CollectionViewCell() override;
     std::string className() const override { return "CollectionViewCell"; }
 
-    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
     View* contentView() const { return content_.get(); }
     const ViewPtr& backgroundView() const { return background_; }
     void setBackgroundView(ViewPtr view);
@@ -37,20 +36,14 @@ class CollectionViewCell : public View {
     static long liveCount();
 
     void layoutSubviews() override;
-    void touchesBegan(Point p) override;
-    void touchesMoved(Point p) override;
-    void touchesEnded(Point p) override;
-    void touchesCancelled() override;
     bool automationSelected() const override { return selected_; }
 
   protected:
     void didCreate() override;
 
   private:
-    friend class CollectionView;
     void updateBackground();
 
-    std::string reuseIdentifier_;
     ViewPtr content_;
     ViewPtr background_;
     ViewPtr selectedBackground_;

@@ -258,6 +258,7 @@ void TableView::tile() {
         auto cell = requestCell(path);
         visible_[path] = cell;
         insertSubview(cell, backgroundView_ ? 1 : 0);
+        cell->setCellHost(this, *this);
         placeCell(path, *cell);
         configureCell(path, *cell);
         cell->layoutIfNeeded();
@@ -845,7 +846,9 @@ bool TableView::shouldScrollForDrag(Point translation) {
     return true;
 }
 
-void TableView::cellTouchBegan(TableViewCell& cell) {
+// Only table cells have this table as their host.
+void TableView::cellTouchBegan(ListCell& listCell) {
+    auto& cell = static_cast<TableViewCell&>(listCell);
     auto path = indexPathForCell(&cell);
     touchedRow_ = path;
     if (!path || deleteRow_) return;
@@ -854,7 +857,8 @@ void TableView::cellTouchBegan(TableViewCell& cell) {
     if (allowed && (!d || d->shouldHighlightRow(*this, *path))) cell.setHighlighted(true, false);
 }
 
-void TableView::cellTouchEnded(TableViewCell& cell) {
+void TableView::cellTouchEnded(ListCell& listCell) {
+    auto& cell = static_cast<TableViewCell&>(listCell);
     auto path = indexPathForCell(&cell);
     cell.setHighlighted(false, false);
     bool same = path && touchedRow_ == path;
@@ -862,13 +866,14 @@ void TableView::cellTouchEnded(TableViewCell& cell) {
     if (same) tapRow(*path);
 }
 
-void TableView::cellTouchCancelled(TableViewCell& cell) {
+void TableView::cellTouchCancelled(ListCell& listCell) {
+    auto& cell = static_cast<TableViewCell&>(listCell);
     cell.setHighlighted(false, false);
     touchedRow_.reset();
 }
 
-void TableView::editControlTapped(TableViewCell& cell) {
-    auto path = indexPathForCell(&cell);
+void TableView::cellEditControlTapped(ListCell& cell) {
+    auto path = indexPathForCell(static_cast<TableViewCell*>(&cell));
     if (!path) return;
     switch (editingStyleFor(*path)) {
         case TableViewCellEditingStyle::Delete:

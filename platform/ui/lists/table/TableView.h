@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/base/IndexPath.h"
+#include "platform/ui/lists/ListCellHost.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableViewReusePool.h"
 #include "platform/ui/lists/table/TableViewCell.h"
@@ -28,7 +29,7 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 // scrolls) or grouped. Only the rows in view have cells: a row that leaves the view gives its
 // cell back to the reuse queue of its identifier, and the data source is asked for cells of the
 // rows that come into view, so a list of any length keeps a bounded number of cells.
-class TableView : public ScrollView {
+class TableView : public ScrollView, public ListCellHost {
   public:
     explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
@@ -145,7 +146,6 @@ class TableView : public ScrollView {
     void dragDidBegin() override;
 
   private:
-    friend class TableViewCell;
     struct PendingUpdate;
 
     void ensureLoaded();
@@ -167,10 +167,10 @@ class TableView : public ScrollView {
     bool canEdit(const IndexPath& path);
     void setRowSelected(const IndexPath& path, bool selected);
     // From the cells' touches.
-    void cellTouchBegan(TableViewCell& cell);
-    void cellTouchEnded(TableViewCell& cell);
-    void cellTouchCancelled(TableViewCell& cell);
-    void editControlTapped(TableViewCell& cell);
+    void cellTouchBegan(ListCell& cell) override;
+    void cellTouchEnded(ListCell& cell) override;
+    void cellTouchCancelled(ListCell& cell) override;
+    void cellEditControlTapped(ListCell& cell) override;
 
     TableViewStyle style_;
     WeakDelegate<TableViewDataSource> dataSource_;

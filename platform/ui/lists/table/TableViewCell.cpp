@@ -108,8 +108,8 @@ class EditControl : public View {
 
 }  // namespace
 
-TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
+TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier) : style_(style) {
+    setReuseIdentifier(std::move(reuseIdentifier));
     ++gLiveCells;
 }
 
@@ -155,7 +155,8 @@ void TableViewCell::didCreate() {
 }
 
 TableView* TableViewCell::tableView() const {
-    return dynamic_cast<TableView*>(superview());
+    // Only a table shows table cells.
+    return static_cast<TableView*>(cellHost());
 }
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
@@ -263,7 +264,7 @@ void TableViewCell::setEditControl(TableViewCellEditingStyle style, bool multipl
                                                              : EditControl::Kind::Delete;
     if (!editControl_) {
         editControl_ = View::create<EditControl>(kind, [this] {
-            if (auto* table = tableView()) table->editControlTapped(*this);
+            if (auto* host = cellHost()) host->cellEditControlTapped(*this);
         });
         editControl_->setBackgroundColor(Color::clear());
         addSubview(editControl_);
@@ -381,31 +382,6 @@ void TableViewCell::layoutSubviews() {
             break;
         }
     }
-}
-
-void TableViewCell::touchesBegan(Point p) {
-    if (auto* table = tableView())
-        table->cellTouchBegan(*this);
-    else
-        View::touchesBegan(p);
-}
-
-void TableViewCell::touchesMoved(Point p) {
-    if (!tableView()) View::touchesMoved(p);
-}
-
-void TableViewCell::touchesEnded(Point p) {
-    if (auto* table = tableView())
-        table->cellTouchEnded(*this);
-    else
-        View::touchesEnded(p);
-}
-
-void TableViewCell::touchesCancelled() {
-    if (auto* table = tableView())
-        table->cellTouchCancelled(*this);
-    else
-        View::touchesCancelled();
 }
 
 }  // namespace ui

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/view/View.h"
+#include "platform/ui/lists/ListCell.h"
 
 namespace ui {
 
@@ -29,7 +29,7 @@ enum class TableViewCellEditingStyle { None, Delete, Insert };
 // default style) a detail label, an accessory at the right, a selected background, the
 // separator line along the bottom, and, while editing, the edit control at the left and the
 // delete button a swipe reveals at the right.
-class TableViewCell : public View {
+class TableViewCell : public ListCell {
   public:
     explicit TableViewCell(TableViewCellStyle style = TableViewCellStyle::Default,
                            std::string reuseIdentifier = {});
@@ -38,7 +38,6 @@ class TableViewCell : public View {
     std::string className() const override { return "TableViewCell"; }
 
     TableViewCellStyle style() const { return style_; }
-    const std::string& reuseIdentifier() const { return reuseIdentifier_; }
 
     View* contentView() const { return content_.get(); }
     Label* textLabel() const { return text_.get(); }
@@ -91,27 +90,22 @@ class TableViewCell : public View {
     static long liveCount();
 
     void layoutSubviews() override;
-    void touchesBegan(Point p) override;
-    void touchesMoved(Point p) override;
-    void touchesEnded(Point p) override;
-    void touchesCancelled() override;
     bool automationSelected() const override { return selected_; }
+
+    // Set by the table that shows the cell.
+    void configureSeparator(bool visible, Color color, EdgeInsets tableInset);
+    void setEditControl(TableViewCellEditingStyle style, bool multipleSelection);
+    void showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);
+    void hideDeleteConfirmation();
 
   protected:
     void didCreate() override;
 
   private:
-    friend class TableView;
-    // Set by the table.
-    void configureSeparator(bool visible, Color color, EdgeInsets tableInset);
-    void setEditControl(TableViewCellEditingStyle style, bool multipleSelection);
-    void showDeleteConfirmation(const std::string& title, std::function<void()> onDelete);
-    void hideDeleteConfirmation();
     void updateSelectionBackground();
     double accessoryWidth() const;
 
     TableViewCellStyle style_;
-    std::string reuseIdentifier_;
     ViewPtr content_;
     std::shared_ptr<Label> text_;
     std::shared_ptr<Label> detail_;

@@ -115,6 +115,25 @@ TEST_F(TableViewTest, ATapOnARowThroughTheWindowSelectsItAndReportsIt) {
     EXPECT_EQ(source.selected.size(), 2u);
 }
 
+TEST_F(TableViewTest, ACellTakenOutOfItsTableNoLongerReportsItsTouchesToIt) {
+    auto window = View::create<Window>(Rect(0, 0, 320, 480));
+    window->addSubview(table);
+    source.sections = {numbered("row ", 30)};
+    table->reloadData();
+    auto cell = table->cellForRow({0, 1});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->tableView(), table.get());
+    // Moved into a view of its own above the table: a plain view now.
+    auto holder = View::create<View>(Rect(0, 300, 320, 44));
+    window->addSubview(holder);
+    cell->setFrame(Rect(0, 0, 320, 44));
+    holder->addSubview(cell);
+    EXPECT_EQ(cell->tableView(), nullptr);
+    window->sendTap({100, 320});
+    EXPECT_TRUE(source.selected.empty());
+    EXPECT_FALSE(cell->isHighlighted());
+}
+
 TEST_F(TableViewTest, DeletedAndInsertedRowsAnimateAndEndWithTheDataSourcesRows) {
     source.sections = {numbered("row ", 5)};
     table->reloadData();
