@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/chat/ChatService.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/host/Automation.h"
 #include "platform/ui/host/WindowHost.h"
 #include "src/app/AppOptions.h"
@@ -58,10 +59,12 @@ int main(int argc, char** argv) {
             firstFrame.start(1);
         }
         if (!options->automation.empty()) {
-            // "idle" also waits for the chat service's logins and requests.
-            ui::Automation::addBusyProbe([] {
+            // "idle" also waits for the server's replies and the chat service's logins and requests.
+            ui::Automation::addBusyProbe("HTTP requests",
+                                         [] { return net::HttpClient::shared().inFlight(); });
+            ui::Automation::addBusyProbe("chat operations", [] {
                 const chat::ChatService* service = chat::ChatService::current();
-                return service && service->isBusy();
+                return service && service->isBusy() ? 1 : 0;
             });
             ui::Automation::runWhenStarted(options->automation, &host);
         }

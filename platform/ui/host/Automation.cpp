@@ -14,9 +14,6 @@
 #include <vector>
 
 #include "platform/core/Scheduler.h"
-#ifdef PARENTS_UI_HAS_NET
-#include "platform/net/HttpClient.h"
-#endif
 #include "platform/ui/host/AutomationDump.h"
 #include "platform/ui/host/AutomationSelector.h"
 #include "platform/ui/host/WindowHost.h"
@@ -35,8 +32,13 @@ constexpr int kLongPressMs = 800;
 constexpr double kDragStep = 10;  // points per move
 constexpr int kDragStepMs = 16;
 
-std::vector<std::function<bool()>>& probes() {
-    static std::vector<std::function<bool()>> list;
+struct BusyProbe {
+    std::string what;
+    std::function<int()> pending;
+};
+
+std::vector<BusyProbe>& probes() {
+    static std::vector<BusyProbe> list;
     return list;
 }
 
@@ -160,17 +162,13 @@ void Automation::runWhenStarted(const std::string& path, WindowHost* host,
     });
 }
 
-void Automation::addBusyProbe(std::function<bool()> probe) {
-    if (probe) probes().push_back(std::move(probe));
+void Automation::addBusyProbe(std::string what, std::function<int()> pending) {
+    if (pending) probes().push_back({std::move(what), std::move(pending)});
 }
 
 std::string Automation::busyReason() {
-#ifdef PARENTS_UI_HAS_NET
-    if (const int n = net::HttpClient::shared().inFlight(); n > 0)
-        return std::to_string(n) + " HTTP requests";
-#endif
     for (const auto& probe : probes()) {
-        if (probe()) return "a busy probe";
+        if (const int n = probe.pending(); n > 0) return std::to_string(n) + " " + probe.what;
     }
     if (const auto n = Animator::inFlight(); n > 0) return std::to_string(n) + " animations";
     return {};

@@ -45,9 +45,10 @@ class Automation {
     static void runWhenStarted(const std::string& path, WindowHost* host = nullptr,
                                std::function<void(int status)> finished = {});
 
-    // Something else that keeps the app busy (the chat client's operations): idle waits while
-    // any probe answers true.
-    static void addBusyProbe(std::function<bool()> probe);
+    // Work of the app that "idle" waits for besides animations (the HTTP client's requests, the
+    // chat client's operations): idle waits while any probe counts something pending; `what`
+    // names it in the message of an idle that timed out.
+    static void addBusyProbe(std::string what, std::function<int()> pending);
     // What keeps the app busy now, or empty when idle.
     static std::string busyReason();
     // Runs the event loop (and a manual scheduler clock) for ms milliseconds.

@@ -7,12 +7,13 @@
 
 #include "ControllerFixture.h"
 #include "platform/core/Json.h"
-#include "platform/ui/overlays/AlertView.h"
-#include "platform/ui/host/Automation.h"
+#include "platform/core/Scheduler.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/host/Automation.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/overlays/AlertView.h"
 
 namespace testui {
 namespace {
@@ -118,6 +119,20 @@ TEST_F(AutomationScriptTest, DragScrollsAndQuitStopsTheScript) {
     EXPECT_EQ(run("drag class=ScrollView 0 -120\nidle 2000\nquit\ntap text=发送\n"), 0) << err.str();
     EXPECT_GT(scroll->contentOffset().y, 50);
     EXPECT_EQ(sends, 0) << "nothing after quit";
+}
+
+TEST_F(AutomationScriptTest, IdleWaitsForWhatTheBusyProbesCount) {
+    static int pending = 0;  // the probe stays registered for the rest of the process
+    static bool added = false;
+    if (!added) ui::Automation::addBusyProbe("test requests", [] { return pending; });
+    added = true;
+    pending = 2;
+    EXPECT_EQ(run("idle 100\n"), 1);
+    EXPECT_THAT(err.str(), HasSubstr("still busy after 100 ms: 2 test requests"));
+    // Done while idle waits.
+    core::Scheduler::after(std::chrono::milliseconds(50), [] { pending = 0; });
+    EXPECT_EQ(run("idle 5000\n"), 0) << err.str();
+    EXPECT_EQ(pending, 0);
 }
 
 TEST_F(AutomationScriptTest, AlertButtonsArePressedByIndexOrTitle) {
