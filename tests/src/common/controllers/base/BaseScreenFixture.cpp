@@ -20,7 +20,7 @@ void PagedListScreen::getdata() {
     auto self = sharedSelf<PagedListScreen>();
     auto form = core::Value::dictionary({{"startpage", startPageText()}});
     netApi::publicRequestWithValue(form, "pagedlist", 0, [self](std::shared_ptr<ZPResponse> response) {
-        if (response && response->code == "200") {
+        if (ZPResponse::succeeded(response)) {
             const core::Value rows = response->result["result"];
             self->checkRefrah(rows);
             for (const auto& row : rows.items()) self->_arrayData.append(mutableDeepCopy(row));
