@@ -29,6 +29,7 @@ namespace chat {
 //   1017 the server sent an element with more attributes than the client accepts
 //   1018 the server sent a text longer than the client accepts
 //   1030 a voice recording was too short
+//   1031 a voice recording failed (no microphone, the file could not be written)
 struct ChatError {
     enum Code : int {
         InvalidAppKey = 1001,
@@ -50,6 +51,7 @@ struct ChatError {
         TooManyAttributes = 1017,
         TextTooLong = 1018,
         RecordTooShort = 1030,
+        RecordFailed = 1031,
     };
 
     int code = 0;
