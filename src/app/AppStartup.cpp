@@ -5,6 +5,7 @@
 
 #include "platform/chat/ChatService.h"
 #include "platform/core/AppHome.h"
+#include "platform/media/PhotoLibrary.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/editMyInfoViewController.h"
 #include "src/account/feedbackViewController.h"
@@ -36,6 +37,7 @@ std::string prepare(const AppOptions& options) {
     const std::string path = options.config.empty() ? AppConfig::defaultPath() : options.config;
     if (path.empty()) return "no configuration file: give one with --config FILE or PARENTS_CONFIG";
     if (std::string error = AppConfig::load(path); !error.empty()) return error;
+    media::PhotoLibrary::shared().setExtraFolders(AppConfig::shared().photoFolders);
     if (!options.home.empty()) core::AppHome::setRoot(options.home);
     if (!core::AppHome::hasRoot())
         return "neither HOME nor XDG_DATA_HOME is set, so there is no private folder for the app's data: "

@@ -31,6 +31,20 @@ std::string readText(const core::Value& object, const char* key, std::string& ou
     return {};
 }
 
+std::string readTextList(const core::Value& object, const char* key, std::vector<std::string>& out) {
+    if (!object.contains(key)) return {};
+    core::Value value = object.get(key);
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; value.isArray() && i < value.size(); ++i) {
+        if (!value.at(i).isString()) break;
+        texts.push_back(value.at(i).str());
+    }
+    if (!value.isArray() || texts.size() != value.size())
+        return std::string("\"") + key + "\" must be a list of texts";
+    out = std::move(texts);
+    return {};
+}
+
 std::string readPort(const core::Value& object, const char* key, int& out) {
     if (!object.contains(key)) return {};
     core::Value value = object.get(key);
@@ -74,6 +88,7 @@ std::string AppConfig::parse(const std::string& text, AppConfig& out) {
     }
     if (auto error = readPort(object, "serverPort", config.serverPort); !error.empty()) return error;
     if (auto error = readPort(object, "chatPort", config.chatPort); !error.empty()) return error;
+    if (auto error = readTextList(object, "photoFolders", config.photoFolders); !error.empty()) return error;
 
     if (config.serverHost.empty()) return "\"serverHost\" must not be empty";
     if (config.requestSalt.size() != 15 || !isPrintableAscii(config.requestSalt)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Deployment settings and secrets, read from one JSON file at start-up. Nothing here is a
 // literal anywhere else in the code.
@@ -25,6 +26,8 @@ class AppConfig {
     std::string servicePhone = "400-000-0000";
     std::string keychainService = "parents.device";
     std::string keychainAccount = "deviceid";
+    // Folders read as part of the photo library besides the user's pictures folder.
+    std::vector<std::string> photoFolders;
 
     // "http://<serverHost>:<serverPort>", the root of the gateway and of the server's web pages.
     std::string serverBaseUrl() const;

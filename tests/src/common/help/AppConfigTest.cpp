@@ -36,6 +36,9 @@ TEST_F(AppConfigTest, MissingKeysKeepTheirDefaults) {
     EXPECT_EQ(config.chatCertificates, "") << "no extra certificates by default";
     ASSERT_EQ(AppConfig::parse(R"({"chatCertificates":"/srv/chat/ca.pem"})", config), "");
     EXPECT_EQ(config.chatCertificates, "/srv/chat/ca.pem");
+    EXPECT_TRUE(config.photoFolders.empty()) << "only the pictures folder by default";
+    ASSERT_EQ(AppConfig::parse(R"({"photoFolders":["/srv/photos","/media/camera"]})", config), "");
+    EXPECT_EQ(config.photoFolders, (std::vector<std::string>{"/srv/photos", "/media/camera"}));
 }
 
 TEST_F(AppConfigTest, InvalidFilesAreReported) {
@@ -50,6 +53,8 @@ TEST_F(AppConfigTest, InvalidFilesAreReported) {
         R"({"serverHost":""})",
         R"({"requestSalt":"too-short"})",
         R"({"requestSalt":"fifteen chars\u00e9!"})",
+        R"({"photoFolders":"/srv/photos"})",
+        R"({"photoFolders":["/srv/photos",3]})",
     };
     for (const char* text : bad) {
         AppConfig config;
