@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/display.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -73,6 +74,38 @@ Output openOutput(const std::string& path, const char* format, std::string* erro
         }
     }
     return output;
+}
+
+std::string encodeInto(AVCodecContext& encoder, AVStream& stream, AVFormatContext& output, AVFrame* frame) {
+    int rc = avcodec_send_frame(&encoder, frame);
+    if (rc < 0 && rc != AVERROR_EOF) return "cannot encode: " + errorText(rc);
+    Packet packet = makePacket();
+    while ((rc = avcodec_receive_packet(&encoder, packet.get())) == 0) {
+        av_packet_rescale_ts(packet.get(), encoder.time_base, stream.time_base);
+        packet->stream_index = stream.index;
+        rc = av_interleaved_write_frame(&output, packet.get());
+        if (rc < 0) return "cannot write: " + errorText(rc);
+    }
+    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) return "cannot encode: " + errorText(rc);
+    return {};
+}
+
+std::string encodeQueuedAudio(AVCodecContext& encoder, AVStream& stream, AVFormatContext& output,
+                              AVAudioFifo& fifo, int64_t& pts, bool all) {
+    const int frameSize = encoder.frame_size > 0 ? encoder.frame_size : 1024;
+    while (av_audio_fifo_size(&fifo) >= frameSize || (all && av_audio_fifo_size(&fifo) > 0)) {
+        Frame frame = makeFrame();
+        frame->nb_samples = std::min(frameSize, av_audio_fifo_size(&fifo));
+        frame->format = encoder.sample_fmt;
+        av_channel_layout_copy(&frame->ch_layout, &encoder.ch_layout);
+        frame->sample_rate = encoder.sample_rate;
+        if (av_frame_get_buffer(frame.get(), 0) < 0) return "out of memory";
+        av_audio_fifo_read(&fifo, reinterpret_cast<void**>(frame->data), frame->nb_samples);
+        frame->pts = pts;
+        pts += frame->nb_samples;
+        if (auto error = encodeInto(encoder, stream, output, frame.get()); !error.empty()) return error;
+    }
+    return {};
 }
 
 int streamRotation(const AVStream& stream) {

@@ -74,6 +74,15 @@ Codec openDecoder(const AVStream& stream);
 // null (and the reason) on failure. The file is closed by the owner.
 Output openOutput(const std::string& path, const char* format, std::string* error = nullptr);
 
+// Sends a frame (null: the end) to the encoder and writes every packet it gives into the
+// output's stream. Empty on success, else why not.
+std::string encodeInto(AVCodecContext& encoder, AVStream& stream, AVFormatContext& output, AVFrame* frame);
+
+// Encodes the queued samples in whole encoder frames (and with `all` the short rest too),
+// numbering them from `pts` on. Empty on success, else why not.
+std::string encodeQueuedAudio(AVCodecContext& encoder, AVStream& stream, AVFormatContext& output,
+                              AVAudioFifo& fifo, int64_t& pts, bool all);
+
 // The clockwise rotation in degrees (0, 90, 180, 270) the stream's display matrix asks for.
 int streamRotation(const AVStream& stream);
 

@@ -284,40 +284,16 @@ class Transcoder {
 
     // Feeds the encoder whole frames from the queue (and, at the end, what is left).
     bool drainFifo(bool flush) {
-        AVCodecContext& enc = *audioEncoder_;
-        const int frameSize = enc.frame_size > 0 ? enc.frame_size : 1024;
-        while (av_audio_fifo_size(fifo_.get()) >= frameSize ||
-               (flush && av_audio_fifo_size(fifo_.get()) > 0)) {
-            const int n = std::min(frameSize, av_audio_fifo_size(fifo_.get()));
-            ff::Frame frame = ff::makeFrame();
-            frame->format = enc.sample_fmt;
-            frame->nb_samples = n;
-            av_channel_layout_copy(&frame->ch_layout, &enc.ch_layout);
-            frame->sample_rate = enc.sample_rate;
-            if (av_frame_get_buffer(frame.get(), 0) < 0) return fail("out of memory");
-            av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), n);
-            frame->pts = audioPts_;
-            audioPts_ += n;
-            if (!encodeAudio(frame.get())) return false;
-        }
-        return true;
+        const std::string error =
+            ff::encodeQueuedAudio(*audioEncoder_, *audioOut_, *output_, *fifo_, audioPts_, flush);
+        return error.empty() || fail(error);
     }
 
-    bool encodeVideo(AVFrame* frame) { return encode(*videoEncoder_, videoOut_, frame); }
-    bool encodeAudio(AVFrame* frame) { return encode(*audioEncoder_, audioOut_, frame); }
-
-    bool encode(AVCodecContext& encoder, AVStream* stream, AVFrame* frame) {
-        int rc = avcodec_send_frame(&encoder, frame);
-        if (rc < 0 && rc != AVERROR_EOF) return fail("cannot encode", rc);
-        ff::Packet packet = ff::makePacket();
-        while ((rc = avcodec_receive_packet(&encoder, packet.get())) == 0) {
-            av_packet_rescale_ts(packet.get(), encoder.time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(output_.get(), packet.get());
-            if (rc < 0) return fail("cannot write the movie file", rc);
-        }
-        if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF) return fail("cannot encode", rc);
-        return true;
+    bool encodeVideo(AVFrame* frame) { return encode(*videoEncoder_, *videoOut_, frame); }
+    bool encodeAudio(AVFrame* frame) { return encode(*audioEncoder_, *audioOut_, frame); }
+    bool encode(AVCodecContext& encoder, AVStream& stream, AVFrame* frame) {
+        const std::string error = ff::encodeInto(encoder, stream, *output_, frame);
+        return error.empty() || fail(error);
     }
 
     void report(double seconds) {

@@ -23,33 +23,13 @@ struct VoiceFileWriter::Impl {
     }
 
     bool encode(AVFrame* frame) {
-        int rc = avcodec_send_frame(encoder.get(), frame);
-        if (rc < 0 && rc != AVERROR_EOF) return fail("cannot encode the voice", rc);
-        ff::Packet packet = ff::makePacket();
-        while ((rc = avcodec_receive_packet(encoder.get(), packet.get())) == 0) {
-            av_packet_rescale_ts(packet.get(), encoder->time_base, stream->time_base);
-            packet->stream_index = stream->index;
-            rc = av_interleaved_write_frame(output.get(), packet.get());
-            if (rc < 0) return fail("cannot write the voice file", rc);
-        }
-        return rc == AVERROR(EAGAIN) || rc == AVERROR_EOF || fail("cannot encode the voice", rc);
+        const std::string why = ff::encodeInto(*encoder, *stream, *output, frame);
+        return why.empty() || fail(why);
     }
 
     bool drain(bool all) {
-        const int frameSize = encoder->frame_size > 0 ? encoder->frame_size : 1024;
-        while (av_audio_fifo_size(fifo.get()) >= frameSize || (all && av_audio_fifo_size(fifo.get()) > 0)) {
-            ff::Frame frame = ff::makeFrame();
-            frame->nb_samples = std::min(frameSize, av_audio_fifo_size(fifo.get()));
-            frame->format = encoder->sample_fmt;
-            av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
-            frame->sample_rate = encoder->sample_rate;
-            if (av_frame_get_buffer(frame.get(), 0) < 0) return fail("out of memory");
-            av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), frame->nb_samples);
-            frame->pts = pts;
-            pts += frame->nb_samples;
-            if (!encode(frame.get())) return false;
-        }
-        return true;
+        const std::string why = ff::encodeQueuedAudio(*encoder, *stream, *output, *fifo, pts, all);
+        return why.empty() || fail(why);
     }
 };
 
