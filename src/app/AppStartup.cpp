@@ -15,7 +15,7 @@
 #include "src/common/controllers/webViewController.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
-#include "src/common/teachcommon/viewcontrollers/class/shenPiMainViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
 
 namespace AppStartup {
 

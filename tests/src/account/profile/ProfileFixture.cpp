@@ -5,7 +5,7 @@
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
-#include "src/common/teachcommon/viewcontrollers/class/shenPiMainViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
 
 namespace {
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "platform/core/Value.h"
+#include "platform/ui/lists/table/TableView.h"
+
+// The row of an application type in the choosers: a 25-point icon loaded from the type's
+// address at the left, the title right of it, a disclosure indicator.
+namespace ApprovalTypeCell {
+
+inline constexpr long kIconTag = 39321;
+
+// A reused or new subtitle cell with that title colour and font size.
+ui::TableViewCellPtr dequeue(ui::TableView& table, const std::string& identifier, ui::Color titleColor,
+                             int fontSize);
+// Sets the title and the icon (none for an empty address).
+void fill(ui::TableViewCell& cell, const std::string& title, const core::Value& imagepath);
+
+}  // namespace ApprovalTypeCell

@@ -1,0 +1,138 @@
+#include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
+
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "src/common/controllers/ScreenRegistry.h"
+#include "src/common/help/CreationUIItemHelper.h"
+#include "src/common/help/UIColorCommon.h"
+#include "src/common/help/UIItemHelpers.h"
+#include "src/common/help/ViewFactories.h"
+#include "src/common/net/netApi.h"
+#include "src/common/teachcommon/viewcontrollers/class/approvals/myThingListViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/approvals/newShenQingViewController.h"
+
+namespace {
+
+constexpr const char* kFailure = "查询用户信息失败";
+
+struct Card {
+    const char* title;
+    const char* image;
+    const char* colour;
+    const char* countLabel;
+    // The reply's count for this card.
+    const char* countKey;
+    // Whether the card shows "(0)" when the reply has no count for it.
+    bool zeroWhenMissing;
+};
+
+// "processed" counts the parent's applications under approval. The replies the app was built
+// for have no count of the applications waiting for the parent; the sample server answers it
+// as "unprocessed". Without it the second card shows its label alone, not another card's count.
+constexpr Card kCards[] = {
+    {"     我的申请", "shenqing_icon", "#f3ae35", "审批中", "processed", true},
+    {"     我的审批", "shenpi_icon", "#23c3f1", "未处理", "unprocessed", false},
+};
+
+// Keeps the cell's own image room, so the title starts right of the card's icon.
+const ui::ImagePtr& blankIcon() {
+    static const ui::ImagePtr image = drewImage(ui::Color::clear(), {50, 50});
+    return image;
+}
+
+const Card& cardAt(long section) {
+    return kCards[section == 1 ? 1 : 0];
+}
+
+}  // namespace
+
+void shenPiMainViewController::registerScreen() {
+    ScreenRegistry::registerScreen("shenPiMainViewController", [](const core::Value&) {
+        return ui::ViewController::create<shenPiMainViewController>();
+    });
+}
+
+void shenPiMainViewController::viewDidLoad() {
+    BasicViewController::viewDidLoad();
+    setTitle("审批");
+    const double screenWidth = ui::Screen::bounds().width();
+    _viewTable = createTableView(view().get(), ui::TableViewStyle::Plain, this, this,
+                                 ui::Rect(10, 0, view()->bounds().width() - 20, tabContentHeight()));
+    _viewTable->setBackgroundColor(UIColorCommon::colorWithHexString("#eeeeee"));
+    _viewTable->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+
+    auto footer = createImageView(nullptr, "", ui::Rect(0, 0, _viewTable->frame().width(), 200));
+    footer->setUserInteractionEnabled(true);
+    const double iconLeft = (screenWidth - 20) * 0.5 - 35;
+    addIcon_ = createImageView(footer.get(), "add_new_shenqing", ui::Rect(iconLeft, 30, 70, 70));
+    createLabel(footer.get(), "新建申请", UIColorCommon::colorWithHexString("#f3ae35"),
+                ui::Font::systemFont(21), ui::TextAlignment::Center,
+                ui::Rect(0, addIcon_->frame().maxY() + 5, footer->frame().width(), 30));
+    std::weak_ptr<shenPiMainViewController> weak = weakSelf<shenPiMainViewController>();
+    addTapGesture(addIcon_.get(), [weak] {
+        if (auto self = weak.lock()) self->newApplication();
+    });
+    _viewTable->setTableFooterView(footer);
+    getdata();
+}
+
+void shenPiMainViewController::getdata() {
+    ui::ProgressHUD::show();
+    auto self = sharedSelf<shenPiMainViewController>();
+    netApi::publicRequestWithValue(core::Value::dictionary(), "getapprovecount", 0, [self](auto response) {
+        if (!ZPResponse::succeeded(response)) {
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, kFailure));
+            return;
+        }
+        ui::ProgressHUD::dismiss();
+        self->dicData_ = response->result.isDictionary() ? response->result : core::Value::dictionary();
+        self->_viewTable->reloadData();
+    });
+}
+
+void shenPiMainViewController::newApplication() {
+    pushViewController(ui::ViewController::create<newShenQingViewController>(), true);
+}
+
+std::string shenPiMainViewController::countText(long section) const {
+    const Card& card = cardAt(section);
+    const core::Value count = dicData_[card.countKey];
+    if (!card.zeroWhenMissing && !dicData_.contains(card.countKey))
+        return std::string(card.countLabel) + "\t";
+    return std::string(card.countLabel) + "(" + (isEmptyString(count) ? "0" : count.str()) + ")\t";
+}
+
+ui::TableViewCellPtr shenPiMainViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
+    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kCellIdentifier);
+        cell->textLabel()->setTextColor(ui::Color::white());
+        cell->textLabel()->setFont(ui::Font::systemFont(20));
+        cell->detailTextLabel()->setTextColor(ui::Color::white());
+        cell->detailTextLabel()->setFont(ui::Font::systemFont(15));
+        cell->setBackgroundColor(ui::Color::clear());
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+        auto icon = createImageView(cell->contentView(), "", ui::Rect(40, 30, 50, 50));
+        icon->setTag(kCardIconTag);
+        cell->imageView()->setImage(blankIcon());
+    }
+    const Card& card = cardAt(path.section);
+    if (auto* icon = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kCardIconTag)))
+        icon->setImage(ui::Image::named(card.image));
+    cell->textLabel()->setText(card.title);
+    cell->contentView()->setBackgroundColor(UIColorCommon::colorWithHexString(card.colour));
+    cell->contentView()->setCornerRadius(10);
+    cell->detailTextLabel()->setText(countText(path.section));
+    return cell;
+}
+
+ui::ViewPtr shenPiMainViewController::viewForHeaderInSection(ui::TableView&, long) {
+    return createColorView(nullptr, ui::Color::clear(), ui::Rect(0, 0, _viewTable->frame().width(), 15));
+}
+
+void shenPiMainViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRow(path, true);
+    auto list = ui::ViewController::create<myThingListViewController>();
+    list->type = path.section == 1 ? 1 : 0;
+    pushViewController(list, true);
+}
