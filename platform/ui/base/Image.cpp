@@ -38,6 +38,11 @@ std::vector<Candidate> candidatesFor(const std::string& name) {
     }
     std::vector<std::string> exts =
         ext.empty() ? std::vector<std::string>{".png", ".jpg", ".gif"} : std::vector<std::string>{ext};
+    // "name@2x" asks for the double-scale file by its own name, at its scale.
+    const double ownScale = base.ends_with("@2x") ? 2.0 : base.ends_with("@3x") ? 3.0 : 0.0;
+    if (ext.empty() && ownScale > 0) {
+        for (const auto& e : exts) list.push_back({base + e, ownScale});
+    }
     for (const auto& e : exts) {
         list.push_back({base + "@2x" + e, 2});
         list.push_back({base + e, 1});

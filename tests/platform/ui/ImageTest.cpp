@@ -21,6 +21,10 @@ TEST(Image, NamedFindsTheDoubleScaleFileAndMissingNamesLogAndAnswerNull) {
     EXPECT_EQ(image->size(), (Size{image->pixelSize().width / 2, image->pixelSize().height / 2}));
     EXPECT_EQ(image->name(), "test_checker");
     EXPECT_EQ(Image::named("test_checker"), image);  // cached
+    ImagePtr byFileName = Image::named("test_checker@2x");
+    ASSERT_TRUE(byFileName);
+    EXPECT_EQ(byFileName->scale(), 2);
+    EXPECT_EQ(byFileName->size(), image->size());
 
     std::vector<std::string> lines;
     core::setLogSink([&](const std::string& l) { lines.push_back(l); });
