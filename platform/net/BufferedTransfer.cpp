@@ -24,10 +24,24 @@ QNetworkReply* BufferedTransfer::send(QNetworkAccessManager& manager) {
     return manager.sendCustomRequest(request, verb, body);
 }
 
+void BufferedTransfer::dataArrived(QNetworkReply& reply) {
+    if (abortReason) return;
+    const QByteArray data = reply.readAll();
+    if (!withinLimit(static_cast<qint64>(body_.size()) + data.size())) {
+        abortReason = tooLarge();
+        reply.abort();
+        return;
+    }
+    body_.append(data.constData(), static_cast<std::size_t>(data.size()));
+}
+
 void BufferedTransfer::replied(QNetworkReply& reply, int httpStatus) {
+    dataArrived(reply);
+    if (abortReason) return failed(*abortReason);
     auto completion = std::move(completion_);
     failure_ = nullptr;
-    if (completion) completion(httpStatus, reply.readAll().toStdString());
+    std::string body = std::move(body_);
+    if (completion) completion(httpStatus, body);
 }
 
 void BufferedTransfer::failed(const Failure& failure) {

@@ -9,7 +9,8 @@
 
 namespace net {
 
-// A request whose whole reply body is handed over at the end (form posts, plain GETs).
+// A request whose whole reply body is handed over at the end (form posts, plain GETs); a body
+// beyond maxBodyBytes aborts the exchange.
 class BufferedTransfer : public Transfer {
   public:
     struct Spec {
@@ -21,11 +22,13 @@ class BufferedTransfer : public Transfer {
     BufferedTransfer(Spec spec, FormRequest::Completion completion, FormRequest::FailureHandler failure);
 
     QNetworkReply* send(QNetworkAccessManager& manager) override;
+    void dataArrived(QNetworkReply& reply) override;
     void replied(QNetworkReply& reply, int httpStatus) override;
     void failed(const Failure& failure) override;
 
   private:
     Spec spec_;
+    std::string body_;  // read as it arrives, so its size is known before it is all in memory
     FormRequest::Completion completion_;
     FormRequest::FailureHandler failure_;
 };

@@ -84,10 +84,12 @@ bool DownloadTransfer::beginWriting(QNetworkReply& reply) {
 
 void DownloadTransfer::dataArrived(QNetworkReply& reply) {
     if (!beginWriting(reply)) {
-        reply.readAll();  // not ours to keep
+        if (!abortReason) reply.readAll();  // not ours to keep
         return;
     }
     const QByteArray data = reply.readAll();
+    // The part stored by an earlier try counts too.
+    if (!withinLimit(file_.size() + data.size())) return abortWith(reply, tooLarge().description);
     if (!data.isEmpty() && file_.write(data) != data.size()) {
         abortWith(reply, "cannot write " + file_.fileName().toStdString());
     }

@@ -15,7 +15,7 @@ struct FilePart {
     std::string fieldName;
 };
 
-// Reasons a request did not get a reply.
+// Reasons a request did not get a reply (a reply beyond its size limit is a connection error).
 enum class FailureKind { ConnectionError, TimedOut, Cancelled };
 struct Failure {
     FailureKind kind;
@@ -42,8 +42,15 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     const std::vector<FilePart>& files() const { return files_; }
     bool isMultipart() const { return !files_.empty(); }
 
+    // Silence: the request fails when nothing moves for this long.
     void setTimeoutSeconds(double seconds) { timeoutSeconds_ = seconds; }
     double timeoutSeconds() const { return timeoutSeconds_; }
+    // The whole exchange, sending included, however steadily the bytes come.
+    void setTotalTimeoutSeconds(double seconds) { totalTimeoutSeconds_ = seconds; }
+    double totalTimeoutSeconds() const { return totalTimeoutSeconds_; }
+    // A longer reply fails the request (decompressed bytes count).
+    void setMaxReplyBytes(long long bytes) { maxReplyBytes_ = bytes; }
+    long long maxReplyBytes() const { return maxReplyBytes_; }
     void setTag(long tag) { tag_ = tag; }
     long tag() const { return tag_; }
     void setKeepAlive(bool keepAlive) { keepAlive_ = keepAlive; }
@@ -82,6 +89,8 @@ class FormRequest : public std::enable_shared_from_this<FormRequest> {
     std::vector<std::pair<std::string, std::string>> fields_;
     std::vector<FilePart> files_;
     double timeoutSeconds_ = 60;
+    double totalTimeoutSeconds_ = 120;
+    long long maxReplyBytes_ = 8LL << 20;
     long tag_ = 0;
     bool keepAlive_ = false;
     Completion completion_;

@@ -26,6 +26,18 @@ bool isHttpStatusError(QNetworkReply::NetworkError error) {
            (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
+// Where a redirect may lead: to http(s) only, never from https down to http, and a form
+// only within the origin it was sent to (the fields may hold a password).
+bool redirectAllowed(const Transfer& transfer, const QUrl& from, const QUrl& to) {
+    const QString scheme = to.scheme().toLower();
+    if (scheme != "http" && scheme != "https") return false;
+    if (from.scheme().toLower() == "https" && scheme != "https") return false;
+    if (!transfer.carriesForm) return true;
+    const int defaultPort = scheme == "https" ? 443 : 80;
+    return from.scheme().toLower() == scheme && from.host().compare(to.host(), Qt::CaseInsensitive) == 0 &&
+           from.port(defaultPort) == to.port(defaultPort);
+}
+
 bool onMainThread() {
     auto* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
@@ -45,21 +57,33 @@ struct HttpClient::Impl {
     std::map<long, Running> running;
     std::atomic<long> nextId{1};
     double timeoutCap = 0;
+    double totalCap = 0;
     bool closing = false;
 
     QNetworkAccessManager& network() {
         if (!manager) {
             manager = new QNetworkAccessManager(QCoreApplication::instance());
             manager->setProxy(QNetworkProxy::NoProxy);
-            manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+            // Each redirect is checked against redirectAllowed().
+            manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
             manager->setCookieJar(new QNetworkCookieJar(manager));
         }
         return *manager;
     }
 
-    int timeoutMs(double seconds) const {
-        if (timeoutCap > 0 && (seconds <= 0 || seconds > timeoutCap)) seconds = timeoutCap;
+    static int capped(double seconds, double cap) {
+        if (cap > 0 && (seconds <= 0 || seconds > cap)) seconds = cap;
         return seconds > 0 ? static_cast<int>(std::ceil(seconds * 1000)) : 0;
+    }
+
+    // A timer owned by the reply that aborts the request with `failure` after ms.
+    QTimer* abortAfter(QNetworkReply* reply, long id, int ms, Failure failure) {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        timer->setInterval(ms);
+        QObject::connect(timer, &QTimer::timeout, reply, [this, id, failure] { abort(id, failure); });
+        timer->start();
+        return timer;
     }
 
     // Callers may be on any thread; the queue and every callback live on the main thread.
@@ -100,24 +124,32 @@ struct HttpClient::Impl {
         }
         const long id = transfer->id;
         Running entry{transfer, reply, nullptr};
-        if (const int ms = timeoutMs(transfer->timeoutSeconds); ms > 0) {
-            entry.timer = new QTimer(reply);
-            entry.timer->setSingleShot(true);
-            entry.timer->setInterval(ms);
-            QObject::connect(entry.timer, &QTimer::timeout, reply, [this, id] {
-                abort(id, Failure{FailureKind::TimedOut, "the request timed out"});
-            });
-            entry.timer->start();
-        }
+        if (const int ms = capped(transfer->timeoutSeconds, timeoutCap); ms > 0)
+            entry.timer = abortAfter(reply, id, ms, Failure{FailureKind::TimedOut, "the request timed out"});
+        if (const int ms = capped(transfer->totalSeconds, totalCap); ms > 0)
+            abortAfter(reply, id, ms, Failure{FailureKind::TimedOut, "the request took too long"});
         QTimer* timer = entry.timer;
+        const QUrl origin = reply->url();
+        QObject::connect(reply, &QNetworkReply::redirected, reply,
+                         [this, id, transfer, reply, origin](const QUrl& to) {
+                             if (redirectAllowed(*transfer, origin, to)) {
+                                 Q_EMIT reply->redirectAllowed();
+                             } else {
+                                 abort(id, Failure{FailureKind::ConnectionError,
+                                                   "refused a redirect to " + to.toString().toStdString()});
+                             }
+                         });
         // The time-out counts silence, not total time: any traffic restarts it.
         auto activity = [timer] {
             if (timer) timer->start();
         };
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, activity);
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [transfer, reply, activity](qint64 received, qint64 total) {
+                         [this, id, transfer, reply, activity](qint64 received, qint64 total) {
                              activity();
+                             // An announced length beyond the limit ends it before the bytes come.
+                             if (!transfer->withinLimit(received) || !transfer->withinLimit(total))
+                                 return abort(id, transfer->tooLarge());
                              transfer->progressed(*reply, received, total);
                          });
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer, reply, activity] {
@@ -220,15 +252,20 @@ void HttpClient::enqueue(std::shared_ptr<FormRequest> request) {
     auto transfer = std::make_shared<BufferedTransfer>(std::move(spec), completion, failure);
     transfer->id = impl_->nextId++;
     transfer->timeoutSeconds = request->timeoutSeconds();
+    transfer->totalSeconds = request->totalTimeoutSeconds();
+    transfer->maxBodyBytes = request->maxReplyBytes();
+    transfer->carriesForm = true;
     impl_->submit(std::move(transfer));
 }
 
 void HttpClient::get(const std::string& url, double timeoutSeconds, GetCompletion done,
-                     FormRequest::FailureHandler failed) {
+                     FormRequest::FailureHandler failed, Limits limits) {
     auto transfer = std::make_shared<BufferedTransfer>(BufferedTransfer::Spec{"GET", url, {}, {}},
                                                        std::move(done), std::move(failed));
     transfer->id = impl_->nextId++;
     transfer->timeoutSeconds = timeoutSeconds;
+    transfer->totalSeconds = limits.totalSeconds;
+    transfer->maxBodyBytes = limits.maxBytes;
     impl_->submit(std::move(transfer));
 }
 
@@ -237,6 +274,8 @@ long HttpClient::download(const std::string& url, const std::string& destination
     const long id = impl_->nextId++;
     transfer->id = id;
     transfer->timeoutSeconds = 60;
+    transfer->totalSeconds = kDownloadLimits.totalSeconds;
+    transfer->maxBodyBytes = kDownloadLimits.maxBytes;
     impl_->submit(std::move(transfer));
     return id;
 }
@@ -260,6 +299,10 @@ int HttpClient::queued() const {
 
 void HttpClient::setTimeoutCapForTesting(double seconds) {
     impl_->timeoutCap = seconds;
+}
+
+void HttpClient::setTotalTimeCapForTesting(double seconds) {
+    impl_->totalCap = seconds;
 }
 
 }  // namespace net

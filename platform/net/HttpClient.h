@@ -9,19 +9,30 @@
 namespace net {
 
 // The shared HTTP client on QtNetwork: runs at most maxConcurrent() requests at once (four),
-// the rest queued in order; keeps cookies; follows redirects; no proxy. Callbacks run on the
-// main thread. A time-out counts silence: any traffic on the request restarts it (downloads
-// allow 60 seconds). A client that is destroyed drops the callbacks of what it still had.
+// the rest queued in order; keeps cookies; no proxy. Callbacks run on the main thread.
+// A time-out counts silence: any traffic on the request restarts it (downloads allow 60
+// seconds); besides it, every request has a limit on its total time and on the size of its
+// reply, each failing the request when passed. Redirects are followed unless they lead from
+// https to http, and a request that carries a form (a POST) follows them only within its own
+// origin. A client that is destroyed drops the callbacks of what it still had.
 class HttpClient {
   public:
     static HttpClient& shared();
 
     void enqueue(std::shared_ptr<FormRequest> request);
 
+    // The limits of a GET or a download besides the silence time-out.
+    struct Limits {
+        double totalSeconds;
+        long long maxBytes;
+    };
+    static constexpr Limits kGetLimits{60, 16LL << 20};        // pictures
+    static constexpr Limits kDownloadLimits{3600, 2LL << 30};  // files the user asked for
+
     using GetCompletion = std::function<void(int httpStatus, const std::string& body)>;
-    // A plain GET (images). Also goes through the queue.
+    // A plain GET (images, pages). Also goes through the queue.
     void get(const std::string& url, double timeoutSeconds, GetCompletion done,
-             FormRequest::FailureHandler failed);
+             FormRequest::FailureHandler failed, Limits limits = kGetLimits);
 
     // Downloads to `destination` through `destination + ".download"`; when that temporary file
     // exists from an earlier try, asks for the rest with a Range request and appends. The file
@@ -43,6 +54,8 @@ class HttpClient {
 
     // Tests shorten time-outs: every request's time-out is capped at this many seconds when set.
     void setTimeoutCapForTesting(double seconds);
+    // The same for the limit on a request's total time.
+    void setTotalTimeCapForTesting(double seconds);
 
     HttpClient();
     ~HttpClient();

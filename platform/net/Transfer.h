@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <optional>
+#include <string>
 
 #include "platform/net/FormRequest.h"
 
@@ -24,8 +25,19 @@ class Transfer {
     virtual void replied(QNetworkReply& reply, int httpStatus) = 0;
     virtual void failed(const Failure& failure) = 0;
 
+    // False when `bytes` of body would pass the limit (and the exchange is to be aborted).
+    bool withinLimit(qint64 bytes) const { return maxBodyBytes < 0 || bytes <= maxBodyBytes; }
+    Failure tooLarge() const {
+        return {FailureKind::ConnectionError,
+                "the reply is larger than " + std::to_string(maxBodyBytes) + " bytes"};
+    }
+
     long id = 0;
-    double timeoutSeconds = 60;
+    double timeoutSeconds = 60;  // silence
+    double totalSeconds = 0;     // the whole exchange; 0: no limit
+    qint64 maxBodyBytes = -1;    // -1: no limit
+    // A request whose body is a form: redirects may not take it to another origin.
+    bool carriesForm = false;
     // Set when the exchange was aborted on purpose (time-out, cancel, a write error); it is
     // reported instead of whatever the network layer says about the abort.
     std::optional<Failure> abortReason;

@@ -146,7 +146,27 @@ struct LoopbackServer::Impl {
             res.status = 500;
             return;
         }
+        if (reply.dripIntervalMs > 0) return drip(reply, res);
         fillResponse(reply, request, res);
+    }
+
+    void drip(const Reply& reply, httplib::Response& res) {
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers) res.set_header(name, value);
+        res.set_chunked_content_provider(
+            reply.contentType, [this, reply](std::size_t offset, httplib::DataSink& sink) {
+                std::unique_lock lock(mutex);
+                if (wake.wait_for(lock, std::chrono::milliseconds(reply.dripIntervalMs),
+                                  [this] { return stopping; }))
+                    return false;
+                lock.unlock();
+                if (offset >= reply.body.size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(reply.body.data() + offset,
+                                  std::min(reply.dripBytes, reply.body.size() - offset));
+            });
     }
 };
 

@@ -43,6 +43,10 @@ struct Reply {
     bool closeConnection = false;
     // A raw() reply honours "Range: bytes=N-" with 206 and the tail.
     bool rangeable = false;
+    // When set, the body goes out dripBytes at a time, one piece per interval, chunked (no
+    // length announced).
+    int dripIntervalMs = 0;
+    std::size_t dripBytes = 1;
     // Extra response headers (Set-Cookie, Location...).
     std::vector<std::pair<std::string, std::string>> headers;
 
@@ -52,6 +56,8 @@ struct Reply {
     static Reply httpStatus(int status, std::string body = "");
     // Answers `then` after ms (use a delay past the client's time-out to provoke one).
     static Reply delayed(int ms, Reply then);
+    // Sends the body a few bytes every intervalMs: a reply that never falls silent for long.
+    static Reply dripped(std::string body, int intervalMs, std::size_t bytesEachTime = 1);
     // Closes the connection without answering.
     static Reply closed();
     static Reply redirect(const std::string& location, int status = 302);

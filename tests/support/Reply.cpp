@@ -34,6 +34,14 @@ Reply Reply::delayed(int ms, Reply then) {
     return then;
 }
 
+Reply Reply::dripped(std::string body, int intervalMs, std::size_t bytesEachTime) {
+    Reply r;
+    r.body = std::move(body);
+    r.dripIntervalMs = intervalMs;
+    r.dripBytes = bytesEachTime;
+    return r;
+}
+
 Reply Reply::closed() {
     Reply r;
     r.closeConnection = true;

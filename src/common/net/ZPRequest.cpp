@@ -38,6 +38,8 @@ std::shared_ptr<ZPRequest> ZPRequest::requestWithUrl(const std::string& url, con
         if (auto text = formText(value)) request->setPostValue(key, *text);
     }
     request->setTimeoutSeconds(kTimeoutSeconds);
+    request->setTotalTimeoutSeconds(kTotalSeconds);
+    request->setMaxReplyBytes(kMaxReplyBytes);
     request->resultHandler_ = std::move(result);
     // The client holds the request until one of these has run, so `this` outlives them.
     ZPRequest* self = request.get();

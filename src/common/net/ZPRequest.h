@@ -14,7 +14,12 @@
 class ZPRequest : public net::FormRequest {
   public:
     using ResultHandler = std::function<void(const std::optional<std::string>& body)>;
-    static constexpr double kTimeoutSeconds = 25;
+    static constexpr double kTimeoutSeconds = 25;  // silence
+    // However steadily a reply trickles in, the user learns of a failure within a minute (an
+    // upload with photos and a movie gets longer); a reply is a page of rows, never megabytes.
+    static constexpr double kTotalSeconds = 60;
+    static constexpr double kUploadTotalSeconds = 600;
+    static constexpr long long kMaxReplyBytes = 4LL << 20;
 
     static std::shared_ptr<ZPRequest> requestWithUrl(const std::string& url, const core::Value& values,
                                                      ResultHandler result);

@@ -65,6 +65,7 @@ std::shared_ptr<ZPRequest> netApi::uploadRequestWith(const core::Value& values,
                                                      long tag, Handler handler) {
     auto request = requestWithValue(values, actType, tag, std::move(handler));
     request->setKeepAlive(true);
+    request->setTotalTimeoutSeconds(ZPRequest::kUploadTotalSeconds);
     addImages(*request, images, fieldName);
     return request;
 }

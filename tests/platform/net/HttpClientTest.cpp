@@ -140,6 +140,81 @@ TEST_F(HttpClientTest, RedirectsAreFollowed) {
     EXPECT_EQ(server.lastRequest().path, "/new");
 }
 
+// A reply that keeps trickling never trips the silence time-out; the total limit ends it.
+TEST_F(HttpClientTest, ADrippingReplyEndsAtTheTotalLimit) {
+    server.answer("drip", Reply::dripped(std::string(200, 'x'), 50));
+    auto request = form("drip");
+    request->setTimeoutSeconds(5);
+    request->setTotalTimeoutSeconds(0.5);
+    auto outcome = send(request);
+    ASSERT_TRUE(waitFor(outcome, 4000)) << "the reply was still dripping";
+    EXPECT_EQ(outcome->failures, 1);
+    EXPECT_EQ(outcome->failure.kind, FailureKind::TimedOut);
+    EXPECT_EQ(client->inFlight(), 0);
+}
+
+// Each kind of request has a limit on its reply's size, whether the reply announces its
+// length or not; a reply within the limit arrives whole.
+TEST_F(HttpClientTest, RepliesBeyondTheirSizeLimitFail) {
+    const std::string big(64 * 1024, 'x');
+    server.answer("announced", Reply::json(big));
+    server.answer("chunked", Reply::dripped(std::string(3000, 'y'), 1, 100));
+    server.answer("within", Reply::json(std::string(1000, 'z')));
+    server.answerPath("/image.png", Reply::raw(big, "image/png"));
+    struct Case {
+        const char* acttype;
+        bool fails;
+    };
+    for (const Case& c : {Case{"announced", true}, Case{"chunked", true}, Case{"within", false}}) {
+        SCOPED_TRACE(c.acttype);
+        auto request = form(c.acttype);
+        request->setMaxReplyBytes(1000);
+        auto outcome = send(request);
+        ASSERT_TRUE(waitFor(outcome));
+        EXPECT_EQ(outcome->failures, c.fails ? 1 : 0);
+        EXPECT_EQ(outcome->completions, c.fails ? 0 : 1);
+        if (!c.fails) {
+            EXPECT_EQ(outcome->body.size(), 1000u);
+        }
+    }
+    auto image = std::make_shared<Outcome>();
+    client->get(
+        url("/image.png"), 5, [image](int, const std::string&) { ++image->completions; },
+        [image](const net::Failure&) { ++image->failures; }, net::HttpClient::Limits{10, 1000});
+    ASSERT_TRUE(waitFor(image));
+    EXPECT_EQ(image->failures, 1);
+}
+
+// A form (a password among its fields) goes only where it was sent: a redirect to another
+// origin fails the request before anything reaches that origin, whatever the status; within
+// the origin the redirect is followed.
+TEST_F(HttpClientTest, RedirectsNeverCarryAFormToAnotherOrigin) {
+    testsupport::LoopbackServer elsewhere;
+    elsewhere.setDefault(Reply::json(R"({"code":"200"})"));
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        server.answer("login", Reply::redirect(elsewhere.baseUrl() + "/api", status));
+        auto request = form("login");
+        request->setPostValue("password", "secret01");
+        auto outcome = send(request);
+        ASSERT_TRUE(waitFor(outcome));
+        EXPECT_EQ(outcome->completions, 0);
+        EXPECT_EQ(outcome->failures, 1);
+    }
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+
+    server.answer("moved", Reply::redirect("/api2", 307));
+    server.answerPath("/api2", Reply::json(R"({"code":"200"})"));
+    auto request = form("moved");
+    request->setPostValue("password", "secret01");
+    auto outcome = send(request);
+    ASSERT_TRUE(waitFor(outcome));
+    EXPECT_EQ(outcome->body, R"({"code":"200"})");
+    EXPECT_EQ(server.lastRequest().path, "/api2");
+    EXPECT_EQ(server.lastRequest().field("password"), "secret01");
+}
+
 TEST_F(HttpClientTest, KeepAliveDecidesTheConnectionHeader) {
     for (bool keepAlive : {false, true}) {
         auto request = form("k");

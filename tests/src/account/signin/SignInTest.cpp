@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SigninFixture.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "src/account/AccountRegistViewController.h"
 #include "src/account/verifyTypeSelectViewController.h"
@@ -199,6 +200,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   Reply::json(R"({"code":"200","message":"登录成功","result":{}})"),
                                   "登录失败"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A gateway that answers one byte every tenth of a second never falls silent for the
+// 25-second time-out; the limit on the whole request ends the sign-in with its failure text.
+TEST_F(SignInTest, AReplyThatDripsEndsInTheFailureTextWithinTheTotalLimit) {
+    net::HttpClient::shared().setTotalTimeCapForTesting(1);
+    server.answer("userlogin", Reply::dripped(kUserRecord, 100));
+    presentLogin();
+    auto& login = *topOfSignInStack<AccountLoginViewController>();
+    type(login.nameField(), "13800000001");
+    type(login.passwordField(), "secret1");
+    tapAndWaitForReply(login.loginButton());
+    EXPECT_EQ(progressError(), "登录失败");
+    EXPECT_FALSE(userInfoManager::shared().isLogin());
+    EXPECT_EQ(chat->loginAttempts(), 0);
+}
 
 struct ChatFailureCase {
     const char* name;

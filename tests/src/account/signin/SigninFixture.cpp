@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/net/HttpClient.h"
 #include "src/account/verifyTypeSelectViewController.h"
 #include "src/common/controllers/userInfoManager.h"
 
@@ -38,6 +39,7 @@ void SigninFixture::TearDown() {
     // A reply still on its way would land in the next test: every screen here shows the busy
     // overlay while it waits for one.
     EXPECT_TRUE(waitForReply());
+    net::HttpClient::shared().setTotalTimeCapForTesting(0);
     observations.clear();
     closeOverlays();
     // A countdown still running holds its screen; let it end.

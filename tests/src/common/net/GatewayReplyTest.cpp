@@ -97,6 +97,23 @@ TEST_F(GatewayReplyTest, ATimeOutGivesNothing) {
     EXPECT_EQ(outcome->response, nullptr);
 }
 
+// A reply of many megabytes is not a page of rows: the gateway gives nothing rather than
+// holding and parsing it.
+TEST_F(GatewayReplyTest, AReplyBeyondTheLimitGivesNothing) {
+    const std::string huge = R"({"code":"200","message":")" + std::string(20 << 20, 'A') + R"("})";
+    auto outcome = answerWith(Reply::json(huge));
+    EXPECT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->response, nullptr);
+}
+
+TEST_F(GatewayReplyTest, UploadsMayTakeLongerThanOtherRequests) {
+    auto plain = netApi::requestWithValue(core::Value(), "getclasslist", 0, nullptr);
+    auto upload = netApi::uploadRequestWith(core::Value(), {"png bytes"}, {}, nullptr);
+    EXPECT_EQ(plain->totalTimeoutSeconds(), ZPRequest::kTotalSeconds);
+    EXPECT_GT(upload->totalTimeoutSeconds(), plain->totalTimeoutSeconds());
+    EXPECT_EQ(plain->maxReplyBytes(), ZPRequest::kMaxReplyBytes);
+}
+
 TEST(ZPResponse, ResponseWithAndDeallocl) {
     auto empty = ZPResponse::responseWith(core::Value());
     EXPECT_EQ(empty->code, "");
