@@ -70,6 +70,10 @@ void AccountLoginViewController::viewDidLoad() {
     _textPass->setFrame(ui::Rect(name.x(), name.maxY() + 16, name.width(), name.height()));
     _textPass->setDelegate(this);
     _textPass->setSecureTextEntry(true);
+    // Return in the password field signs in, once the delegate has ended the editing.
+    _textPass->addTarget(ui::ControlEventEditingDidEndOnExit, [weak] {
+        if (auto screen = weak.lock()) screen->OK();
+    });
 
     const ui::Rect pass = _textPass->frame();
     _btnOK = registerLogInCommonUI::createBtnWithText(root, "登 录");

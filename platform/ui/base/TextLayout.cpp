@@ -64,6 +64,8 @@ struct TextLayout::Impl {
         if (tail && i == lines - 1) return tail->lineAt(0).height();
         return layout.lineAt(i).height();
     }
+    // The line holding the caret at index (the last line for indexes past the text).
+    int lineOf(std::size_t index) const;
     double xOffset(int i) const {
         double box = std::isfinite(width) ? width : size.width;
         double free = box - lineWidth(i);
@@ -222,17 +224,66 @@ std::size_t TextLayout::characterIndexAt(Point p) const {
     return NotFound;
 }
 
+int TextLayout::Impl::lineOf(std::size_t index) const {
+    int i = 0;
+    for (; i < lines - 1; ++i) {
+        QTextLine line = layout.lineAt(i);
+        if (static_cast<int>(index) < line.textStart() + line.textLength()) break;
+    }
+    return i;
+}
+
 Rect TextLayout::caretRect(std::size_t index) const {
     const Impl& d = *d_;
     if (d.lines == 0) return Rect(0, 0, 1, 0);
-    int i = 0;
-    for (; i < d.lines - 1; ++i) {
-        QTextLine line = d.layout.lineAt(i);
-        if (static_cast<int>(index) < line.textStart() + line.textLength()) break;
-    }
+    const int i = d.lineOf(index);
     QTextLine line = d.layout.lineAt(i);
     double x = line.cursorToX(static_cast<int>(index));
     return Rect(d.xOffset(i) + x, d.lineY[i], 1, d.lineHeight(i));
+}
+
+std::size_t TextLayout::cursorIndexAt(Point p) const {
+    const Impl& d = *d_;
+    if (d.lines == 0) return 0;
+    int i = 0;
+    while (i < d.lines - 1 && p.y >= d.lineY[i] + d.lineHeight(i)) ++i;
+    QTextLine line = d.layout.lineAt(i);
+    const int at = line.xToCursor(p.x - d.xOffset(i), QTextLine::CursorBetweenCharacters);
+    // A wrapped line's end is the next line's start; the caret stays on the clicked line.
+    const int end = lineRangeAt(static_cast<std::size_t>(line.textStart())).length + line.textStart();
+    return static_cast<std::size_t>(std::clamp(at, line.textStart(), end));
+}
+
+TextRange TextLayout::lineRangeAt(std::size_t index) const {
+    const Impl& d = *d_;
+    if (d.lines == 0) return {0, 0};
+    QTextLine line = d.layout.lineAt(d.lineOf(index));
+    const int start = line.textStart();
+    int end = start + line.textLength();
+    // The break that ends the line (a line separator or the space it wrapped at) is not in it.
+    if (end > start) {
+        const QChar c = d.text.at(end - 1);
+        if (c == QChar::LineSeparator || (line.lineNumber() < d.lines - 1 && c.isSpace())) --end;
+    }
+    return {static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)};
+}
+
+std::vector<Rect> TextLayout::selectionRects(TextRange range) const {
+    const Impl& d = *d_;
+    std::vector<Rect> rects;
+    if (range.length == 0 || range.location == NotFound) return rects;
+    const int from = static_cast<int>(range.location);
+    const int to = static_cast<int>(range.location + range.length);
+    for (int i = 0; i < d.lines; ++i) {
+        QTextLine line = d.layout.lineAt(i);
+        const int start = std::max(from, line.textStart());
+        const int end = std::min(to, line.textStart() + line.textLength());
+        if (end <= start) continue;
+        double x1 = line.cursorToX(start), x2 = line.cursorToX(end);
+        if (x2 < x1) std::swap(x1, x2);
+        rects.push_back(Rect(d.xOffset(i) + x1, d.lineY[i], std::max(x2 - x1, 1.0), d.lineHeight(i)));
+    }
+    return rects;
 }
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/base/AttributedString.h"
 #include "platform/ui/base/Geometry.h"
@@ -45,6 +46,13 @@ class TextLayout {
     std::size_t characterIndexAt(Point p) const;
     // The caret before the character at index (relative to the origin), one line high.
     Rect caretRect(std::size_t index) const;
+    // The caret position nearest to a point (relative to the origin): the line at that height
+    // (the first above the text, the last below it), the nearest gap between characters.
+    std::size_t cursorIndexAt(Point p) const;
+    // Where the line holding the caret at index starts and ends (before its line break).
+    TextRange lineRangeAt(std::size_t index) const;
+    // The rectangles a selection covers, one per line (relative to the origin).
+    std::vector<Rect> selectionRects(TextRange range) const;
 
   private:
     struct Impl;

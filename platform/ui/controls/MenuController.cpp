@@ -1,6 +1,7 @@
 #include "platform/ui/controls/MenuController.h"
 
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/view/KeyPress.h"
 #include "platform/ui/view/Window.h"
 
 namespace ui {
@@ -17,6 +18,11 @@ class MenuView : public View {
     std::string className() const override { return "MenuView"; }
     void touchesBegan(Point) override { MenuController::sharedMenuController().setMenuVisible(false); }
     void touchesEnded(Point) override {}
+    // Any key closes the menu; Escape does nothing else.
+    bool keyPressed(const KeyPress& press) override {
+        MenuController::sharedMenuController().setMenuVisible(false);
+        return press.key == Key::Escape;
+    }
 };
 
 }  // namespace

@@ -14,6 +14,7 @@ namespace ui {
 namespace {
 
 constexpr double kClearSize = 19;
+constexpr double kCaretWidth = TextEditor::kCaretWidth;
 constexpr double kClearMargin = 5;
 
 // A grey disc with a white cross, drawn once.
@@ -63,11 +64,18 @@ void TextField::didCreate() {
         if (auto self = weak.lock()) self->clearTapped();
     });
     addSubview(clearButton_);
+    addGestureRecognizer(editor_.makeMenuGesture());
 }
 
 void TextField::setText(const std::string& text) {
-    buffer_.setText(text);
+    buffer().setText(text);
+    scrollToCaret();
     setNeedsLayout();
+}
+
+void TextField::setSelectedRange(TextRange range) {
+    buffer().setSelection(range);
+    scrollToCaret();
 }
 
 void TextField::setBorderStyle(TextBorderStyle style) {
@@ -135,8 +143,9 @@ bool TextField::becomeFirstResponder() {
     if (auto* d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!Responder::becomeFirstResponder()) return false;
     editing_ = true;
-    if (clearsOnBegin_) buffer_.setText({});
-    buffer_.setSelection({buffer_.length(), 0});
+    if (clearsOnBegin_) buffer().setText({});
+    buffer().setSelection({buffer().length(), 0});
+    scrollToCaret();
     setNeedsLayout();
     if (auto* d = delegate()) d->textFieldDidBeginEditing(*this);
     sendActions(ControlEventEditingDidBegin);
@@ -150,10 +159,11 @@ bool TextField::resignFirstResponder() {
     if (!resigningByForce())
         if (auto* d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
     // Whatever the input method was composing is kept, as on the phone.
-    if (std::string marked = buffer_.takeMarkedText(); !marked.empty())
-        replace(buffer_.rangeForInsert(), marked);
+    if (std::string marked = buffer().takeMarkedText(); !marked.empty())
+        replaceText(buffer().rangeForInsert(), marked);
     if (!Responder::resignFirstResponder()) return false;
     editing_ = false;
+    scroll_ = 0;
     setNeedsLayout();
     ViewPtr keep = weak_from_this().lock();
     if (auto* d = delegate()) d->textFieldDidEndEditing(*this);
@@ -165,29 +175,33 @@ bool TextField::resignFirstResponder() {
 
 // ----- editing
 
-void TextField::replace(TextRange range, const std::string& replacement) {
+void TextField::replaceText(TextRange range, const std::string& replacement) {
     if (auto* d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return;
-    buffer_.replace(range, replacement);
+    buffer().replace(range, replacement);
+    scrollToCaret();
     setNeedsLayout();
     sendActions(ControlEventEditingChanged);
     post(TextFieldTextDidChangeNotification);
 }
 
+void TextField::selectionDidChange() {
+    scrollToCaret();
+}
+
 void TextField::insertText(const std::string& text) {
-    if (!editing_) return;
-    buffer_.setMarkedText({});
-    replace(buffer_.rangeForInsert(), text);
+    if (editing_) editor_.insert(text);
 }
 
 void TextField::deleteBackward() {
-    if (!editing_) return;
-    if (!buffer_.markedText().empty()) {
-        buffer_.setMarkedText({});
-        return;
-    }
-    TextRange range = buffer_.rangeForDeleteBackward();
-    if (range.length == 0) return;
-    replace(range, {});
+    if (editing_) editor_.deleteBackward();
+}
+
+void TextField::setMarkedText(const std::string& text) {
+    if (editing_) editor_.setMarkedText(text);
+}
+
+bool TextField::keyPressed(const KeyPress& press) {
+    return editor_.keyPressed(press);
 }
 
 void TextField::returnKeyPressed() {
@@ -202,7 +216,7 @@ void TextField::returnKeyPressed() {
 void TextField::clearTapped() {
     if (auto* d = delegate(); d && !d->textFieldShouldClear(*this)) return;
     if (!editing_ && !becomeFirstResponder()) return;
-    buffer_.setText({});
+    buffer().setText({});
     setNeedsLayout();
     sendActions(ControlEventEditingChanged);
     post(TextFieldTextDidChangeNotification);
@@ -212,10 +226,28 @@ void TextField::post(const char* name) {
     core::NotificationCenter::defaultCenter().post(name, {}, core::Value::dictionary({{"tag", tag()}}));
 }
 
+void TextField::touchesBegan(Point p) {
+    Control::touchesBegan(p);
+    if (editing_ && isTracking()) editor_.touchBegan(p);
+}
+
+void TextField::touchesMoved(Point p) {
+    Control::touchesMoved(p);
+    if (editing_) editor_.touchMoved(p);
+}
+
 void TextField::touchesEnded(Point p) {
-    bool wasTracking = isTracking();
+    const bool wasTracking = isTracking();
+    const bool wasEditing = editing_;
     Control::touchesEnded(p);
-    if (wasTracking && isInsideTrackingArea(p) && !editing_) becomeFirstResponder();
+    editor_.touchEnded();
+    if (wasTracking && isInsideTrackingArea(p) && !wasEditing && becomeFirstResponder())
+        editor_.placeCaret(p);
+}
+
+void TextField::touchesCancelled() {
+    Control::touchesCancelled();
+    editor_.touchCancelled();
 }
 
 // ----- layout and drawing
@@ -249,10 +281,11 @@ void TextField::layoutSubviews() {
     clearButton_->setHidden(rightShown || !hasText() || !shows(clearMode_));
     clearButton_->setFrame(Rect(b.maxX() - kClearSize - kClearMargin, b.y() + (b.height() - kClearSize) / 2,
                                 kClearSize, kClearSize));
+    scrollToCaret();
 }
 
 std::string TextField::displayedText() const {
-    std::string shown = buffer_.displayText();
+    std::string shown = buffer().displayText();
     if (shown.empty()) return placeholder_;
     return secure_ ? bullets(shown) : shown;
 }
@@ -260,7 +293,7 @@ std::string TextField::displayedText() const {
 Size TextField::sizeThatFits(Size) const {
     TextStyle style;
     style.font = font_;
-    std::string shown = buffer_.displayText().empty() ? placeholder_ : buffer_.displayText();
+    std::string shown = buffer().displayText().empty() ? placeholder_ : buffer().displayText();
     Size s = TextLayout(AttributedString(shown), style, TextLayout::kUnlimited).size();
     double extra = 2 * borderInset(borderStyle_);
     if (leftView_ && shows(leftMode_)) extra += leftView_->frame().width();
@@ -292,8 +325,24 @@ void TextField::drawContent(QPainter& painter) const {
     }
     painter.restore();
 
-    Rect r = textRect();
-    bool placeholder = buffer_.displayText().empty();
+    const Rect r = textRect();
+    const auto layout = shownLayout();
+    const Point origin = shownOrigin(*layout);
+    painter.save();
+    painter.setClipRect(QRectF(r.x(), r.y(), r.width(), r.height()), Qt::IntersectClip);
+    const TextRange selection = buffer().selection();
+    if (editing_ && selection.length > 0) {
+        const std::size_t from = shownIndex(selection.location);
+        const std::size_t to = shownIndex(selection.location + selection.length);
+        TextEditor::drawSelection(painter, layout->selectionRects({from, to - from}), origin);
+    }
+    layout->draw(painter, origin);
+    if (editing_ && selection.length == 0) TextEditor::drawCaret(painter, caretRect());
+    painter.restore();
+}
+
+std::unique_ptr<TextLayout> TextField::shownLayout() const {
+    const bool placeholder = buffer().displayText().empty();
     TextStyle style;
     style.font = font_;
     style.color = placeholder ? placeholderColor_ : textColor_;
@@ -301,44 +350,89 @@ void TextField::drawContent(QPainter& painter) const {
     style.lineBreakMode = editing_ ? LineBreakMode::Clip : LineBreakMode::TruncateTail;
     AttributedString shown(displayedText());
     if (!placeholder && !secure_) {
-        TextRange marked = buffer_.markedRange();
+        TextRange marked = buffer().markedRange();
         if (marked.location != NotFound) shown.addUnderline(marked);
     }
-    TextLayout layout(shown, style, editing_ ? TextLayout::kUnlimited : r.width());
-    Size s = layout.size();
-    // While editing, text wider than the field scrolls so the caret end stays visible.
+    return std::make_unique<TextLayout>(shown, style, editing_ ? TextLayout::kUnlimited : textRect().width());
+}
+
+Point TextField::shownOrigin(const TextLayout& layout) const {
+    const Rect r = textRect();
+    const Size s = layout.size();
     double x = r.x();
     if (editing_) {
+        // Wider than the field: scrolled to keep the caret in view.
         if (s.width > r.width())
-            x = r.maxX() - s.width;
+            x = r.x() - std::clamp(scroll_, 0.0, s.width - r.width() + kCaretWidth);
         else if (alignment_ == TextAlignment::Center)
             x = r.x() + (r.width() - s.width) / 2;
         else if (alignment_ == TextAlignment::Right)
             x = r.maxX() - s.width;
     }
-    double y = r.y() + (r.height() - std::max(s.height, font_.lineHeight())) / 2;
-    painter.save();
-    painter.setClipRect(QRectF(r.x(), r.y(), r.width(), r.height()), Qt::IntersectClip);
-    layout.draw(painter, {x, y});
-    if (editing_) {
-        std::size_t caretIndex =
-            placeholder ? 0 : buffer_.selection().location + core::utf16Length(buffer_.markedText());
-        Rect caret =
-            placeholder ? Rect(0, 0, 1, font_.lineHeight()) : layout.caretRect(secure_ ? 0 : caretIndex);
-        if (secure_ && !placeholder) caret = Rect(s.width, 0, 1, font_.lineHeight());
-        double cx = placeholder ? (alignment_ == TextAlignment::Center  ? r.width() / 2
-                                   : alignment_ == TextAlignment::Right ? r.width() - 2
-                                                                        : 0) +
-                                      r.x()
-                                : x + caret.x();
-        painter.fillRect(QRectF(cx, y + 1, 2, std::max(caret.height(), font_.lineHeight()) - 2),
-                         QColor(0, 122, 255));
+    return {x, r.y() + (r.height() - std::max(s.height, font_.lineHeight())) / 2};
+}
+
+std::size_t TextField::shownIndex(std::size_t index) const {
+    return secure_ ? buffer().codePointsBefore(index) : index;
+}
+
+Rect TextField::caretRect() const {
+    const auto layout = shownLayout();
+    const Point origin = shownOrigin(*layout);
+    const Rect r = textRect();
+    if (buffer().displayText().empty()) {
+        // Over the placeholder: where typing will start.
+        const double x = alignment_ == TextAlignment::Center  ? r.midX()
+                         : alignment_ == TextAlignment::Right ? r.maxX() - kCaretWidth
+                                                              : r.x();
+        return Rect(x, origin.y + 1, kCaretWidth, font_.lineHeight() - 2);
     }
-    painter.restore();
+    const std::size_t caret = buffer().caret() + core::utf16Length(buffer().markedText());
+    const Rect c = layout->caretRect(shownIndex(caret));
+    return Rect(origin.x + c.x(), origin.y + c.y() + 1, kCaretWidth,
+                std::max(c.height(), font_.lineHeight()) - 2);
+}
+
+std::size_t TextField::textIndexAt(Point p) const {
+    if (buffer().displayText().empty()) return 0;
+    const auto layout = shownLayout();
+    const Point origin = shownOrigin(*layout);
+    const std::size_t at = layout->cursorIndexAt({p.x - origin.x, p.y - origin.y});
+    return secure_ ? buffer().indexAfterCodePoints(at) : std::min(at, buffer().length());
+}
+
+Rect TextField::rectForRange(TextRange range) const {
+    if (range.length == 0) return caretRect();
+    const auto layout = shownLayout();
+    const Point origin = shownOrigin(*layout);
+    const std::size_t from = shownIndex(range.location);
+    const auto rects = layout->selectionRects({from, shownIndex(range.location + range.length) - from});
+    if (rects.empty()) return caretRect();
+    const Rect s = rects.front();
+    return Rect(origin.x + s.x(), origin.y + s.y(), s.width(), s.height());
+}
+
+void TextField::scrollToCaret() {
+    const Rect r = textRect();
+    if (!editing_ || buffer().displayText().empty()) {
+        scroll_ = 0;
+        return;
+    }
+    const auto layout = shownLayout();
+    const double width = layout->size().width;
+    if (width <= r.width()) {
+        scroll_ = 0;
+        return;
+    }
+    const double caret =
+        layout->caretRect(shownIndex(buffer().caret() + core::utf16Length(buffer().markedText()))).x();
+    if (caret < scroll_) scroll_ = caret;
+    if (caret + kCaretWidth > scroll_ + r.width()) scroll_ = caret + kCaretWidth - r.width();
+    scroll_ = std::clamp(scroll_, 0.0, width - r.width() + kCaretWidth);
 }
 
 std::string TextField::automationText() const {
-    return secure_ ? bullets(buffer_.text()) : buffer_.text();
+    return secure_ ? bullets(buffer().text()) : buffer().text();
 }
 
 }  // namespace ui

@@ -7,7 +7,7 @@
 #include "platform/ui/base/TextLayout.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Control.h"
-#include "platform/ui/controls/TextBuffer.h"
+#include "platform/ui/controls/TextEditor.h"
 #include "platform/ui/controls/TextFieldDelegate.h"
 #include "platform/ui/view/TextInput.h"
 
@@ -23,19 +23,21 @@ inline constexpr const char* TextFieldTextDidEndEditingNotification =
     "UITextFieldTextDidEndEditingNotification";
 
 // A one-line text input. A tap makes it first responder (asking the delegate), which shows the
-// keyboard; typing goes through the delegate's should-change (UTF-16 ranges) and then sends
-// editing-changed. Programmatic setText calls nobody, as on the phone. The return key asks
-// should-return; when the field has actions for editing-did-end-on-exit it sends them and
-// resigns. Secure entry shows a bullet per character. The notifications carry the field's tag
-// in userInfo ("tag").
-class TextField : public Control, public TextInput {
+// keyboard bar, with the caret where it was clicked; typing goes through the delegate's
+// should-change (UTF-16 ranges) and then sends editing-changed. Programmatic setText calls
+// nobody, as on the phone. The return key asks should-return; when the field has actions for
+// editing-did-end-on-exit it sends them and resigns. Secure entry shows a bullet per character
+// and keeps its text off the clipboard. Keys, clicks and the edit menu work as TextEditor says;
+// text wider than the field scrolls to keep the caret in view. The notifications carry the
+// field's tag in userInfo ("tag").
+class TextField : public Control, public TextEditorClient {
   public:
     TextField();
     explicit TextField(Rect frame);
     ~TextField() override;
     std::string className() const override { return "TextField"; }
 
-    const std::string& text() const { return buffer_.text(); }
+    const std::string& text() const { return buffer().text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
@@ -79,9 +81,10 @@ class TextField : public Control, public TextInput {
     TextFieldDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextFieldDelegate* delegate) { delegate_.reset(delegate); }
 
-    bool isEditing() const { return editing_; }
-    TextRange selectedRange() const { return buffer_.selection(); }
-    void setSelectedRange(TextRange range) { buffer_.setSelection(range); }
+    bool isEditing() const override { return editing_; }
+    TextRange selectedRange() const { return buffer().selection(); }
+    void setSelectedRange(TextRange range);
+    TextEditor& editor() { return editor_; }
 
     // Responder.
     bool canBecomeFirstResponder() const override;
@@ -92,11 +95,13 @@ class TextField : public Control, public TextInput {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKeyPressed() override;
-    bool hasText() const override { return buffer_.length() > 0; }
-    void setMarkedText(const std::string& text) override { buffer_.setMarkedText(text); }
-    std::string markedText() const override { return buffer_.markedText(); }
+    bool hasText() const override { return buffer().length() > 0; }
+    void setMarkedText(const std::string& text) override;
+    std::string markedText() const override { return buffer().markedText(); }
     bool returnKeyEnabled() const override { return !autoReturn_ || hasText(); }
     View& inputView() override { return *this; }
+    Rect caretRect() const override;
+    bool isSecureTextInput() const override { return secure_; }
 
     // Where the text goes: the bounds less the side views, the clear button and the border.
     Rect textRect() const;
@@ -104,7 +109,11 @@ class TextField : public Control, public TextInput {
     std::string displayedText() const;
 
     void setEnabled(bool enabled) override;
+    void touchesBegan(Point p) override;
+    void touchesMoved(Point p) override;
     void touchesEnded(Point p) override;
+    void touchesCancelled() override;
+    bool keyPressed(const KeyPress& press) override;
     void layoutSubviews() override;
     Size sizeThatFits(Size size) const override;
     void drawContent(QPainter& painter) const override;
@@ -116,12 +125,30 @@ class TextField : public Control, public TextInput {
     void didCreate() override;
 
   private:
+    // TextEditorClient.
+    void replaceText(TextRange range, const std::string& replacement) override;
+    void selectionDidChange() override;
+    bool isSingleLine() const override { return true; }
+    std::size_t textIndexAt(Point p) const override;
+    Rect rectForRange(TextRange range) const override;
+    TextRange lineRangeAt(std::size_t) const override { return {0, buffer().length()}; }
+    std::optional<std::size_t> indexOnAdjacentLine(std::size_t, bool) const override { return std::nullopt; }
+
+    const TextBuffer& buffer() const { return editor_.buffer(); }
+    TextBuffer& buffer() { return editor_.buffer(); }
     bool shows(TextFieldViewMode mode) const;
-    void replace(TextRange range, const std::string& replacement);
     void clearTapped();
     void post(const char* name);
+    // The text as drawn (see displayedText) on one line, and where its top-left corner goes.
+    std::unique_ptr<TextLayout> shownLayout() const;
+    Point shownOrigin(const TextLayout& layout) const;
+    // An index of the text as an index of what is drawn (bullets count code points).
+    std::size_t shownIndex(std::size_t index) const;
+    // Keeps the caret within the text rectangle while editing.
+    void scrollToCaret();
 
-    TextBuffer buffer_;
+    TextEditor editor_{*this};
+    double scroll_ = 0;
     std::string placeholder_;
     Font font_ = Font::systemFont(17);
     Color textColor_ = Color::black();

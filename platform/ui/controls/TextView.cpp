@@ -7,6 +7,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/view/Keyboard.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
 
 namespace ui {
 
@@ -14,8 +15,12 @@ TextView::TextView() = default;
 TextView::TextView(Rect frame) : View(frame) {}
 TextView::~TextView() = default;
 
+void TextView::didCreate() {
+    addGestureRecognizer(editor_.makeMenuGesture());
+}
+
 void TextView::setText(const std::string& text) {
-    buffer_.setText(text);
+    buffer().setText(text);
     textChanged();
 }
 
@@ -35,13 +40,17 @@ void TextView::setTextContainerInset(EdgeInsets inset) {
 }
 
 void TextView::setSelectedRange(TextRange range) {
-    buffer_.setSelection(range);
+    buffer().setSelection(range);
+    selectionDidChange();
+}
+
+void TextView::selectionDidChange() {
+    textChanged();
     if (auto* d = delegate()) d->textViewDidChangeSelection(*this);
 }
 
 void TextView::setMarkedText(const std::string& text) {
-    buffer_.setMarkedText(text);
-    textChanged();
+    if (editing_) editor_.setMarkedText(text);
 }
 
 TextStyle TextView::style() const {
@@ -64,11 +73,55 @@ Size TextView::contentSize() const {
 }
 
 Size TextView::sizeThatFits(Size size) const {
-    std::string shown = buffer_.displayText();
+    std::string shown = buffer().displayText();
     double height = shown.empty()
                         ? font_.lineHeight()
                         : TextLayout(AttributedString(shown), style(), textWidth(size.width)).size().height;
     return {size.width, std::ceil(height + inset_.top + inset_.bottom)};
+}
+
+std::unique_ptr<TextLayout> TextView::shownLayout() const {
+    AttributedString text(buffer().displayText());
+    TextRange marked = buffer().markedRange();
+    if (marked.location != NotFound) text.addUnderline(marked);
+    return std::make_unique<TextLayout>(text, style(), textWidth(bounds().width()));
+}
+
+Point TextView::textOrigin() const {
+    return {inset_.left + kLineFragmentPadding, inset_.top};
+}
+
+Rect TextView::caretRect() const {
+    const Point o = textOrigin();
+    if (buffer().displayText().empty())
+        return Rect(o.x, o.y + 1, TextEditor::kCaretWidth, font_.lineHeight() - 2);
+    const Rect c = shownLayout()->caretRect(buffer().caret() + core::utf16Length(buffer().markedText()));
+    return Rect(o.x + c.x(), o.y + c.y() + 1, TextEditor::kCaretWidth, std::max(c.height(), 3.0) - 2);
+}
+
+std::size_t TextView::textIndexAt(Point p) const {
+    const Point o = textOrigin();
+    return std::min(shownLayout()->cursorIndexAt({p.x - o.x, p.y - o.y}), buffer().length());
+}
+
+Rect TextView::rectForRange(TextRange range) const {
+    const auto rects = shownLayout()->selectionRects(range);
+    if (rects.empty()) return caretRect();
+    const Point o = textOrigin();
+    const Rect first = rects.front();
+    return Rect(o.x + first.x(), o.y + first.y(), first.width(), first.height());
+}
+
+TextRange TextView::lineRangeAt(std::size_t index) const {
+    return shownLayout()->lineRangeAt(index);
+}
+
+std::optional<std::size_t> TextView::indexOnAdjacentLine(std::size_t index, bool below) const {
+    const auto layout = shownLayout();
+    const Rect caret = layout->caretRect(index);
+    const double y = below ? caret.maxY() + 1 : caret.minY() - 1;
+    if (y < 0 || y >= layout->size().height) return std::nullopt;
+    return std::min(layout->cursorIndexAt({caret.x(), y}), buffer().length());
 }
 
 void TextView::setContentOffset(Point offset) {
@@ -77,10 +130,22 @@ void TextView::setContentOffset(Point offset) {
 }
 
 void TextView::textChanged() {
-    // Keep the end of the text in view while editing; never scroll past the content.
+    // Keep the caret in view while editing (on the last line, all the way down); never scroll
+    // past the content.
     double maxY = std::max(0.0, contentSize().height - bounds().height());
     Point offset = contentOffset();
-    if (editing_ && scrollEnabled_) offset.y = maxY;
+    if (editing_ && scrollEnabled_) {
+        const auto layout = shownLayout();
+        const std::size_t caret = buffer().caret() + core::utf16Length(buffer().markedText());
+        const Rect c = layout->caretRect(caret);
+        if (layout->lineCount() == 0 || c.maxY() >= layout->size().height - 0.5) {
+            offset.y = maxY;
+        } else {
+            const double top = inset_.top + c.minY(), bottom = inset_.top + c.maxY();
+            if (top < offset.y) offset.y = top;
+            if (bottom > offset.y + bounds().height()) offset.y = bottom - bounds().height();
+        }
+    }
     offset.y = std::clamp(offset.y, 0.0, maxY);
     setContentOffset(offset);
 }
@@ -101,7 +166,7 @@ bool TextView::becomeFirstResponder() {
     if (auto* d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
     if (!Responder::becomeFirstResponder()) return false;
     editing_ = true;
-    buffer_.setSelection({buffer_.length(), 0});
+    buffer().setSelection({buffer().length(), 0});
     textChanged();
     if (auto* d = delegate()) d->textViewDidBeginEditing(*this);
     post(TextViewTextDidBeginEditingNotification);
@@ -113,8 +178,8 @@ bool TextView::resignFirstResponder() {
     if (!isFirstResponder()) return true;
     if (!resigningByForce())
         if (auto* d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
-    if (std::string marked = buffer_.takeMarkedText(); !marked.empty())
-        replace(buffer_.rangeForInsert(), marked);
+    if (std::string marked = buffer().takeMarkedText(); !marked.empty())
+        replaceText(buffer().rangeForInsert(), marked);
     if (!Responder::resignFirstResponder()) return false;
     editing_ = false;
     ViewPtr keep = weak_from_this().lock();
@@ -126,69 +191,78 @@ bool TextView::resignFirstResponder() {
 
 // ----- editing
 
-void TextView::replace(TextRange range, const std::string& replacement) {
+void TextView::replaceText(TextRange range, const std::string& replacement) {
     if (auto* d = delegate(); d && !d->textViewShouldChangeText(*this, range, replacement)) return;
-    buffer_.replace(range, replacement);
+    buffer().replace(range, replacement);
     textChanged();
     if (auto* d = delegate()) d->textViewDidChange(*this);
     post(TextViewTextDidChangeNotification);
 }
 
 void TextView::insertText(const std::string& text) {
-    if (!editing_) return;
-    buffer_.setMarkedText({});
-    replace(buffer_.rangeForInsert(), text);
+    if (editing_) editor_.insert(text);
 }
 
 void TextView::deleteBackward() {
-    if (!editing_) return;
-    if (!buffer_.markedText().empty()) {
-        setMarkedText({});
-        return;
-    }
-    TextRange range = buffer_.rangeForDeleteBackward();
-    if (range.length == 0) return;
-    replace(range, {});
+    if (editing_) editor_.deleteBackward();
 }
 
 void TextView::returnKeyPressed() {
     insertText("\n");
 }
 
+bool TextView::keyPressed(const KeyPress& press) {
+    return editor_.keyPressed(press);
+}
+
+void TextView::touchesBegan(Point p) {
+    if (editing_) return editor_.touchBegan(p);
+    View::touchesBegan(p);
+}
+
+void TextView::touchesMoved(Point p) {
+    if (editing_) return editor_.touchMoved(p);
+    View::touchesMoved(p);
+}
+
 void TextView::touchesEnded(Point p) {
-    if (editable_ && !editing_ && bounds().contains(p)) {
-        becomeFirstResponder();
+    if (editing_) return editor_.touchEnded();
+    if (editable_ && bounds().contains(p)) {
+        if (becomeFirstResponder()) editor_.placeCaret(p);
         return;
     }
     View::touchesEnded(p);
 }
 
+void TextView::touchesCancelled() {
+    if (editing_) return editor_.touchCancelled();
+    View::touchesCancelled();
+}
+
+bool TextView::gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const {
+    auto* tap = dynamic_cast<const TapGestureRecognizer*>(&recognizer);
+    return !(editing_ && tap && tap->numberOfTapsRequired() == 1);
+}
+
 // ----- drawing
 
 void TextView::drawContent(QPainter& painter) const {
-    std::string shown = buffer_.displayText();
-    double x = inset_.left + kLineFragmentPadding;
-    double y = inset_.top;
-    double width = textWidth(bounds().width());
-    if (shown.empty()) {
+    const Point o = textOrigin();
+    const double width = textWidth(bounds().width());
+    if (buffer().displayText().empty()) {
         if (!placeholder_.empty()) {
             TextStyle s = style();
             s.color = placeholderColor_;
-            TextLayout(AttributedString(placeholder_), s, width).draw(painter, {x, y});
+            TextLayout(AttributedString(placeholder_), s, width).draw(painter, o);
         }
-        if (editing_) painter.fillRect(QRectF(x, y + 1, 2, font_.lineHeight() - 2), QColor(0, 122, 255));
-        return;
+    } else {
+        const auto layout = shownLayout();
+        const TextRange selection = buffer().selection();
+        if (editing_) TextEditor::drawSelection(painter, layout->selectionRects(selection), o);
+        layout->draw(painter, o);
+        if (selection.length > 0) return;
     }
-    AttributedString text(shown);
-    TextRange marked = buffer_.markedRange();
-    if (marked.location != NotFound) text.addUnderline(marked);
-    TextLayout layout(text, style(), width);
-    layout.draw(painter, {x, y});
-    if (editing_) {
-        Rect caret = layout.caretRect(buffer_.selection().location + core::utf16Length(buffer_.markedText()));
-        painter.fillRect(QRectF(x + caret.x(), y + caret.y() + 1, 2, caret.height() - 2),
-                         QColor(0, 122, 255));
-    }
+    if (editing_) TextEditor::drawCaret(painter, caretRect());
 }
 
 }  // namespace ui

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ui/base/TextLayout.h"
-#include "platform/ui/controls/TextBuffer.h"
+#include "platform/ui/controls/TextEditor.h"
 #include "platform/ui/controls/TextViewDelegate.h"
 #include "platform/ui/view/TextInput.h"
 #include "platform/ui/view/View.h"
@@ -18,18 +18,19 @@ inline constexpr const char* TextViewTextDidEndEditingNotification =
     "UITextViewTextDidEndEditingNotification";
 
 // Multi-line editable text. Like the phone's, it scrolls its content: the content offset is
-// the bounds origin, and while editing the end of the text is kept in view. Typing and the
-// return key ("\n") go through should-change, then did-change. With
-// enablesReturnKeyAutomatically the return key (a "send" key, say) works only with text. An
-// optional placeholder shows while the text is empty.
-class TextView : public View, public TextInput {
+// the bounds origin, and while editing the caret is kept in view. Typing and the return key
+// ("\n") go through should-change, then did-change. With enablesReturnKeyAutomatically the
+// return key (a "send" key, say) works only with text. An optional placeholder shows while the
+// text is empty. Keys, clicks and the edit menu work as TextEditor says; Up and Down move by
+// lines as laid out.
+class TextView : public View, public TextEditorClient {
   public:
     TextView();
     explicit TextView(Rect frame);
     ~TextView() override;
     std::string className() const override { return "TextView"; }
 
-    const std::string& text() const { return buffer_.text(); }
+    const std::string& text() const { return buffer().text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
@@ -65,9 +66,10 @@ class TextView : public View, public TextInput {
     TextViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextViewDelegate* delegate) { delegate_.reset(delegate); }
 
-    bool isEditing() const { return editing_; }
-    TextRange selectedRange() const { return buffer_.selection(); }
+    bool isEditing() const override { return editing_; }
+    TextRange selectedRange() const { return buffer().selection(); }
     void setSelectedRange(TextRange range);
+    TextEditor& editor() { return editor_; }
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -76,28 +78,51 @@ class TextView : public View, public TextInput {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKeyPressed() override;
-    bool hasText() const override { return buffer_.length() > 0; }
+    bool hasText() const override { return buffer().length() > 0; }
     void setMarkedText(const std::string& text) override;
-    std::string markedText() const override { return buffer_.markedText(); }
+    std::string markedText() const override { return buffer().markedText(); }
     bool returnKeyEnabled() const override { return !autoReturn_ || hasText(); }
     View& inputView() override { return *this; }
+    Rect caretRect() const override;
 
     // Width as given; height of the text at that width plus the container insets.
     Size sizeThatFits(Size size) const override;
+    void touchesBegan(Point p) override;
+    void touchesMoved(Point p) override;
     void touchesEnded(Point p) override;
+    void touchesCancelled() override;
+    bool keyPressed(const KeyPress& press) override;
+    // A click in the text places the caret: a screen's tap to close the keyboard waits.
+    bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const override;
     void drawContent(QPainter& painter) const override;
 
     std::string automationText() const override { return text(); }
     std::string automationPlaceholder() const override { return placeholder_; }
 
+  protected:
+    void didCreate() override;
+
   private:
+    // TextEditorClient.
+    void replaceText(TextRange range, const std::string& replacement) override;
+    void selectionDidChange() override;
+    bool isSingleLine() const override { return false; }
+    std::size_t textIndexAt(Point p) const override;
+    Rect rectForRange(TextRange range) const override;
+    TextRange lineRangeAt(std::size_t index) const override;
+    std::optional<std::size_t> indexOnAdjacentLine(std::size_t index, bool below) const override;
+
+    const TextBuffer& buffer() const { return editor_.buffer(); }
+    TextBuffer& buffer() { return editor_.buffer(); }
     TextStyle style() const;
     double textWidth(double boundsWidth) const;
-    void replace(TextRange range, const std::string& replacement);
+    // The text with its marked text, laid out as drawn, and where its top-left corner goes.
+    std::unique_ptr<TextLayout> shownLayout() const;
+    Point textOrigin() const;
     void textChanged();
     void post(const char* name);
 
-    TextBuffer buffer_;
+    TextEditor editor_{*this};
     std::string placeholder_;
     Color placeholderColor_ = Color::white(0.7);
     Font font_ = Font::systemFont(12);

@@ -310,10 +310,9 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         return true;
     }
     if (name == "key") {
-        if (rest != "return" && rest != "backspace") return failWith(error, "key takes return or backspace");
-        if (!dynamic_cast<TextInput*>(Responder::currentFirstResponder()))
-            return failWith(error, "nothing is being edited");
-        win->sendKey(rest == "return" ? Key::Return : Key::Backspace);
+        const auto press = KeyPress::named(rest);
+        if (!press) return failWith(error, "key takes a key name such as return, tab or ctrl+a");
+        if (!win->sendKeyPress(*press)) return failWith(error, "nothing took the key " + rest);
         QCoreApplication::processEvents();
         return true;
     }

@@ -17,7 +17,9 @@ class WindowHost;
 //   tap SELECTOR            touch down and up at the view's centre, through hit testing
 //   longpress SELECTOR      touch down, hold, up
 //   type SELECTOR TEXT      tap the field, then type the rest of the line into it
-//   key return|backspace    a key for the first responder
+//   key NAME                a key press through the window: return, backspace, delete, tab,
+//                           escape, left, right, up, down, home, end, a character, with
+//                           modifiers as in shift+tab or ctrl+shift+left
 //   drag SELECTOR DX DY     press, move in steps by (DX, DY), release
 //   alert INDEX|TEXT        press a button of the frontmost alert or action sheet
 //   screenshot FILE.png     the key window as an image

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/host/QtKeys.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/Renderer.h"
@@ -72,6 +73,7 @@ class HostWindow : public QWindow {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool event(QEvent* e) override;
 
   private:
@@ -86,6 +88,8 @@ struct WindowHost::Impl {
     bool mouseDown = false;
     std::size_t signature = 0;
     long repaints = 0;
+    std::function<void()> quit = [] { QCoreApplication::quit(); };
+    const Responder* responder = nullptr;
 
     void tick() {
         ui::Window* key = ui::Window::keyWindow();
@@ -94,6 +98,13 @@ struct WindowHost::Impl {
             const std::size_t now = pictureSignature(*key, 0);
             if (now != signature) dirty = true;
             signature = now;
+        }
+        // The input method learns of a new text input, and of the caret's moves.
+        if (const Responder* now = Responder::currentFirstResponder(); now != responder) {
+            responder = now;
+            QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+        } else if (dirty && responder) {
+            QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
         }
         if (Animator::inFlight() > 0) dirty = true;
         if (dirty && window.isExposed()) window.paint();
@@ -162,21 +173,17 @@ void HostWindow::wheelEvent(QWheelEvent* e) {
 }
 
 void HostWindow::keyPressEvent(QKeyEvent* e) {
-    ui::Window* key = ui::Window::keyWindow();
-    if (!key || !currentTextInput()) return;
-    switch (e->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            key->sendKey(Key::Return);
-            break;
-        case Qt::Key_Backspace:
-            key->sendKey(Key::Backspace);
-            break;
-        default:
-            if (!e->text().isEmpty() && e->text().at(0).isPrint()) key->sendText(e->text().toStdString());
-            break;
+    if (isQuitShortcut(*e)) {
+        owner_.quit();
+        return;
     }
+    ui::Window* key = ui::Window::keyWindow();
+    if (!key || !key->sendKeyPress(keyPressFromQt(*e))) e->ignore();
     owner_.dirty = true;
+}
+
+void HostWindow::closeEvent(QCloseEvent*) {
+    owner_.quit();
 }
 
 bool HostWindow::event(QEvent* e) {
@@ -186,8 +193,13 @@ bool HostWindow::event(QEvent* e) {
         if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, input != nullptr);
         if (input && (query->queries() & Qt::ImCursorRectangle)) {
             View& view = input->inputView();
-            const Rect r = view.convertRect(view.bounds(), nullptr);
+            const Rect r = view.convertRect(input->caretRect(), nullptr);
             query->setValue(Qt::ImCursorRectangle, QRectF(r.x(), r.y(), r.width(), r.height()));
+        }
+        if (input && (query->queries() & Qt::ImHints)) {
+            const Qt::InputMethodHints secret =
+                Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase;
+            query->setValue(Qt::ImHints, static_cast<int>(input->isSecureTextInput() ? secret : Qt::ImhNone));
         }
         query->accept();
         return true;
@@ -195,9 +207,11 @@ bool HostWindow::event(QEvent* e) {
     if (e->type() == QEvent::InputMethod) {
         auto* im = static_cast<QInputMethodEvent*>(e);
         ui::Window* key = ui::Window::keyWindow();
-        if (TextInput* input = currentTextInput(); key && input) {
+        if (key && currentTextInput()) {
             if (!im->commitString().isEmpty()) key->sendText(im->commitString().toStdString());
-            input->setMarkedText(im->preeditString().toStdString());
+            // Committing may have ended the editing (a delegate's answer).
+            if (TextInput* input = currentTextInput())
+                input->setMarkedText(im->preeditString().toStdString());
             owner_.dirty = true;
         }
         im->accept();
@@ -256,6 +270,10 @@ QImage WindowHost::grab() const {
 
 bool WindowHost::saveScreenshot(const std::string& path) const {
     return grab().save(QString::fromStdString(path), "PNG");
+}
+
+void WindowHost::setQuitHandler(std::function<void()> quit) {
+    d_->quit = std::move(quit);
 }
 
 void WindowHost::setNeedsRepaint() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,7 +15,8 @@ class Window;
 
 // The Qt window that shows the key window's tree, one point to one pixel: paints it with the
 // Renderer, turns the mouse into touches (through Window's hit testing and gestures), the
-// wheel into scrolling, keys and input-method text into the first responder's text input.
+// wheel into scrolling, keys into the window's key presses and input-method text into the
+// first responder's text input (composing at its caret). Ctrl+Q and closing the window quit.
 // It repaints at most once per frame, when the tree's picture changed, input arrived or an
 // animation runs. Works under the offscreen platform (tests, screenshots).
 class WindowHost {
@@ -40,6 +42,9 @@ class WindowHost {
     bool saveScreenshot(const std::string& path) const;
     // Any window drawn over white at a scale (layout first).
     static QImage render(Window& window, double scale = 0);
+
+    // What Ctrl+Q and closing the window do (by default the application quits).
+    void setQuitHandler(std::function<void()> quit);
 
     // Asks for a repaint at the next frame (several asks make one repaint).
     void setNeedsRepaint();

@@ -5,6 +5,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/overlays/ButtonKeys.h"
 #include "platform/ui/view/Window.h"
 
 namespace ui {
@@ -150,6 +151,14 @@ void ActionSheet::touchesEnded(Point p) {
     if (hasCancel_) {
         pressButton(cancelButtonIndex());
     }
+}
+
+bool ActionSheet::keyPressed(const KeyPress& press) {
+    if (!visible_) return false;
+    if (const long index = ButtonKeys(titles_, cancelButtonIndex(), destructiveButtonIndex()).indexFor(press);
+        index >= 0)
+        pressButton(index);
+    return true;
 }
 
 void ActionSheet::pressButton(long index) {

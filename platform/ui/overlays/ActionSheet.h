@@ -61,6 +61,8 @@ class ActionSheet : public View {
     void dismissWithClickedButtonIndex(long index, bool animated);
 
     void layoutSubviews() override;
+    // Return and Escape press buttons (see ButtonKeys); while shown it takes every key.
+    bool keyPressed(const KeyPress& press) override;
     void touchesBegan(Point) override {}
     void touchesEnded(Point p) override;
 

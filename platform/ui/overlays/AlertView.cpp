@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
+#include "platform/ui/overlays/ButtonKeys.h"
 #include "platform/ui/view/Window.h"
 
 namespace ui {
@@ -192,6 +193,12 @@ void AlertView::layoutSubviews() {
     const Rect b = bounds();
     box_->setFrame(
         Rect(std::round((b.width() - kBoxWidth) / 2), std::round((b.height() - y) / 2), kBoxWidth, y));
+}
+
+bool AlertView::keyPressed(const KeyPress& press) {
+    if (!visible_) return false;
+    if (const long index = ButtonKeys(titles_, cancelIndex_).indexFor(press); index >= 0) pressButton(index);
+    return true;
 }
 
 void AlertView::pressButton(long index) {

@@ -62,6 +62,8 @@ class AlertView : public View {
     void dismissWithClickedButtonIndex(long index, bool animated);
 
     void layoutSubviews() override;
+    // Return and Escape press buttons (see ButtonKeys); while shown it takes every key.
+    bool keyPressed(const KeyPress& press) override;
 
     // The alerts shown now, oldest first (also those shown while no window was key).
     static std::vector<std::shared_ptr<AlertView>> visibleAlerts();

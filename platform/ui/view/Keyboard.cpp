@@ -60,14 +60,13 @@ void Keyboard::inputDidBegin(TextInput& input) {
     Rect wb = windowBounds(view);
     View* accessory = input.inputAccessoryView();
     ViewPtr accessoryPtr = accessory ? accessory->weak_from_this().lock() : nullptr;
-    double accessoryHeight = accessoryPtr ? accessoryPtr->frame().height() : 0;
-    double height = kHeight + accessoryHeight;
+    double height = accessoryPtr ? accessoryPtr->frame().height() : 0;
     Rect end(0, wb.height() - height, wb.width(), height);
     Rect begin = state().visible ? state().frame : Rect(0, wb.height(), wb.width(), height);
 
     if (state().accessory.lock() != accessoryPtr) removeAccessory();
     if (accessoryPtr && view.window()) {
-        accessoryPtr->setFrame(Rect(0, end.y(), wb.width(), accessoryHeight));
+        accessoryPtr->setFrame(end);
         view.window()->addOverlayView(accessoryPtr);
         state().accessory = accessoryPtr;
     }

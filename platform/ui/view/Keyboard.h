@@ -26,12 +26,13 @@ inline constexpr const char* KeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUs
 inline constexpr const char* KeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
 inline constexpr const char* KeyboardAnimationCurveUserInfoKey = "UIKeyboardAnimationCurveUserInfoKey";
 
-// The on-screen keyboard. It is drawn nowhere on the desktop, but it has a frame: 216 points
-// at the bottom of the window, plus the input accessory view's height, which the keyboard
-// places in the window just above that (so its buttons can be tapped).
+// The keyboard of a desktop: a hardware one, so no keys are drawn, as on the phone with a
+// keyboard attached. What shows is the editing input's accessory view (the bar with "关闭"),
+// docked at the bottom of the window; the keyboard's frame is that bar alone (zero high at the
+// bottom edge when the input has none), so screens that move up for the keyboard move up by
+// the bar only.
 class Keyboard {
   public:
-    static constexpr double kHeight = 216;
     static constexpr double kAnimationDuration = 0.25;
 
     static bool isVisible();

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/ui/base/Geometry.h"
+
 namespace ui {
 
 class View;
@@ -20,8 +22,8 @@ enum class KeyboardType {
 
 enum class ReturnKeyType { Default, Go, Google, Join, Next, Route, Search, Send, Yahoo, Done, EmergencyCall };
 
-// What the keyboard talks to: text fields and text views. The window hands key input to the
-// first responder through this; the window host's input method can use it as well.
+// What the keyboard talks to: text fields and text views. Key presses reach them through the
+// window as View::keyPressed; the window host's input method and the keyboard bar use this.
 class TextInput {
   public:
     virtual ~TextInput() = default;
@@ -42,8 +44,12 @@ class TextInput {
     virtual ReturnKeyType returnKeyType() const = 0;
     // With enablesReturnKeyAutomatically, the return key works only when there is text.
     virtual bool returnKeyEnabled() const = 0;
-    // Shown above the keyboard while this input is first responder.
+    // Docked at the bottom of the window while this input is first responder.
     virtual View* inputAccessoryView() const = 0;
+    // The caret in the input view's coordinates (an input method places its window by it).
+    virtual Rect caretRect() const = 0;
+    // Secure entry: nothing leaves by the clipboard, and input methods keep out.
+    virtual bool isSecureTextInput() const { return false; }
     // The view this input is (for the keyboard's window and frame).
     virtual View& inputView() = 0;
 };

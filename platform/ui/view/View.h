@@ -21,6 +21,7 @@ class ViewController;
 class Window;
 class GestureRecognizer;
 class Responder;
+struct KeyPress;
 using ViewPtr = std::shared_ptr<View>;
 
 // Base of everything that takes part in the responder chain: views and view controllers.
@@ -191,6 +192,10 @@ class View : public Responder, public SharedSelf<View> {
     virtual void touchesMoved(Point p);
     virtual void touchesEnded(Point p);
     virtual void touchesCancelled();
+
+    // A key press the window offers this view (the first responder, or an overlay from the
+    // front); true when the view took it.
+    virtual bool keyPressed(const KeyPress& /*press*/) { return false; }
 
     // Drawing: content in bounds coordinates; background, border and corner radius are drawn
     // by the renderer before it.

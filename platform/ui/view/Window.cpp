@@ -3,9 +3,8 @@
 #include <algorithm>
 
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/view/FocusOrder.h"
 #include "platform/ui/view/GestureRecognizer.h"
-#include "platform/ui/view/Keyboard.h"
-#include "platform/ui/view/TextInput.h"
 #include "platform/ui/view/TouchSession.h"
 
 namespace ui {
@@ -168,20 +167,33 @@ void Window::sendTap(Point p) {
 
 // ----- keys
 
-void Window::sendText(const std::string& text) {
-    auto* input = dynamic_cast<TextInput*>(firstResponder());
-    if (!input) return;
-    std::string typed = Keyboard::filter(text, input->keyboardType());
-    if (!typed.empty()) input->insertText(typed);
+bool Window::sendKeyPress(const KeyPress& press) {
+    // From the front; an alert or a sheet takes every key while it shows.
+    const std::vector<ViewPtr> list = subviews();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (isOverlay(it->get()) && !(*it)->isHidden() && (*it)->keyPressed(press)) return true;
+    }
+    if (auto* view = dynamic_cast<View*>(firstResponder()); view && view->keyPressed(press)) return true;
+    if (press.key == Key::Tab && (press.modifiers & ~KeyModifierShift) == 0) return moveFocus(!press.shift());
+    return false;
 }
 
-void Window::sendKey(Key k) {
-    auto* input = dynamic_cast<TextInput*>(firstResponder());
-    if (!input) return;
-    if (k == Key::Backspace)
-        input->deleteBackward();
-    else if (input->returnKeyEnabled())
-        input->returnKeyPressed();
+bool Window::moveFocus(bool forward) {
+    const std::vector<View*> order = textInputsInReadingOrder(*this);
+    if (order.empty()) return false;
+    auto* current = dynamic_cast<View*>(firstResponder());
+    const std::size_t n = order.size();
+    const auto found = std::find(order.begin(), order.end(), current);
+    // With none editing, the first step lands on the first (or last) input.
+    const std::size_t from = found != order.end() ? static_cast<std::size_t>(found - order.begin())
+                             : forward            ? n - 1
+                                                  : 0;
+    for (std::size_t k = 1; k <= n; ++k) {
+        View* next = order[(from + (forward ? k : n - k)) % n];
+        // One that will not begin is passed over; one that will not end keeps the focus.
+        if (next == current || next->becomeFirstResponder()) return true;
+    }
+    return true;
 }
 
 }  // namespace ui

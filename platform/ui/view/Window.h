@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/view/KeyPress.h"
 #include "platform/ui/view/View.h"
 
 namespace ui {
@@ -11,11 +12,10 @@ namespace ui {
 class TouchSession;
 using ViewControllerPtr = std::shared_ptr<ViewController>;
 
-enum class Key { Return, Backspace };
-
 // The root of a view tree and the entry point of input: touches in window coordinates are hit
 // tested and go to the gesture recognisers of the hit view and its ancestors first, then (unless
-// one of them recognised) to the hit view; text and keys go to the first responder.
+// one of them recognised) to the hit view; keys go to an overlay that takes them (an alert),
+// else to the first responder, and Tab moves the first responder between text inputs.
 class Window : public View {
   public:
     explicit Window(Rect frame);
@@ -54,9 +54,15 @@ class Window : public View {
     void sendTap(Point p);
     bool touchInProgress() const { return static_cast<bool>(session_); }
 
-    // Key input for the first responder (a text field or text view); nothing when there is none.
-    void sendText(const std::string& text);
-    void sendKey(Key key);
+    // A key press of a hardware keyboard: offered to the overlays from the front, then to the
+    // first responder; Tab and Shift+Tab left over move the first responder. True when taken.
+    bool sendKeyPress(const KeyPress& press);
+    bool sendKey(Key key, unsigned modifiers = KeyModifierNone) { return sendKeyPress({key, modifiers, {}}); }
+    // Typed text (a key's character, an input method's commit) for the first responder.
+    bool sendText(const std::string& text) { return sendKeyPress({Key::Character, KeyModifierNone, text}); }
+    // Makes the next (or previous) text input of the window in reading order first responder,
+    // round the end; the first (or last) when none is.
+    bool moveFocus(bool forward);
 
     void didAddSubview(View* subview) override;
     void willRemoveSubview(View* subview) override;

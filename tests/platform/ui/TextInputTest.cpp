@@ -5,9 +5,9 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Strings.h"
-#include "platform/ui/view/Keyboard.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
+#include "platform/ui/view/Keyboard.h"
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 
@@ -83,8 +83,9 @@ TEST_F(TextInputFixture, TapBeginsEditingThenTheKeyboardShowsWithItsFrame) {
     EXPECT_TRUE(Keyboard::isVisible());
     Rect end = Keyboard::rectFromValue(infos.back()[KeyboardFrameEndUserInfoKey]);
     Rect begin = Keyboard::rectFromValue(infos.back()[KeyboardFrameBeginUserInfoKey]);
-    EXPECT_EQ(end, Rect(0, 568 - 216, 320, 216));
-    EXPECT_EQ(begin, Rect(0, 568, 320, 216));
+    // A hardware keyboard: without a bar the frame is empty at the bottom edge.
+    EXPECT_EQ(end, Rect(0, 568, 320, 0));
+    EXPECT_EQ(begin, Rect(0, 568, 320, 0));
     EXPECT_DOUBLE_EQ(infos.back()[KeyboardAnimationDurationUserInfoKey].toDouble(), 0.25);
 }
 
@@ -172,15 +173,19 @@ TEST_F(TextInputFixture, ClearButtonShowsWhileEditingWithTextAndEmptiesTheField)
     EXPECT_TRUE(first->isEditing());
 }
 
-TEST_F(TextInputFixture, AccessoryViewSitsAboveTheKeyboardAndCountsInItsFrame) {
+TEST_F(TextInputFixture, TheAccessoryBarIsDockedAtTheBottomAndIsTheWholeKeyboard) {
     auto bar = View::create<View>(Rect(0, 0, 0, 40));
     first->setInputAccessoryView(bar);
-    ASSERT_TRUE(first->becomeFirstResponder());
+    window->sendTap({50, 20});
     EXPECT_EQ(bar->window(), window.get());
-    EXPECT_EQ(bar->frame(), Rect(0, 568 - 216 - 40, 320, 40));
-    EXPECT_EQ(Keyboard::frame(), Rect(0, 568 - 256, 320, 256));
+    EXPECT_EQ(bar->frame(), Rect(0, 568 - 40, 320, 40));
+    EXPECT_EQ(Keyboard::frame(), Rect(0, 568 - 40, 320, 40));
+    // What screens that move up for the keyboard read: the bar's height, no more.
+    EXPECT_EQ(Keyboard::rectFromValue(infos.back()[KeyboardFrameEndUserInfoKey]), Rect(0, 528, 320, 40));
+    EXPECT_EQ(Keyboard::rectFromValue(infos.back()[KeyboardFrameBeginUserInfoKey]), Rect(0, 568, 320, 40));
     first->resignFirstResponder();
     EXPECT_EQ(bar->superview(), nullptr);
+    EXPECT_EQ(Keyboard::rectFromValue(infos.back()[KeyboardFrameEndUserInfoKey]), Rect(0, 568, 320, 40));
 }
 
 TEST_F(TextInputFixture, RemovingTheEditingFieldFromTheWindowEndsEditing) {

@@ -104,7 +104,7 @@ TEST_F(AutomationScriptTest, FailuresNameTheirLineAndTheRunGoesOnToFailAtTheEnd)
     EXPECT_THAT(err.str(), HasSubstr("line 1: tap text=没有这个: no visible view matches text=没有这个"));
     EXPECT_THAT(err.str(), HasSubstr("line 2:"));
     EXPECT_THAT(err.str(), HasSubstr("line 3: frobnicate: unknown command"));
-    EXPECT_THAT(err.str(), HasSubstr("line 5: key return: nothing is being edited"));
+    EXPECT_THAT(err.str(), HasSubstr("line 5: key return: nothing took the key return"));
 }
 
 TEST_F(AutomationScriptTest, ACoveredViewIsNotTappedThrough) {

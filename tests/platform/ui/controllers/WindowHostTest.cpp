@@ -1,22 +1,28 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/overlays/AlertView.h"
-#include "platform/ui/controls/Button.h"
-#include "platform/ui/controls/Label.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/TabBarItem.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/TextField.h"
-#include "platform/ui/view/Window.h"
 #include "platform/ui/host/WindowHost.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/view/Window.h"
 #include "tests/support/EventLoop.h"
 
 namespace testui {
@@ -40,8 +46,10 @@ class SmallScreen : public ui::ViewController {
         field->setPlaceholder("请输入手机号");
         field->setBorderStyle(ui::TextBorderStyle::RoundedRect);
         view()->addSubview(field);
+        this->field = field;
     }
     std::shared_ptr<ui::Label> label;
+    std::shared_ptr<ui::TextField> field;
 };
 
 // Pixels that are not (nearly) white.
@@ -103,6 +111,82 @@ TEST_F(WindowHostTest, RepaintsOnlyWhenThePictureChanges) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return host->repaintCount() > settled; }, 3000));
     testsupport::spinEventLoop(100);
     EXPECT_LE(host->repaintCount(), settled + 2) << "changes within a frame make one repaint";
+}
+
+// Input as the desktop delivers it to the Qt window.
+void key(QWindow* w, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, modifiers, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers, text);
+    QCoreApplication::sendEvent(w, &release);
+}
+void click(QWindow* w, QPointF at) {
+    for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at, at, w->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &event);
+    }
+}
+
+TEST_F(WindowHostTest, KeysAndClicksOfTheQtWindowEditTheField) {
+    QWindow* w = host->qwindow();
+    window->layoutIfNeeded();
+    const ui::Rect f = screen->field->convertRect(screen->field->bounds(), nullptr);
+    click(w, QPointF(f.midX(), f.midY()));
+    ASSERT_TRUE(screen->field->isEditing());
+    for (const char* c : {"a", "b", "c"})
+        key(w, Qt::Key_A + (c[0] - 'a'), Qt::NoModifier, QString::fromLatin1(c));
+    key(w, Qt::Key_Left);
+    key(w, Qt::Key_Home, Qt::ShiftModifier);
+    key(w, Qt::Key_C, Qt::ControlModifier, QStringLiteral("\x03"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ab"));
+    key(w, Qt::Key_Delete);
+    EXPECT_EQ(screen->field->text(), "c");
+    key(w, Qt::Key_End);
+    key(w, Qt::Key_Backspace);
+    EXPECT_EQ(screen->field->text(), "");
+}
+
+TEST_F(WindowHostTest, AnInputMethodComposesAtTheCaret) {
+    QWindow* w = host->qwindow();
+    ASSERT_TRUE(screen->field->becomeFirstResponder());
+    QInputMethodQueryEvent enabled(Qt::ImEnabled | Qt::ImHints);
+    QCoreApplication::sendEvent(w, &enabled);
+    EXPECT_TRUE(enabled.value(Qt::ImEnabled).toBool());
+    EXPECT_EQ(enabled.value(Qt::ImHints).toInt(), int(Qt::ImhNone));
+
+    QInputMethodEvent compose(QStringLiteral("jia"), {});
+    QCoreApplication::sendEvent(w, &compose);
+    EXPECT_EQ(screen->field->markedText(), "jia");
+    QInputMethodQueryEvent where(Qt::ImCursorRectangle);
+    QCoreApplication::sendEvent(w, &where);
+    const QRectF caret = where.value(Qt::ImCursorRectangle).toRectF();
+    const ui::Rect f = screen->field->convertRect(screen->field->bounds(), nullptr);
+    EXPECT_GT(caret.left(), f.x() + 10) << "after the composed text, not the field's edge";
+    EXPECT_LT(caret.height(), f.height());
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("家"));
+    QCoreApplication::sendEvent(w, &commit);
+    EXPECT_EQ(screen->field->text(), "家");
+    EXPECT_EQ(screen->field->markedText(), "");
+
+    screen->field->setSecureTextEntry(true);
+    QInputMethodQueryEvent hints(Qt::ImHints);
+    QCoreApplication::sendEvent(w, &hints);
+    EXPECT_TRUE(hints.value(Qt::ImHints).toInt() & Qt::ImhHiddenText) << "no composing into a password";
+}
+
+TEST_F(WindowHostTest, CtrlQAndClosingTheWindowQuit) {
+    int quits = 0;
+    host->setQuitHandler([&] { ++quits; });
+    ASSERT_TRUE(screen->field->becomeFirstResponder());
+    key(host->qwindow(), Qt::Key_Q, Qt::ControlModifier, QStringLiteral("\x11"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(screen->field->text(), "") << "not typed";
+    QCloseEvent close;
+    QCoreApplication::sendEvent(host->qwindow(), &close);
+    EXPECT_EQ(quits, 2);
 }
 
 TEST(WindowHostScreens, AnAlertOverTabsDimsTheScreenAndShowsItsBox) {
