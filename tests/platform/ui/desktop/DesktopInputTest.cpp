@@ -1,0 +1,188 @@
+// The window host in a real X window: the pointer and the keyboard are driven through the X
+// server (xdotool) and the clipboard is the X clipboard that other programs read and fill
+// (xclip), as on a user's desktop.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QWindow>
+#include <memory>
+#include <string>
+
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/host/WindowHost.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/view/Window.h"
+#include "tests/platform/ui/desktop/XvfbMain.h"
+#include "tests/support/EventLoop.h"
+
+namespace {
+
+// A form as the sign-in has it: a name, a password whose Return submits, and a count of
+// submissions.
+class FormScreen : public ui::ViewController {
+  public:
+    void viewDidLoad() override {
+        setTitle("登 录");
+        view()->setBackgroundColor(ui::Color::white(0.93));
+        name = ui::View::create<ui::TextField>(ui::Rect(20, 20, 335, 44));
+        name->setPlaceholder("请输入手机号或用户名");
+        name->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        password = ui::View::create<ui::TextField>(ui::Rect(20, 80, 335, 44));
+        password->setPlaceholder("请输入登录密码");
+        password->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+        password->setSecureTextEntry(true);
+        password->addTarget(ui::ControlEventEditingDidEndOnExit, [this] { ++submitted; });
+        view()->addSubview(name);
+        view()->addSubview(password);
+    }
+    std::shared_ptr<ui::TextField> name;
+    std::shared_ptr<ui::TextField> password;
+    int submitted = 0;
+};
+
+// A tool run against the X server while the event loop goes on (the app takes the events and
+// answers clipboard requests meanwhile); its standard output.
+std::string tool(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted(5000)) {
+        ADD_FAILURE() << program.toStdString() << " did not start";
+        return {};
+    }
+    if (!input.isEmpty()) process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000))
+        << program.toStdString() << " " << arguments.join(' ').toStdString();
+    return process.readAllStandardOutput().toStdString();
+}
+
+void xdotool(const QStringList& arguments) {
+    tool(QStringLiteral("xdotool"), arguments);
+}
+void keys(const QString& names) {
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
+            names.split(' '));
+}
+std::string clipboard() {
+    return tool(QStringLiteral("xclip"),
+                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+}
+
+class DesktopInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!desktopTests::hasXServer()) GTEST_SKIP() << "no X server";
+        saved = ui::Screen::bounds();
+        host = std::make_unique<ui::WindowHost>();
+        window = ui::View::create<ui::Window>(ui::Screen::bounds());
+        screen = ui::ViewController::create<FormScreen>();
+        window->setRootViewController(ui::ViewController::create<ui::NavigationController>(screen));
+        window->makeKeyAndVisible();
+        host->setQuitHandler([this] { ++quits; });
+        host->show();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return host->qwindow()->isExposed(); }));
+        wid = QString::number(host->qwindow()->winId());
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid});
+        ASSERT_TRUE(testsupport::waitUntil([&] { return host->qwindow()->isActive(); }));
+    }
+    void TearDown() override {
+        if (!host) return;
+        window->endEditing(true);
+        host.reset();
+        window.reset();
+        ui::Screen::setBounds(saved);
+    }
+
+    // The pointer to a point of the tree (window points), through the X server.
+    void moveTo(ui::Point p) {
+        const QPoint at = host->qwindow()->mapToGlobal(QPoint(int(p.x), int(p.y)));
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+                 QString::number(at.y())});
+    }
+    void clickAt(ui::Point p) {
+        moveTo(p);
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    }
+    ui::Point centre(ui::View& view) {
+        window->layoutIfNeeded();
+        const ui::Rect r = view.convertRect(view.bounds(), nullptr);
+        return {r.midX(), r.midY()};
+    }
+    static void typeText(const QString& text) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    }
+
+    ui::Rect saved;
+    std::unique_ptr<ui::WindowHost> host;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<FormScreen> screen;
+    QString wid;
+    int quits = 0;
+};
+
+TEST_F(DesktopInputTest, AUserFillsTheFormWithTheMouseTheKeyboardAndTheClipboard) {
+    ui::TextField& name = *screen->name;
+    ui::TextField& password = *screen->password;
+    clickAt(centre(name));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.isEditing(); }));
+    typeText(QStringLiteral("parent01"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.text() == "parent01"; })) << name.text();
+
+    // Selected with the keyboard, copied to the desktop's clipboard.
+    keys(QStringLiteral("shift+Home ctrl+c"));
+    EXPECT_EQ(name.selectedRange(), (ui::TextRange{0, 8}));
+    EXPECT_EQ(clipboard(), "parent01");
+
+    // On to the password; a password never reaches the clipboard.
+    keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return password.isEditing(); }));
+    typeText(QStringLiteral("secret1"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return password.text() == "secret1"; }));
+    keys(QStringLiteral("ctrl+a ctrl+c ctrl+x"));
+    EXPECT_EQ(password.text(), "secret1");
+    EXPECT_EQ(clipboard(), "parent01");
+
+    // Another program's text pasted into the name.
+    tool(QStringLiteral("xclip"),
+         {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")},
+         QByteArrayLiteral("家长会"));
+    keys(QStringLiteral("shift+Tab End ctrl+v"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.text() == "parent01家长会"; })) << name.text();
+
+    // A drag with the mouse selects from where it began.
+    const ui::Rect text = name.convertRect(name.textRect(), nullptr);
+    moveTo({text.x() + 1, text.midY()});
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    moveTo({text.x() + 40, text.midY()});
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.selectedRange().length > 0; }));
+    const ui::TextRange dragged = name.selectedRange();
+    EXPECT_EQ(dragged.location, 0u);
+    EXPECT_LT(dragged.length, 8u) << "40 points hold a few letters";
+    keys(QStringLiteral("BackSpace"));
+    EXPECT_EQ(name.text(), std::string("parent01家长会").substr(dragged.length));
+
+    // Return in the password submits.
+    clickAt(centre(password));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return password.isEditing(); }));
+    keys(QStringLiteral("Return"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->submitted == 1; }));
+    EXPECT_FALSE(password.isEditing());
+}
+
+TEST_F(DesktopInputTest, EscapeAnswersAnAlertAndCtrlQQuits) {
+    auto alert =
+        ui::View::create<ui::AlertView>("提示", "确定要退出么？", "确定", std::vector<std::string>{"取消"});
+    long pressed = -1;
+    alert->setClickHandler([&](long index) { pressed = index; });
+    alert->show();
+    keys(QStringLiteral("Escape"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return pressed == 1; }));
+    EXPECT_FALSE(alert->isVisible());
+    keys(QStringLiteral("ctrl+q"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return quits == 1; }));
+}
+
+}  // namespace
