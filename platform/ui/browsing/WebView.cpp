@@ -1,6 +1,7 @@
 #include "platform/ui/browsing/WebView.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -8,8 +9,8 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <cmath>
+#include <filesystem>
 
-#include "platform/core/FileUtils.h"
 #include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/base/Font.h"
@@ -22,17 +23,62 @@ namespace {
 constexpr double kBodyMargin = 8;
 constexpr double kTimeoutSeconds = 30;
 
-// A document that never reaches the network: resources come only from local files.
-class LocalDocument : public QTextDocument {
+constexpr qint64 kMaxPictureBytes = 16 << 20;
+constexpr qint64 kMaxStyleSheetBytes = 1 << 20;
+// A page from the network: as much as a page of text and markup needs.
+constexpr net::HttpClient::Limits kPageLimits{30, 4LL << 20};
+
+// At most `limit` bytes of a regular file; nothing when the file is larger, or is a device,
+// a folder or missing.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path.toStdString(), ec)) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit) return std::nullopt;
+    return bytes;
+}
+
+// Loads a page's pictures and style sheets by the page's origin. A page from the network or
+// from a string loads nothing at all: neither local files (a style sheet of /dev/zero, the
+// user's photos) nor other addresses. A local document loads only files inside its own folder,
+// links followed before the check, each within its size limit.
+class PageDocument : public QTextDocument {
   public:
+    // The canonical folder of a local page; empty for every other page.
+    QString resourceFolder;
+
     QVariant loadResource(int type, const QUrl& name) override {
-        QUrl url = baseUrl().resolved(name);
-        if (!url.isLocalFile()) return {};
+        const auto path = allowedPath(name);
         if (type == QTextDocument::ImageResource) {
-            QImage image(url.toLocalFile());
-            return image.isNull() ? QVariant() : QVariant(image);
+            const auto bytes = path ? readRegularFile(*path, kMaxPictureBytes) : std::nullopt;
+            QImage image;
+            if (bytes && image.loadFromData(*bytes)) return image;
+            // Qt's image handler reads the file itself when it gets no picture: give it a blank.
+            return blankPicture();
         }
-        return QTextDocument::loadResource(type, name);
+        if (type == QTextDocument::StyleSheetResource && path) {
+            const auto bytes = readRegularFile(*path, kMaxStyleSheetBytes);
+            if (bytes) return QString::fromUtf8(*bytes);
+        }
+        return {};
+    }
+
+  private:
+    std::optional<QString> allowedPath(const QUrl& name) const {
+        if (resourceFolder.isEmpty()) return std::nullopt;
+        const QUrl url = baseUrl().resolved(name);
+        if (!url.isLocalFile()) return std::nullopt;
+        const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        if (path.isEmpty() || !path.startsWith(resourceFolder + '/')) return std::nullopt;
+        return path;
+    }
+
+    static QImage blankPicture() {
+        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        return blank;
     }
 };
 
@@ -56,22 +102,35 @@ std::optional<QString> localFile(const std::string& url) {
     return QUrl::fromPercentEncoding(QByteArray::fromStdString(url));
 }
 
-// A local file as a page: HTML as it is, text as preformatted text, pictures as an image.
-std::optional<QString> pageForFile(const QString& path, const std::string& bytes) {
-    QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == "html" || suffix == "htm" || suffix == "xhtml") return withoutScripts(bytes);
-    static const QStringList text{"txt", "csv", "json", "xml", "log", "md"};
-    if (text.contains(suffix)) return "<pre>" + QString::fromStdString(bytes).toHtmlEscaped() + "</pre>";
+// A local file as a page: HTML as it is, text as preformatted text, a picture as an image that
+// the page loads from the file's folder. Nothing, with the reason, when it cannot be shown.
+std::optional<QString> pageForFile(const QString& path, std::string* error) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
     static const QStringList pictures{"png", "jpg", "jpeg", "gif", "bmp"};
-    if (pictures.contains(suffix))
+    static const QStringList text{"txt", "csv", "json", "xml", "log", "md"};
+    const bool html = suffix == "html" || suffix == "htm" || suffix == "xhtml";
+    const bool picture = pictures.contains(suffix);
+    if (!html && !picture && !text.contains(suffix)) {
+        *error = "cannot show a file of this kind: " + path.toStdString();
+        return std::nullopt;
+    }
+    // A picture is read by the document, within the limit for pictures.
+    const auto bytes =
+        picture ? std::optional<QByteArray>(QByteArray()) : readRegularFile(path, WebView::kMaxPageBytes);
+    if (!bytes || !QFileInfo(path).isFile()) {
+        *error = "cannot open " + path.toStdString() + " (missing, not a file, or too large)";
+        return std::nullopt;
+    }
+    if (picture)
         return "<img src=\"" + QUrl::fromLocalFile(path).toString().toHtmlEscaped() + "\" width=\"100%\">";
-    return std::nullopt;
+    if (html) return withoutScripts(bytes->toStdString());
+    return "<pre>" + QString::fromUtf8(*bytes).toHtmlEscaped() + "</pre>";
 }
 
 }  // namespace
 
 struct WebView::Page {
-    LocalDocument document;
+    PageDocument document;
     double width = -1;
 };
 
@@ -137,10 +196,9 @@ void WebView::startLoad(const std::string& url) {
     if (didStartLoad) didStartLoad(*this);
     if (url == "about:blank") return show({}, url);
     if (auto path = localFile(url)) {
-        auto bytes = core::files::readAll(path->toStdString());
-        if (!bytes) return fail("cannot open " + path->toStdString());
-        auto page = pageForFile(*path, *bytes);
-        if (!page) return fail("cannot show a file of this kind: " + path->toStdString());
+        std::string error;
+        auto page = pageForFile(*path, &error);
+        if (!page) return fail(error);
         return show(page->toStdString(), QUrl::fromLocalFile(*path).toString().toStdString());
     }
     if (!isWeb(url)) return fail("cannot load \"" + url + "\"");
@@ -164,7 +222,12 @@ void WebView::show(const std::string& html, const std::string& url) {
     loading_ = true;
     url_ = url;
     auto& doc = page_->document;
-    doc.setBaseUrl(QUrl(QString::fromStdString(url)));
+    const QUrl base(QString::fromStdString(url));
+    // Only a local page has a folder to load from; set before the HTML asks for anything.
+    doc.resourceFolder =
+        base.isLocalFile() ? QFileInfo(base.adjusted(QUrl::RemoveFilename).toLocalFile()).canonicalFilePath()
+                           : QString();
+    doc.setBaseUrl(base);
     doc.setHtml(QString::fromStdString(html));
     page_->width = -1;
     relayout();

@@ -15,8 +15,9 @@ class WebContentView;
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
 
 // Shows a page of HTML (the subset Qt's rich text lays out) in a scroll view. No script runs
-// and the page fetches nothing from the network: pictures show only from local files next to
-// a local page. A page comes from a string (with a base URL for its links), a local file
+// and a page fetches nothing by itself: a page from the network or a string loads no picture
+// or style sheet at all, and a local page only files inside its own folder, each within a size
+// limit. A page comes from a string (with a base URL for its links), a local file
 // (an absolute path, percent-escaped or not, or a file URL) or an http(s) address fetched
 // through the shared HTTP client. Every load, including a tap on a link, is first offered to
 // shouldStartLoad, which may refuse it; loads finish asynchronously (didFinishLoad, or
@@ -27,6 +28,9 @@ class WebView : public View {
     explicit WebView(Rect frame);
     ~WebView() override;
     std::string className() const override { return "WebView"; }
+
+    // The largest local file shown as a page.
+    static constexpr long long kMaxPageBytes = 8LL << 20;
 
     void loadHTMLString(const std::string& html, const std::string& baseURL = {});
     void loadRequest(const std::string& url);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QUrl>
+#include <filesystem>
 
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
-#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/base/Image.h"
 #include "platform/ui/browsing/WebView.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 #include "tests/support/EventLoop.h"
@@ -45,6 +48,21 @@ class WebViewTest : public ManualClockTest {
         rec.attach(*web);
     }
 };
+
+// A red square in a file: where the page shows it, red pixels appear.
+std::string writeRedPicture(const std::string& path) {
+    EXPECT_TRUE(core::files::writeAtomically(path, Image::solidColor(Color::red(), {60, 60})->pngData()));
+    return path;
+}
+
+int redPixels(WebView& web) {
+    const QImage image = Renderer::renderToImage(web, web.bounds().size, 1);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y) == QColor(255, 0, 0)) ++count;
+    return count;
+}
 
 }  // namespace
 
@@ -114,6 +132,71 @@ TEST_F(WebViewTest, LocalFilesOpenByPathEscapedOrNotAndOtherKindsFail) {
     advance(1);
     EXPECT_EQ(rec.failures.size(), 1u);  // the later load replaced the earlier one
     EXPECT_EQ(rec.finished, 3);
+}
+
+// A local document shows pictures from its own folder and from nowhere else: not from a
+// parent folder, not by an absolute path, not through a link that leads out, not from a device.
+TEST_F(WebViewTest, ALocalPageLoadsOnlyFromItsOwnFolder) {
+    const std::string documents = core::AppHome::documents();
+    const std::string folder = documents + "/page";
+    writeRedPicture(folder + "/inside.png");
+    const std::string outside = writeRedPicture(documents + "/outside.png");
+    std::filesystem::create_symlink(outside, folder + "/link.png");
+    struct Case {
+        std::string source;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"inside.png", true}, {"../outside.png", false},   {"file://" + outside, false},
+        {"link.png", false},  {"file:///dev/zero", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ASSERT_TRUE(core::files::writeAtomically(folder + "/page.html", "<img src=\"" + c.source + "\">"));
+        web->loadRequest(folder + "/page.html");
+        advance(1);
+        EXPECT_EQ(redPixels(*web) > 0, c.shown);
+    }
+}
+
+// A page from the network loads nothing by itself: a style sheet that never ends and a picture
+// of the user's are left alone, and the page shows.
+TEST(WebViewNetwork, ARemotePageLoadsNothingLocalNorFromTheNetwork) {
+    testsupport::LoopbackServer server;
+    const std::string picture = writeRedPicture(core::AppHome::documents() + "/private.png");
+    server.answerPath("/red.png", testsupport::Reply::raw(
+                                      Image::solidColor(Color::red(), {60, 60})->pngData(), "image/png"));
+    server.answerPath("/talvo/html/about.html",
+                      testsupport::Reply::raw(
+                          "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file:///dev/zero\">"
+                          "<link rel=\"stylesheet\" href=\"file:///dev/zero\">"
+                          "<title>关于我们</title></head><body><img src=\"file://" +
+                              picture + "\"><img src=\"" + picture +
+                              "\"><img src=\"/red.png\">"
+                              "<p>版本 1.0</p></body></html>",
+                          "text/html; charset=utf-8"));
+    auto web = View::create<WebView>(Rect(0, 0, 320, 480));
+    Recorder rec;
+    rec.attach(*web);
+    web->loadRequest(server.baseUrl() + "/talvo/html/about.html");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return rec.finished == 1; }));
+    EXPECT_EQ(web->documentTitle(), "关于我们");
+    EXPECT_EQ(redPixels(*web), 0);
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(server.requestCount(), 1u) << "the page fetched " << server.lastRequest().path;
+}
+
+// A page or a file beyond the size limit is refused, not read whole.
+TEST_F(WebViewTest, ATooLargeOrEndlessFileIsNotShown) {
+    const std::string big = core::AppHome::documents() + "/big.txt";
+    ASSERT_TRUE(core::files::writeAtomically(big, std::string(WebView::kMaxPageBytes + 1, 'a')));
+    for (const std::string& path : {big, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        rec.failures.clear();
+        web->loadRequest(path);
+        advance(1);
+        EXPECT_EQ(rec.failures.size(), 1u);
+    }
 }
 
 TEST(WebViewNetwork, AnAddressIsFetchedThroughTheHttpClient) {
