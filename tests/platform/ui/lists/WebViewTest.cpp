@@ -159,27 +159,35 @@ TEST_F(WebViewTest, ALocalPageLoadsOnlyFromItsOwnFolder) {
     }
 }
 
+// A web view on the real clock and the shared HTTP client, with a server whose about page
+// the test writes.
+class WebViewNetwork : public ::testing::Test {
+  protected:
+    testsupport::LoopbackServer server;
+    std::shared_ptr<WebView> web = View::create<WebView>(Rect(0, 0, 320, 480));
+    Recorder rec;
+    void SetUp() override { rec.attach(*web); }
+    // Serves the page as the about page and loads it; false when it did not finish.
+    bool loadAbout(const std::string& html) {
+        server.answerPath("/talvo/html/about.html",
+                          testsupport::Reply::raw(html, "text/html; charset=utf-8"));
+        const int finished = rec.finished;
+        web->loadRequest(server.baseUrl() + "/talvo/html/about.html");
+        return testsupport::waitUntil([&] { return rec.finished == finished + 1; });
+    }
+};
+
 // A page from the network loads nothing by itself: a style sheet that never ends and a picture
 // of the user's are left alone, and the page shows.
-TEST(WebViewNetwork, ARemotePageLoadsNothingLocalNorFromTheNetwork) {
-    testsupport::LoopbackServer server;
+TEST_F(WebViewNetwork, ARemotePageLoadsNothingLocalNorFromTheNetwork) {
     const std::string picture = writeRedPicture(core::AppHome::documents() + "/private.png");
     server.answerPath("/red.png", testsupport::Reply::raw(
                                       Image::solidColor(Color::red(), {60, 60})->pngData(), "image/png"));
-    server.answerPath("/talvo/html/about.html",
-                      testsupport::Reply::raw(
-                          "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file:///dev/zero\">"
-                          "<link rel=\"stylesheet\" href=\"file:///dev/zero\">"
-                          "<title>关于我们</title></head><body><img src=\"file://" +
-                              picture + "\"><img src=\"" + picture +
-                              "\"><img src=\"/red.png\">"
-                              "<p>版本 1.0</p></body></html>",
-                          "text/html; charset=utf-8"));
-    auto web = View::create<WebView>(Rect(0, 0, 320, 480));
-    Recorder rec;
-    rec.attach(*web);
-    web->loadRequest(server.baseUrl() + "/talvo/html/about.html");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return rec.finished == 1; }));
+    ASSERT_TRUE(loadAbout(
+        "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"file:///dev/zero\">"
+        "<link rel=\"stylesheet\" href=\"file:///dev/zero\">"
+        "<title>关于我们</title></head><body><img src=\"file://" +
+        picture + "\"><img src=\"" + picture + "\"><img src=\"/red.png\"><p>版本 1.0</p></body></html>"));
     EXPECT_EQ(web->documentTitle(), "关于我们");
     EXPECT_EQ(redPixels(*web), 0);
     testsupport::spinEventLoop(50);
@@ -199,17 +207,9 @@ TEST_F(WebViewTest, ATooLargeOrEndlessFileIsNotShown) {
     }
 }
 
-TEST(WebViewNetwork, AnAddressIsFetchedThroughTheHttpClient) {
-    testsupport::LoopbackServer server;
-    server.answerPath(
-        "/talvo/html/about.html",
-        testsupport::Reply::raw("<title>关于我们</title><p>版本 1.0</p>", "text/html; charset=utf-8"));
+TEST_F(WebViewNetwork, AnAddressIsFetchedThroughTheHttpClient) {
     server.answerPath("/gone.html", testsupport::Reply::httpStatus(404));
-    auto web = View::create<WebView>(Rect(0, 0, 320, 480));
-    Recorder rec;
-    rec.attach(*web);
-    web->loadRequest(server.baseUrl() + "/talvo/html/about.html");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return rec.finished == 1; }));
+    ASSERT_TRUE(loadAbout("<title>关于我们</title><p>版本 1.0</p>"));
     EXPECT_EQ(web->documentTitle(), "关于我们");
     web->loadRequest(server.baseUrl() + "/gone.html");
     ASSERT_TRUE(testsupport::waitUntil([&] { return rec.failures.size() == 1; }));
