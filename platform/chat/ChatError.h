@@ -28,6 +28,12 @@ namespace chat {
 //   1016 the server sent elements nested deeper than the client accepts
 //   1017 the server sent an element with more attributes than the client accepts
 //   1018 the server sent a text longer than the client accepts
+//   1019 the server refused an attachment for its size; the description gives the limit
+//   1020 an attachment could not be uploaded or downloaded (the description says why)
+//   1021 no such message (or conversation) in the local store
+//   1022 the message was refused: the recipient or the room does not take it, or it could
+//        not reach the server before the session ended
+//   1023 a file to send cannot be read
 //   1030 a voice recording was too short
 //   1031 a voice recording failed (no microphone, the file could not be written)
 struct ChatError {
@@ -50,6 +56,11 @@ struct ChatError {
         NestingTooDeep = 1016,
         TooManyAttributes = 1017,
         TextTooLong = 1018,
+        AttachmentTooLarge = 1019,
+        TransferFailed = 1020,
+        MessageNotFound = 1021,
+        MessageRefused = 1022,
+        FileUnreadable = 1023,
         RecordTooShort = 1030,
         RecordFailed = 1031,
     };

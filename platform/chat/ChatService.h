@@ -10,6 +10,8 @@
 #include "platform/chat/ChatError.h"
 #include "platform/chat/ChatObserver.h"
 #include "platform/chat/ChatServerConfig.h"
+#include "platform/chat/Conversation.h"
+#include "platform/chat/Message.h"
 #include "platform/chat/ObserverList.h"
 #include "platform/chat/PushOptions.h"
 #include "platform/core/Value.h"
@@ -20,7 +22,14 @@ namespace chat {
 
 // The instant-messaging client service as the app sees it: one object reached through
 // shared(). Every completion and observer callback runs on the main thread, after the call
-// that started it has returned.
+// that started it has returned. Calls are made on the main thread, except the reads of the
+// local store marked "any thread" (a screen may page its history on a queue of its own).
+//
+// The local store is what the screens read: conversations and messages stay there across
+// starts, the service keeps it up to date with the server (what arrives, what was sent from
+// other devices, what arrived while this device was away) and sends what the app writes.
+// Voice recording and playback, and movie export, belong to the media layer; the service
+// carries their files. Voice calls will come as an interface of their own beside this one.
 class ChatService {
   public:
     using LoginCompletion =
@@ -30,6 +39,8 @@ class ChatService {
         std::function<void(const std::vector<BuddyEntry>& buddies, const std::optional<ChatError>& error)>;
     using PushOptionsCompletion =
         std::function<void(const PushOptions& options, const std::optional<ChatError>& error)>;
+    using MessageCompletion =
+        std::function<void(const Message& message, const std::optional<ChatError>& error)>;
 
     // The installed service; the XMPP service is installed on first use when none was.
     static ChatService& shared();
@@ -96,8 +107,69 @@ class ChatService {
     virtual void asyncFetchBuddyList(BuddyListCompletion done) = 0;
 
     // --- Conversations ---
-    // Unread incoming messages over all conversations of the logged-in account.
+    // Unread incoming messages over all conversations of the logged-in account (any thread).
     virtual unsigned long totalUnreadMessagesCount() const = 0;
+    // The conversation with a chat account or a group, created and kept when absent. A group's
+    // is joined (its room entered) when it was not yet.
+    virtual Conversation conversationForChatter(const std::string& chatter, bool isGroup) = 0;
+    // The conversations read by loadDataFromDatabase and those made since.
+    virtual std::vector<Conversation> conversations() const = 0;
+    // Every conversation of the local store, the one with the newest message first; those
+    // without messages come last.
+    virtual std::vector<Conversation> loadAllConversationsFromDatabase() = 0;
+    // Replaces a conversation's own extension dictionary (kept on this device only).
+    virtual bool setConversationExt(const std::string& chatter, const core::Value& ext) = 0;
+    // Removes conversations, with their messages when asked (otherwise the messages stay and
+    // come back with the conversation). False when one could not be removed.
+    virtual bool removeConversation(const std::string& chatter, bool deleteMessages) = 0;
+    virtual bool removeConversations(const std::vector<std::string>& chatters, bool deleteMessages) = 0;
+
+    // --- Messages of a conversation (reads: any thread) ---
+    // Up to `count` of the conversation's newest messages older than `beforeTimestamp`
+    // (milliseconds since 1970), oldest first.
+    virtual std::vector<Message> loadMessages(const std::string& chatter, int count,
+                                              long long beforeTimestamp) const = 0;
+    virtual std::optional<Message> latestMessage(const std::string& chatter) const = 0;
+    // The conversation's oldest stored message.
+    virtual std::optional<Message> firstMessage(const std::string& chatter) const = 0;
+    virtual std::optional<Message> messageWithId(const std::string& messageId) const = 0;
+    virtual unsigned long unreadMessagesCount(const std::string& chatter) const = 0;
+    virtual bool markAllMessagesAsRead(const std::string& chatter) = 0;
+    virtual bool removeMessage(const std::string& chatter, const std::string& messageId) = 0;
+    virtual bool removeAllMessages(const std::string& chatter) = 0;
+    // Saves a changed extension dictionary of a stored message on this device (the played mark
+    // of a voice message); what was sent stays as it was.
+    virtual bool updateMessageExt(const std::string& messageId, const core::Value& ext) = 0;
+    // Stores a message of this device's own making without sending it (a call record); a
+    // message without an id gets one. Answers the stored message, or nothing on failure.
+    virtual std::optional<Message> insertMessage(Message message) = 0;
+
+    // --- Sending ---
+    // Sends one body to a chat account or a group with an extension dictionary (null: none).
+    // Answers at once with the stored message: a new id, this device's time, delivery state
+    // 1 (sending) or 0 (pending while there is no connection or an attachment waits for its
+    // upload). The outcome comes to observers' didSendMessage. Never refused here: a message
+    // that cannot be sent ends failed (3) with the reason.
+    virtual Message sendMessage(const std::string& to, bool isGroup, MessageBody body,
+                                const core::Value& ext) = 0;
+    // Sends a failed (or never confirmed) message again, with the extension it carries; the
+    // same id, so a recipient that had it already keeps one copy. Answers the message as it is
+    // now (state 1 or 0), or nothing for an unknown id.
+    virtual std::optional<Message> resendMessage(const std::string& messageId) = 0;
+
+    // --- Attachments ---
+    // Downloads the message's attachment (its first body's) or its thumbnail; the completion
+    // gets the message with the local path filled in, or the error. Observers hear of the
+    // change through didMessageAttachmentsStatusChanged. Received thumbnails and voice
+    // recordings are fetched by the service itself as they arrive.
+    virtual void asyncFetchAttachment(const std::string& messageId, MessageCompletion done) = 0;
+    virtual void asyncFetchThumbnail(const std::string& messageId, MessageCompletion done) = 0;
+
+    // --- Groups ---
+    // The groups the account has joined (kept across starts).
+    virtual std::vector<ChatGroup> joinedGroups() const = 0;
+    virtual void asyncJoinGroup(const std::string& groupId, ErrorCompletion done) = 0;
+    virtual void asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) = 0;
 
     // True while an operation still waits for the server or a completion is still to be
     // delivered (what an automation run waits for before it looks at the screen).

@@ -6,6 +6,7 @@
 
 #include "platform/chat/AccountName.h"
 #include "platform/chat/ChatStoreSchema.h"
+#include "platform/chat/MessageBodyCodec.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
@@ -17,30 +18,6 @@ namespace {
 std::optional<std::string> jsonOrNull(const core::Value& value) {
     if (value.isNull()) return std::nullopt;
     return core::json::write(value);
-}
-
-core::Value bodiesToJson(const std::vector<MessageBody>& bodies) {
-    auto list = core::Value::array();
-    for (const auto& body : bodies) {
-        list.append(core::Value::dictionary(
-            {{"kind", static_cast<int>(body.kind)},
-             {"fields", body.fields.isDictionary() ? body.fields : core::Value::dictionary()}}));
-    }
-    return list;
-}
-
-// A damaged row reads as a message without bodies rather than failing the page.
-std::vector<MessageBody> bodiesFromJson(const std::string& text) {
-    std::vector<MessageBody> bodies;
-    auto list = core::json::parse(text);
-    for (const auto& item : list.items()) {
-        auto kind = item.get("kind").toInt(0);
-        if (kind < 0 || kind > static_cast<int>(BodyKind::Command)) kind = 0;
-        auto fields = item.get("fields");
-        bodies.push_back(
-            {static_cast<BodyKind>(kind), fields.isDictionary() ? fields : core::Value::dictionary()});
-    }
-    return bodies;
 }
 
 core::Value dictionaryFromJson(const SqliteStatement& row, int column) {
@@ -98,11 +75,19 @@ std::unique_ptr<ChatStore> ChatStore::open(const std::string& path, std::optiona
     return std::unique_ptr<ChatStore>(new ChatStore(path, std::move(db), before));
 }
 
+bool ChatStore::inTransaction(const std::function<bool()>& work) {
+    // Savepoints nest: a write inside the batch may use one of its own.
+    if (!db_->exec("SAVEPOINT batch")) return false;
+    bool ok = work();
+    if (!ok) db_->exec("ROLLBACK TO batch");
+    return db_->exec("RELEASE batch") && ok;
+}
+
 bool ChatStore::saveConversation(const Conversation& conversation) {
     return db_
         ->prepare(
             "INSERT INTO conversations (peer, is_group, ext) VALUES (?, ?, ?) "
-            "ON CONFLICT(peer) DO UPDATE SET is_group = excluded.is_group, ext = excluded.ext")
+            "ON CONFLICT(peer) DO UPDATE SET is_group = excluded.is_group, ext = excluded.ext, hidden = 0")
         .bind(1, conversation.peer)
         .bind(2, conversation.isGroup ? 1LL : 0LL)
         .bindOptional(3, jsonOrNull(conversation.ext))
@@ -110,7 +95,7 @@ bool ChatStore::saveConversation(const Conversation& conversation) {
 }
 
 std::optional<Conversation> ChatStore::conversation(const std::string& peer) const {
-    auto row = db_->prepare("SELECT peer, is_group, ext FROM conversations WHERE peer = ?");
+    auto row = db_->prepare("SELECT peer, is_group, ext FROM conversations WHERE peer = ? AND hidden = 0");
     row.bind(1, peer);
     if (!row.step()) return std::nullopt;
     return Conversation{row.text(0), row.integer(1) != 0, dictionaryFromJson(row, 2)};
@@ -118,22 +103,50 @@ std::optional<Conversation> ChatStore::conversation(const std::string& peer) con
 
 std::vector<Conversation> ChatStore::conversations() const {
     std::vector<Conversation> list;
-    auto row = db_->prepare("SELECT peer, is_group, ext FROM conversations ORDER BY peer");
+    auto row = db_->prepare("SELECT peer, is_group, ext FROM conversations WHERE hidden = 0 ORDER BY peer");
     while (row.step()) list.push_back({row.text(0), row.integer(1) != 0, dictionaryFromJson(row, 2)});
     return list;
 }
 
+std::vector<Conversation> ChatStore::conversationsByLatest() const {
+    std::vector<Conversation> list;
+    auto row = db_->prepare(
+        "SELECT peer, is_group, ext, (SELECT max(timestamp) FROM messages WHERE conversation = peer) AS "
+        "latest "
+        "FROM conversations WHERE hidden = 0 ORDER BY latest IS NULL, latest DESC, peer");
+    while (row.step()) list.push_back({row.text(0), row.integer(1) != 0, dictionaryFromJson(row, 2)});
+    return list;
+}
+
+bool ChatStore::hideConversation(const std::string& peer) {
+    return db_->prepare("UPDATE conversations SET hidden = 1 WHERE peer = ?").bind(1, peer).run();
+}
+
+bool ChatStore::removeConversation(const std::string& peer) {
+    return db_->prepare("DELETE FROM conversations WHERE peer = ?").bind(1, peer).run();
+}
+
 bool ChatStore::saveMessage(const Message& m) {
-    if (!db_->exec("BEGIN IMMEDIATE")) return false;
+    if (!db_->exec("SAVEPOINT save_message")) return false;
     bool ok =
-        db_->prepare("INSERT INTO conversations (peer, is_group) VALUES (?, ?) ON CONFLICT(peer) DO NOTHING")
+        db_->prepare(
+               "INSERT INTO conversations (peer, is_group) VALUES (?, ?) "
+               "ON CONFLICT(peer) DO UPDATE SET hidden = 0 WHERE hidden = 1")
             .bind(1, m.conversation)
             .bind(2, m.isGroup ? 1LL : 0LL)
             .run() &&
         db_->prepare(
-               "INSERT OR REPLACE INTO messages (id, conversation, sender, receiver, group_sender, "
+               "INSERT INTO messages (id, conversation, sender, receiver, group_sender, "
                "is_group, direction, body_kind, bodies, ext, timestamp, delivery_state, is_read) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+               "ON CONFLICT(id) DO UPDATE SET conversation = excluded.conversation, sender = "
+               "excluded.sender, "
+               "receiver = excluded.receiver, group_sender = excluded.group_sender, is_group = "
+               "excluded.is_group, "
+               "direction = excluded.direction, body_kind = excluded.body_kind, bodies = excluded.bodies, "
+               "ext = excluded.ext, timestamp = excluded.timestamp, delivery_state = "
+               "excluded.delivery_state, "
+               "is_read = excluded.is_read")
             .bind(1, m.messageId)
             .bind(2, m.conversation)
             .bind(3, m.from)
@@ -141,26 +154,25 @@ bool ChatStore::saveMessage(const Message& m) {
             .bind(5, m.groupSender)
             .bind(6, m.isGroup ? 1LL : 0LL)
             .bind(7, static_cast<long long>(m.direction))
-            .bind(8, static_cast<long long>(m.bodies.empty() ? BodyKind::None : m.bodies.front().kind))
-            .bind(9, core::json::write(bodiesToJson(m.bodies)))
+            .bind(8, static_cast<long long>(m.kind()))
+            .bind(9, core::json::write(MessageBodyCodec::toValue(m.bodies)))
             .bindOptional(10, jsonOrNull(m.ext))
             .bind(11, m.timestamp)
             .bind(12, static_cast<long long>(m.deliveryState))
             .bind(13, m.isRead ? 1LL : 0LL)
             .run();
-    db_->exec(ok ? "COMMIT" : "ROLLBACK");
-    return ok;
+    if (!ok) db_->exec("ROLLBACK TO save_message");
+    return db_->exec("RELEASE save_message") && ok;
 }
 
-std::vector<Message> ChatStore::messages(const std::string& peer, long long beforeTimestamp,
-                                         int limit) const {
+std::vector<Message> ChatStore::selectMessages(const std::string& where, const std::string& order,
+                                               const std::function<void(SqliteStatement&)>& bind) const {
     auto row = db_->prepare(
         "SELECT id, conversation, sender, receiver, group_sender, is_group, direction, bodies, ext, "
-        "timestamp, "
-        "delivery_state, is_read FROM messages WHERE conversation = ? AND timestamp < ? "
-        "ORDER BY timestamp DESC, rowid DESC LIMIT ?");
-    row.bind(1, peer).bind(2, beforeTimestamp).bind(3, static_cast<long long>(limit));
-    std::vector<Message> page;
+        "timestamp, delivery_state, is_read FROM messages WHERE " +
+        where + " ORDER BY " + order);
+    bind(row);
+    std::vector<Message> list;
     while (row.step()) {
         Message m;
         m.messageId = row.text(0);
@@ -170,22 +182,136 @@ std::vector<Message> ChatStore::messages(const std::string& peer, long long befo
         m.groupSender = row.text(4);
         m.isGroup = row.integer(5) != 0;
         m.direction = row.integer(6) == 0 ? Direction::Outgoing : Direction::Incoming;
-        m.bodies = bodiesFromJson(row.text(7));
+        // A damaged row reads as a message without bodies rather than failing the page.
+        m.bodies = MessageBodyCodec::fromValue(core::json::parse(row.text(7)));
         m.ext = dictionaryFromJson(row, 8);
         m.timestamp = row.integer(9);
         auto state = row.integer(10);
         m.deliveryState =
             state >= 0 && state <= 3 ? static_cast<DeliveryState>(state) : DeliveryState::Failed;
         m.isRead = row.integer(11) != 0;
-        page.push_back(std::move(m));
+        list.push_back(std::move(m));
     }
+    return list;
+}
+
+std::optional<Message> ChatStore::message(const std::string& messageId) const {
+    auto list = selectMessages("id = ?", "rowid", [&](SqliteStatement& s) { s.bind(1, messageId); });
+    if (list.empty()) return std::nullopt;
+    return std::move(list.front());
+}
+
+std::vector<Message> ChatStore::messages(const std::string& peer, long long beforeTimestamp,
+                                         int limit) const {
+    auto page = selectMessages(
+        "conversation = ? AND timestamp < ?", "timestamp DESC, rowid DESC LIMIT ?", [&](SqliteStatement& s) {
+            s.bind(1, peer).bind(2, beforeTimestamp).bind(3, static_cast<long long>(limit));
+        });
     return {page.rbegin(), page.rend()};
+}
+
+std::optional<Message> ChatStore::latestMessage(const std::string& peer) const {
+    auto list = selectMessages("conversation = ?", "timestamp DESC, rowid DESC LIMIT 1",
+                               [&](SqliteStatement& s) { s.bind(1, peer); });
+    if (list.empty()) return std::nullopt;
+    return std::move(list.front());
+}
+
+std::optional<Message> ChatStore::firstMessage(const std::string& peer) const {
+    auto list = selectMessages("conversation = ?", "timestamp, rowid LIMIT 1",
+                               [&](SqliteStatement& s) { s.bind(1, peer); });
+    if (list.empty()) return std::nullopt;
+    return std::move(list.front());
+}
+
+bool ChatStore::removeMessage(const std::string& messageId) {
+    return db_->prepare("DELETE FROM messages WHERE id = ?").bind(1, messageId).run();
+}
+
+bool ChatStore::removeMessages(const std::string& peer) {
+    return db_->prepare("DELETE FROM messages WHERE conversation = ?").bind(1, peer).run();
 }
 
 bool ChatStore::markAllRead(const std::string& peer) {
     return db_->prepare("UPDATE messages SET is_read = 1 WHERE conversation = ? AND is_read = 0")
         .bind(1, peer)
         .run();
+}
+
+bool ChatStore::setDeliveryState(const std::string& messageId, DeliveryState state) {
+    return db_->prepare("UPDATE messages SET delivery_state = ? WHERE id = ?")
+        .bind(1, static_cast<long long>(state))
+        .bind(2, messageId)
+        .run();
+}
+
+bool ChatStore::setExt(const std::string& messageId, const core::Value& ext) {
+    return db_->prepare("UPDATE messages SET ext = ? WHERE id = ?")
+        .bindOptional(1, jsonOrNull(ext))
+        .bind(2, messageId)
+        .run();
+}
+
+std::vector<Message> ChatStore::outbox() const {
+    return selectMessages("outbox = 1", "timestamp, rowid", [](SqliteStatement&) {});
+}
+
+bool ChatStore::setInOutbox(const std::string& messageId, bool inOutbox) {
+    return db_->prepare("UPDATE messages SET outbox = ? WHERE id = ?")
+        .bind(1, inOutbox ? 1LL : 0LL)
+        .bind(2, messageId)
+        .run();
+}
+
+bool ChatStore::setArchiveId(const std::string& messageId, const std::string& archiveId) {
+    return db_->prepare("UPDATE messages SET archive_id = ? WHERE id = ?")
+        .bind(1, archiveId)
+        .bind(2, messageId)
+        .run();
+}
+
+bool ChatStore::hasArchiveId(const std::string& archiveId) const {
+    auto row = db_->prepare("SELECT 1 FROM messages WHERE archive_id = ? LIMIT 1");
+    row.bind(1, archiveId);
+    return row.step();
+}
+
+std::string ChatStore::syncPoint(const std::string& archive) const {
+    auto row = db_->prepare("SELECT last_id FROM sync_points WHERE archive = ?");
+    row.bind(1, archive);
+    return row.step() ? row.text(0) : std::string();
+}
+
+bool ChatStore::setSyncPoint(const std::string& archive, const std::string& lastId) {
+    return db_
+        ->prepare(
+            "INSERT INTO sync_points (archive, last_id) VALUES (?, ?) "
+            "ON CONFLICT(archive) DO UPDATE SET last_id = excluded.last_id")
+        .bind(1, archive)
+        .bind(2, lastId)
+        .run();
+}
+
+bool ChatStore::saveGroup(const ChatGroup& group) {
+    return db_
+        ->prepare(
+            "INSERT INTO joined_groups (id, subject, is_public) VALUES (?, ?, ?) "
+            "ON CONFLICT(id) DO UPDATE SET subject = excluded.subject, is_public = excluded.is_public")
+        .bind(1, group.groupId)
+        .bind(2, group.subject)
+        .bind(3, group.isPublic ? 1LL : 0LL)
+        .run();
+}
+
+bool ChatStore::removeGroup(const std::string& groupId) {
+    return db_->prepare("DELETE FROM joined_groups WHERE id = ?").bind(1, groupId).run();
+}
+
+std::vector<ChatGroup> ChatStore::groups() const {
+    std::vector<ChatGroup> list;
+    auto row = db_->prepare("SELECT id, subject, is_public FROM joined_groups ORDER BY id");
+    while (row.step()) list.push_back({row.text(0), row.text(1), row.integer(2) != 0});
+    return list;
 }
 
 unsigned long ChatStore::unreadCount(const std::string& peer) const {

@@ -8,7 +8,7 @@ namespace chat {
 namespace {
 
 // Step n creates version n + 1.
-constexpr std::array<std::string_view, 2> kSteps = {
+constexpr std::array<std::string_view, 3> kSteps = {
     R"sql(
 CREATE TABLE conversations (
     peer TEXT PRIMARY KEY NOT NULL,
@@ -74,6 +74,26 @@ CREATE TRIGGER unread_on_conversation_delete AFTER DELETE ON conversations BEGIN
     DELETE FROM unread_counts WHERE conversation = OLD.peer;
 END;
 )sql",
+    // What keeping up with the server needs: the server archive's id of each message (so a
+    // message read again from the archive, or resent, is kept once), the outgoing messages the
+    // server has not taken yet, how far each archive has been read, and the joined groups. A
+    // conversation removed without its messages is hidden until a message brings it back.
+    R"sql(
+ALTER TABLE conversations ADD COLUMN hidden INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE messages ADD COLUMN archive_id TEXT;
+ALTER TABLE messages ADD COLUMN outbox INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX messages_by_archive_id ON messages(archive_id) WHERE archive_id IS NOT NULL;
+CREATE INDEX messages_in_outbox ON messages(outbox) WHERE outbox = 1;
+CREATE TABLE sync_points (
+    archive TEXT PRIMARY KEY NOT NULL,
+    last_id TEXT NOT NULL
+) WITHOUT ROWID;
+CREATE TABLE joined_groups (
+    id TEXT PRIMARY KEY NOT NULL,
+    subject TEXT NOT NULL DEFAULT '',
+    is_public INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+)sql",
 };
 
 }  // namespace
@@ -92,7 +112,8 @@ int ChatStoreSchema::versionOf(SqliteDatabase& db) {
     return static_cast<int>(version.integer(0));
 }
 
-bool ChatStoreSchema::migrate(SqliteDatabase& db, std::string* problem) {
+bool ChatStoreSchema::migrate(SqliteDatabase& db, std::string* problem, int target) {
+    if (target <= 0 || target > latestVersion()) target = latestVersion();
     int version = versionOf(db);
     if (version < 0) {
         *problem = "cannot read the schema version: " + db.lastError();
@@ -106,7 +127,7 @@ bool ChatStoreSchema::migrate(SqliteDatabase& db, std::string* problem) {
         *problem = db.lastError();
         return false;
     }
-    for (int step = version; step < latestVersion(); ++step) {
+    for (int step = version; step < target; ++step) {
         bool ok = db.exec("BEGIN IMMEDIATE") && db.exec(kSteps[static_cast<std::size_t>(step)]) &&
                   db.prepare("DELETE FROM schema_version").run() &&
                   db.prepare("INSERT INTO schema_version (version) VALUES (?)").bind(1, step + 1LL).run() &&

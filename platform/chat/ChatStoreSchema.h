@@ -13,9 +13,9 @@ class ChatStoreSchema {
     static int latestVersion();
     // The file's version: 0 for a new file, -1 when it cannot be read.
     static int versionOf(SqliteDatabase& db);
-    // Applies the missing steps, each in its own transaction. False (and why) when a step
-    // fails or the file is newer than this code.
-    static bool migrate(SqliteDatabase& db, std::string* problem);
+    // Applies the missing steps up to `target` (the latest when 0), each in its own
+    // transaction. False (and why) when a step fails or the file is newer than this code.
+    static bool migrate(SqliteDatabase& db, std::string* problem, int target = 0);
 };
 
 }  // namespace chat

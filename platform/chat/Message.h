@@ -8,7 +8,12 @@
 
 namespace chat {
 
-// Delivery of an outgoing message; every incoming message counts as Delivered.
+// Delivery of an outgoing message, numbered as the app tests them:
+//   0 pending    kept on this device, waiting for a connection (or for its upload to start)
+//   1 sending    on its way: handed to the server, no word from the recipient yet
+//   2 delivered  the recipient's device confirmed it (a group: the room passed it on)
+//   3 failed     refused or impossible to send; the app offers to send it again
+// Every incoming message counts as delivered.
 enum class DeliveryState : int { Pending = 0, Sending = 1, Delivered = 2, Failed = 3 };
 
 enum class Direction : int { Outgoing = 0, Incoming = 1 };
@@ -18,19 +23,35 @@ struct Message {
     std::string messageId;
     // The conversation's peer: a chat account for a single chat, the group id for a group.
     std::string conversation;
+    // Chat account names: the sender and the receiver (a group's id for a group message).
     std::string from;
     std::string to;
-    // The member who wrote a group message.
+    // The member who wrote a group message (its chat account name).
     std::string groupSender;
     bool isGroup = false;
     Direction direction = Direction::Incoming;
     std::vector<MessageBody> bodies;
     // The extension dictionary that travels with the message; null when it has none.
     core::Value ext;
-    // Milliseconds since 1970.
+    // Milliseconds since 1970: when this device sent it, or when the server took it in.
     long long timestamp = 0;
     DeliveryState deliveryState = DeliveryState::Delivered;
     bool isRead = false;
+
+    bool isOutgoing() const { return direction == Direction::Outgoing; }
+    // The first body, or nullptr for a message without any.
+    const MessageBody* firstBody() const { return bodies.empty() ? nullptr : &bodies.front(); }
+    BodyKind kind() const { return bodies.empty() ? BodyKind::None : bodies.front().kind; }
+};
+
+// A group chat the account has joined: a room on the server's conference service named by the
+// application server's group id.
+struct ChatGroup {
+    std::string groupId;
+    std::string subject;
+    bool isPublic = false;
+
+    friend bool operator==(const ChatGroup&, const ChatGroup&) = default;
 };
 
 }  // namespace chat

@@ -9,7 +9,9 @@ namespace chat {
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string* problem) {
     // Created owner-only before SQLite sees it: its journal, WAL and shared-memory files take
     // the database's mode.
-    if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    if (path != ":memory:") {
+        if (const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    }
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);

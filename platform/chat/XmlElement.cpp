@@ -101,6 +101,14 @@ std::string XmlElement::childText(const std::string& name, const std::string& xm
 }
 
 std::string XmlElement::escape(const std::string& text) {
+    return escapeText(text, false);
+}
+
+std::string XmlElement::escapeAttribute(const std::string& text) {
+    return escapeText(text, true);
+}
+
+std::string XmlElement::escapeText(const std::string& text, bool attribute) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -135,6 +143,12 @@ std::string XmlElement::escape(const std::string& text) {
                 }
                 // XML 1.0 has no place for control characters other than tab, LF and CR.
                 if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') break;
+                // A reader turns a bare CR into LF, and tab or LF in an attribute into a space:
+                // written as references they arrive as they were.
+                if (c == '\r' || (attribute && (c == '\t' || c == '\n'))) {
+                    out += "&#" + std::to_string(c) + ";";
+                    break;
+                }
                 out += static_cast<char>(c);
         }
     }
@@ -143,8 +157,8 @@ std::string XmlElement::escape(const std::string& text) {
 
 std::string XmlElement::toXml(const std::string& parentXmlns) const {
     std::string out = "<" + name_;
-    if (!xmlns_.empty() && xmlns_ != parentXmlns) out += " xmlns='" + escape(xmlns_) + "'";
-    for (const auto& [key, value] : attributes_) out += " " + key + "='" + escape(value) + "'";
+    if (!xmlns_.empty() && xmlns_ != parentXmlns) out += " xmlns='" + escapeAttribute(xmlns_) + "'";
+    for (const auto& [key, value] : attributes_) out += " " + key + "='" + escapeAttribute(value) + "'";
     if (text_.empty() && children_.empty()) return out + "/>";
     out += ">" + escape(text_);
     const std::string& ns = xmlns_.empty() ? parentXmlns : xmlns_;

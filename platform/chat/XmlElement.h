@@ -35,6 +35,7 @@ class XmlElement {
         attributes_.emplace_back(std::move(name), std::move(value));
     }
     void reserveAttributes(std::size_t count) { attributes_.reserve(count); }
+    const std::vector<std::pair<std::string, std::string>>& attributes() const { return attributes_; }
 
     const std::string& text() const { return text_; }
     XmlElement& setText(std::string text);
@@ -55,8 +56,13 @@ class XmlElement {
     // Escapes text for element content and quoted attribute values; bytes that are not UTF-8
     // become U+FFFD.
     static std::string escape(const std::string& text);
+    // The same for a quoted attribute value, whose tabs and line breaks a reader would
+    // otherwise turn into spaces.
+    static std::string escapeAttribute(const std::string& text);
 
   private:
+    static std::string escapeText(const std::string& text, bool attribute);
+
     std::string name_;
     std::string xmlns_;
     std::vector<std::pair<std::string, std::string>> attributes_;

@@ -26,7 +26,34 @@ std::optional<ChatError> XmlStreamGuard::scan(std::string_view bytes, std::size_
     return std::nullopt;
 }
 
+bool XmlStreamGuard::utf8(unsigned char c) {
+    if (continuations_ > 0) {
+        if (c < nextLow_ || c > nextHigh_) return false;
+        --continuations_;
+        nextLow_ = 0x80;
+        nextHigh_ = 0xBF;
+        return true;
+    }
+    if (c < 0x80) return true;
+    // The well-formed sequences: no overlong forms, no surrogates, nothing past U+10FFFF.
+    if (c >= 0xC2 && c <= 0xDF) {
+        continuations_ = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        continuations_ = 2;
+        if (c == 0xE0) nextLow_ = 0xA0;
+        if (c == 0xED) nextHigh_ = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        continuations_ = 3;
+        if (c == 0xF0) nextLow_ = 0x90;
+        if (c == 0xF4) nextHigh_ = 0x8F;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
+    if (!utf8(c)) return ChatError(ChatError::ProtocolError, "bytes that are not UTF-8");
     // Text between top-level elements (white space keeping the connection alive) belongs to no
     // element; everything else counts towards the element it is part of.
     if (state_ == State::Text || state_ == State::CData) {
@@ -47,7 +74,13 @@ std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
 
     switch (state_) {
         case State::Text:
-            if (c == '<') state_ = State::MarkupStart;
+            if (c == '<') {
+                state_ = State::MarkupStart;
+            } else if (c == '>' && matched_ >= 2) {
+                // The parser finds "]]>" in text only when one read holds all of it.
+                return ChatError(ChatError::ProtocolError, "\"]]>\" in text");
+            }
+            matched_ = c == ']' ? matched_ + 1 : 0;
             break;
         case State::MarkupStart:
             if (c == '/') {
@@ -116,6 +149,7 @@ std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
                 if (matched_ < 2) ++matched_;
             } else if (c == '>' && matched_ == 2) {
                 state_ = State::Text;
+                matched_ = 0;
             } else {
                 matched_ = 0;
             }

@@ -22,7 +22,8 @@ struct XmlStreamLimits {
 // or the stream's own opening tag) past its size, elements nested too deep, a tag with too many
 // attributes (the parser checks repeats pairwise), a text run too long. It follows only the
 // structure (tags, quotes, CDATA); the parser still judges whether the XML is well formed.
-// Comments and document type declarations, which XMPP forbids, stop it too.
+// Comments and document type declarations, which XMPP forbids, stop it too, and so do bytes
+// that are not UTF-8 (the parser, fed piece by piece, would stall on them without a word).
 class XmlStreamGuard {
   public:
     explicit XmlStreamGuard(XmlStreamLimits limits = {}) : limits_(limits) {}
@@ -40,6 +41,7 @@ class XmlStreamGuard {
     enum class State { Text, MarkupStart, StartTag, Quoted, EndTag, Declaration, Bang, CData };
 
     std::optional<ChatError> step(unsigned char c);
+    bool utf8(unsigned char c);
 
     XmlStreamLimits limits_;
     State state_ = State::Text;
@@ -49,8 +51,10 @@ class XmlStreamGuard {
     std::size_t textBytes_ = 0;
     char quote_ = 0;
     unsigned char previous_ = 0;
-    std::size_t matched_ = 0;  // of "[CDATA[" after "<!", or of "]]>" inside CDATA
+    std::size_t matched_ = 0;  // of "[CDATA[" after "<!", or of "]]>" in CDATA or text
     bool streamOpened_ = false;
+    int continuations_ = 0;  // of the UTF-8 character under way
+    unsigned char nextLow_ = 0x80, nextHigh_ = 0xBF;
     std::optional<ChatError> failure_;
 };
 

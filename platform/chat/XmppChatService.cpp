@@ -46,8 +46,9 @@ void XmppChatService::didRegister() {
         return;
     }
     std::optional<ChatError> error;
-    store_ = ChatStore::open(ChatStore::pathForAccount(session.account), &error);
-    if (!store_) return;
+    std::shared_ptr<ChatStore> store = ChatStore::open(storePathFor(session.account), &error);
+    if (!store) return;
+    useStore(session.account, std::move(store));
     // The stored session counts as logged in at once, like the phone: the app may show the
     // local store while the connection is made.
     account_ = session.account;
@@ -95,13 +96,14 @@ void XmppChatService::onReady() {
         auto login = std::move(*pendingLogin_);
         pendingLogin_.reset();
         std::optional<ChatError> error;
-        store_ = ChatStore::open(ChatStore::pathForAccount(login.account), &error);
-        if (!store_) {
+        std::shared_ptr<ChatStore> opened = ChatStore::open(storePathFor(login.account), &error);
+        if (!opened) {
             retireClient();
             setConnectionState(ConnectionState::Disconnected);
             if (login.done) login.done({}, error);
             return;
         }
+        useStore(login.account, std::move(opened));
         account_ = login.account;
         password_ = login.password;
         importDone_ = false;
@@ -180,8 +182,9 @@ void XmppChatService::endSession(const std::optional<ChatError>& reason) {
     account_.clear();
     password_.clear();
     autoLoginUnderway_ = false;
-    store_.reset();
-    conversations_.clear();
+    failOutbox(
+        ChatError(ChatError::MessageRefused, "The session ended before the message reached the server."));
+    closeStore();
     buddies_.clear();
     pushOptions_ = {};
     pushOptionsDirty_ = false;
@@ -196,17 +199,13 @@ void XmppChatService::setIsAutoLoginEnabled(bool enabled) {
 }
 
 bool XmppChatService::importDataToNewDatabase() {
-    if (!store_ || importDone_) return false;
+    if (!store() || importDone_) return false;
     importDone_ = true;
     // Only a store from an older schema had anything to bring over (the open migrated it).
-    auto before = store_->openedAtVersion();
+    auto before = store()->openedAtVersion();
     bool upgraded = before > 0 && before < ChatStoreSchema::latestVersion();
     if (upgraded) loadDataFromDatabase();
     return upgraded;
-}
-
-void XmppChatService::loadDataFromDatabase() {
-    if (store_) conversations_ = store_->conversations();
 }
 
 void XmppChatService::setApnsNickname(const std::string& nickname) {
@@ -335,8 +334,49 @@ void XmppChatService::applyRosterPush(const XmlElement& query) {
     observers().forEach([this](ChatObserver& o) { o.didUpdateBuddyList(buddies_); });
 }
 
-unsigned long XmppChatService::totalUnreadMessagesCount() const {
-    return store_ ? store_->totalUnreadCount() : 0;
+bool XmppChatService::canTransmit() const {
+    return client_ && client_->isReady();
+}
+
+void XmppChatService::transmit(const Message& message) {
+    XmlElement stanza("message", XmppClient::kClientNs);
+    stanza.setAttribute("to", message.to + "@" + serverConfig().domain)
+        .setAttribute("type", "chat")
+        .setAttribute("id", message.messageId);
+    if (const auto* body = message.firstBody())
+        stanza.addChild(XmlElement("body", XmppClient::kClientNs)).setText(body->text);
+    client_->send(stanza);
+    messageTaken(message.messageId);
+}
+
+void XmppChatService::upload(const std::string&, const std::string&, const std::string&, long long,
+                             UploadDone done) {
+    deliver([done] { done({}, ChatError(ChatError::TransferFailed, "Uploads are not available.")); });
+}
+
+void XmppChatService::download(const std::string&, const std::string&, std::function<void(double)>,
+                               DownloadDone done) {
+    deliver([done] { done(ChatError(ChatError::TransferFailed, "Downloads are not available.")); });
+}
+
+bool XmppChatService::mayDownload(const std::string&) const {
+    return false;
+}
+
+bool XmppChatService::mayDownloadByItself(const std::string&) const {
+    return false;
+}
+
+void XmppChatService::asyncJoinGroup(const std::string&, ErrorCompletion done) {
+    deliver([done] {
+        if (done) done(ChatError(ChatError::RequestFailed, "Groups are not available."));
+    });
+}
+
+void XmppChatService::asyncLeaveGroup(const std::string&, ErrorCompletion done) {
+    deliver([done] {
+        if (done) done(ChatError(ChatError::RequestFailed, "Groups are not available."));
+    });
 }
 
 }  // namespace chat

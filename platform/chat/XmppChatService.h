@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/chat/ChatService.h"
-#include "platform/chat/ChatStore.h"
-#include "platform/chat/Conversation.h"
+#include "platform/chat/StoredChatService.h"
 
 class QObject;
 class QTimer;
@@ -22,7 +20,7 @@ class XmppClient;
 // connection comes and goes: it reconnects with a growing wait until the user logs off or the
 // server refuses the account. The buddy list is the account's roster; push options live in
 // the account's private storage on the server; conversations and messages in the local store.
-class XmppChatService : public ChatService {
+class XmppChatService : public StoredChatService {
   public:
     XmppChatService();
     ~XmppChatService() override;
@@ -34,7 +32,6 @@ class XmppChatService : public ChatService {
     void setIsAutoLoginEnabled(bool enabled) override;
     bool isAutoLoginEnabled() const override { return autoLogin_; }
     bool importDataToNewDatabase() override;
-    void loadDataFromDatabase() override;
     void setApnsNickname(const std::string& nickname) override;
     void asyncLogoff(bool unbindDeviceToken, ErrorCompletion done) override;
 
@@ -45,15 +42,23 @@ class XmppChatService : public ChatService {
     std::vector<BuddyEntry> buddyList() const override { return buddies_; }
     void asyncFetchBuddyList(BuddyListCompletion done) override;
 
-    unsigned long totalUnreadMessagesCount() const override;
+    void asyncJoinGroup(const std::string& groupId, ErrorCompletion done) override;
+    void asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) override;
 
-    // The account's local store while logged in (later layers read and write it).
-    ChatStore* store() const { return store_.get(); }
-    const std::vector<Conversation>& loadedConversations() const { return conversations_; }
+    // The account's local store while logged in.
+    using StoredChatService::store;
 
   protected:
     void didRegister() override;
     bool hasWorkInFlight() const override;
+    bool canTransmit() const override;
+    void transmit(const Message& message) override;
+    void upload(const std::string& path, const std::string& name, const std::string& mimeType,
+                long long length, UploadDone done) override;
+    void download(const std::string& url, const std::string& destination,
+                  std::function<void(double)> progress, DownloadDone done) override;
+    bool mayDownload(const std::string& url) const override;
+    bool mayDownloadByItself(const std::string& url) const override;
 
   private:
     struct PendingLogin {
@@ -84,8 +89,6 @@ class XmppChatService : public ChatService {
     bool importDone_ = false;
     std::unique_ptr<XmppClient> client_;
     std::vector<std::unique_ptr<XmppClient>> retired_;
-    std::unique_ptr<ChatStore> store_;
-    std::vector<Conversation> conversations_;
     std::vector<BuddyEntry> buddies_;
     PushOptions pushOptions_;
     bool pushOptionsDirty_ = false;

@@ -193,7 +193,8 @@ void XmppClient::openStream() {
     write(
         "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
         "xmlns:stream='http://etherx.jabber.org/streams' to='" +
-        QByteArray::fromStdString(XmlElement::escape(config_.domain)) + "' version='1.0' xml:lang='en'>");
+        QByteArray::fromStdString(XmlElement::escapeAttribute(config_.domain)) +
+        "' version='1.0' xml:lang='en'>");
 }
 
 void XmppClient::onConnected() {

@@ -20,8 +20,7 @@ chat::Message message(int i) {
     m.direction = i % 3 ? chat::Direction::Incoming : chat::Direction::Outgoing;
     m.isRead = i % 4 != 0;
     m.timestamp = 1700000000000LL + i * 1000LL;
-    m.bodies.push_back(
-        {chat::BodyKind::Text, core::Value::dictionary({{"text", "消息 " + std::to_string(i)}})});
+    m.bodies.push_back(chat::MessageBody::makeText("消息 " + std::to_string(i)));
     m.ext = core::Value::dictionary({{"nickName", "小明"}, {"userHead", "http://127.0.0.1/head.png"}});
     return m;
 }

@@ -23,7 +23,7 @@ Message message(std::string id, std::string peer, Direction direction, bool read
     m.direction = direction;
     m.isRead = read;
     m.timestamp = time;
-    m.bodies.push_back({chat::BodyKind::Text, core::Value::dictionary({{"text", "hello"}})});
+    m.bodies.push_back(chat::MessageBody::makeText("hello"));
     return m;
 }
 
@@ -112,12 +112,7 @@ TEST_F(ChatStoreTest, OlderStoreGetsItsUnreadCountersFilled) {
         std::string problem;
         auto db = chat::SqliteDatabase::open(path(), &problem);
         ASSERT_TRUE(db);
-        ASSERT_TRUE(chat::ChatStoreSchema::migrate(*db, &problem));
-        ASSERT_TRUE(
-            db->exec("DROP TRIGGER unread_on_insert; DROP TRIGGER unread_on_delete; "
-                     "DROP TRIGGER unread_on_update; DROP TRIGGER unread_on_conversation_delete; "
-                     "DROP TABLE unread_counts; DROP TABLE unread_total; "
-                     "UPDATE schema_version SET version = 1"));
+        ASSERT_TRUE(chat::ChatStoreSchema::migrate(*db, &problem, 1)) << problem;
         ASSERT_TRUE(
             db->exec("INSERT INTO conversations (peer) VALUES ('zel2'), ('zel3');"
                      "INSERT INTO messages (id, conversation, direction, timestamp, is_read) VALUES "
@@ -142,7 +137,10 @@ TEST_F(ChatStoreTest, KeepsMessagesWhole) {
     m.isGroup = true;
     m.deliveryState = chat::DeliveryState::Failed;
     m.ext = core::Value::dictionary({{"nickName", "小明"}, {"isPlayed", false}});
-    m.bodies.push_back({chat::BodyKind::Voice, core::Value::dictionary({{"duration", 3}})});
+    auto voice = chat::MessageBody::makeVoice("/nowhere/a.m4a", 3);
+    voice.remotePath = "https://127.0.0.1/a.m4a";
+    voice.downloadState = chat::DownloadState::Failed;
+    m.bodies.push_back(voice);
     auto bare = message("m2", "group9", Direction::Outgoing, true, 1700000000124);  // no extension at all
     ASSERT_TRUE(store->saveMessage(m));
     ASSERT_TRUE(store->saveMessage(bare));
@@ -159,7 +157,11 @@ TEST_F(ChatStoreTest, KeepsMessagesWhole) {
     EXPECT_EQ(read.ext, m.ext);
     ASSERT_EQ(read.bodies.size(), 2u);
     EXPECT_EQ(read.bodies[1].kind, chat::BodyKind::Voice);
-    EXPECT_EQ(read.bodies[1].fields.get("duration").toInt(), 3);
+    EXPECT_EQ(read.bodies[0].text, "hello");
+    EXPECT_EQ(read.bodies[1].duration, 3);
+    EXPECT_EQ(read.bodies[1].remotePath, "https://127.0.0.1/a.m4a");
+    EXPECT_EQ(read.bodies[1].displayName, "audio.m4a");
+    EXPECT_EQ(read.bodies[1].downloadState, chat::DownloadState::Failed);
     EXPECT_TRUE(page[1].ext.isNull()) << "a message without extension keeps none";
     EXPECT_TRUE(page[1].isRead);
 }

@@ -12,8 +12,6 @@ namespace chattest {
 
 namespace {
 
-constexpr int kAccounts = 30;
-
 // Stops the server when the test binary ends.
 class ProsodyEnvironment : public testing::Environment {
   public:
@@ -31,6 +29,12 @@ std::unique_ptr<PrivateProsody>& instance() {
 
 std::string account(int n) {
     return "zel" + std::to_string(n);
+}
+
+std::string PrivateProsody::freshAccount() {
+    static int next = kAccounts + 1;
+    if (next <= 1) ADD_FAILURE() << "out of fresh accounts";
+    return account(--next);
 }
 
 PrivateProsody* PrivateProsody::shared() {

@@ -31,6 +31,10 @@ class PrivateProsody {
 
     ~PrivateProsody();
 
+    // An account created on the server that no test of this binary used yet.
+    static std::string freshAccount();
+    static constexpr int kAccounts = 60;
+
   private:
     PrivateProsody() = default;
     QTemporaryDir dir_;
@@ -38,7 +42,7 @@ class PrivateProsody {
     bool running_ = false;
 };
 
-// Account names created on the server: "zel1" to "zel30".
+// Account names created on the server: "zel1" to "zel60" (the fresh ones count down from the top).
 std::string account(int n);
 
 }  // namespace chattest

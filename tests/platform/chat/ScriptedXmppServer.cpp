@@ -2,11 +2,6 @@
 
 namespace chattest {
 
-const std::string ScriptedXmppServer::kStreamHeader =
-    "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
-    "xmlns:stream='http://etherx.jabber.org/streams' "
-    "id='s1' from='localhost' version='1.0'>";
-
 ScriptedXmppServer::ScriptedXmppServer(std::vector<Step> steps) : steps_(std::move(steps)) {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {

@@ -19,7 +19,10 @@ class ScriptedXmppServer {
         std::string answer;
     };
 
-    static const std::string kStreamHeader;
+    static constexpr const char* kStreamHeader =
+        "<?xml version='1.0'?><stream:stream xmlns='jabber:client' "
+        "xmlns:stream='http://etherx.jabber.org/streams' "
+        "id='s1' from='localhost' version='1.0'>";
 
     explicit ScriptedXmppServer(std::vector<Step> steps);
     int port() const { return server_.serverPort(); }

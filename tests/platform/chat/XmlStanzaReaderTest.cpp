@@ -83,7 +83,8 @@ TEST(XmlStanzaReader, StartsAfreshAfterARestart) {
 TEST(XmlElement, WritesEscapedXmlThatReadsBack) {
     XmlElement message("message", "jabber:client");
     message.setAttribute("to", "a'b\"c@localhost");
-    message.addChild(XmlElement("body", "jabber:client")).setText("1 < 2 & \"x\"\x01 done");
+    message.setAttribute("note", "tab\tline\r\nend");
+    message.addChild(XmlElement("body", "jabber:client")).setText("1 < 2 & \"x\"\x01 done\r\n");
     message.addChild(XmlElement("x", "urn:example")).addChild(XmlElement("y", "urn:example"));
     auto xml = message.toXml();
     EXPECT_EQ(xml.find("xmlns='jabber:client'"), std::string::npos) << "the stream's namespace is implied";
@@ -94,7 +95,9 @@ TEST(XmlElement, WritesEscapedXmlThatReadsBack) {
     auto events = reader.feed(QByteArray::fromStdString(xml));
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].element.attribute("to"), "a'b\"c@localhost");
-    EXPECT_EQ(events[0].element.childText("body"), "1 < 2 & \"x\" done") << "control characters are dropped";
+    EXPECT_EQ(events[0].element.childText("body"), "1 < 2 & \"x\" done\r\n")
+        << "control characters are dropped";
+    EXPECT_EQ(events[0].element.attribute("note"), "tab\tline\r\nend") << "line breaks survive in attributes";
     EXPECT_NE(events[0].element.child("x", "urn:example"), nullptr);
 }
 
@@ -178,12 +181,17 @@ std::vector<Hostile> hostileInputs() {
         {"long text between stanzas", kOpen + QByteArray(600 * 1024, ' '), ChatError::TextTooLong},
         {"comment", kOpen + "<!-- a -->", ChatError::ProtocolError},
         {"processing instruction", kOpen + "<?evil x?>", ChatError::ProtocolError},
+        // Fed piece by piece, the parser would wait for ever on these instead of failing.
+        {"bytes that are not UTF-8", kOpen + "<message>\xE6rom</message>", ChatError::ProtocolError},
+        {"a surrogate", kOpen + "<message a='\xED\xA0\x80'/>", ChatError::ProtocolError},
+        {"\"]]>\" in text", kOpen + "<message>a]]>b</message>", ChatError::ProtocolError},
     };
 }
 
 TEST(XmlStanzaReaderLimits, HostileInputEndsTheStreamWhateverTheReads) {
     for (const auto& c : hostileInputs()) {
-        for (int piece : {0, 4096, 65536}) {
+        for (int piece : {0, 1, 4096, 65536}) {
+            if (piece == 1 && c.bytes.size() > 100'000) continue;
             SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
             XmlStanzaReader reader;
             std::vector<XmlStanzaReader::Event> events;

@@ -273,7 +273,7 @@ TEST_F(XmppChatServiceTest, UnreadCountComesFromTheAccountsStore) {
     EXPECT_EQ(service->totalUnreadMessagesCount(), 3u);
     EXPECT_FALSE(service->importDataToNewDatabase()) << "the store was already current";
     service->loadDataFromDatabase();
-    EXPECT_EQ(service->loadedConversations().size(), 2u);
+    EXPECT_EQ(service->conversations().size(), 2u);
 }
 
 TEST_F(XmppChatServiceTest, ReconnectsAfterTheServerRestarts) {

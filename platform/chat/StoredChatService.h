@@ -1,0 +1,156 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/chat/AttachmentFiles.h"
+#include "platform/chat/ChatService.h"
+#include "platform/chat/ChatStore.h"
+
+namespace chat {
+
+// What a chat service keeps on this device, shared by the XMPP service and the in-memory one:
+// the logged-in account's store and files, every operation on its conversations and messages,
+// sending through an outbox that survives lost connections, arrivals kept once however often
+// they come, catching up in batches, and attachment transfers with their states. A subclass
+// says how messages and files travel.
+class StoredChatService : public ChatService {
+  public:
+    // Attachments larger than this are not downloaded.
+    static constexpr long long kMaxDownloadBytes = 256LL << 20;
+
+    StoredChatService();
+    ~StoredChatService() override;
+
+    unsigned long totalUnreadMessagesCount() const override;
+    void loadDataFromDatabase() override;
+    Conversation conversationForChatter(const std::string& chatter, bool isGroup) override;
+    std::vector<Conversation> conversations() const override;
+    std::vector<Conversation> loadAllConversationsFromDatabase() override;
+    bool setConversationExt(const std::string& chatter, const core::Value& ext) override;
+    bool removeConversation(const std::string& chatter, bool deleteMessages) override;
+    bool removeConversations(const std::vector<std::string>& chatters, bool deleteMessages) override;
+
+    std::vector<Message> loadMessages(const std::string& chatter, int count,
+                                      long long beforeTimestamp) const override;
+    std::optional<Message> latestMessage(const std::string& chatter) const override;
+    std::optional<Message> firstMessage(const std::string& chatter) const override;
+    std::optional<Message> messageWithId(const std::string& messageId) const override;
+    unsigned long unreadMessagesCount(const std::string& chatter) const override;
+    bool markAllMessagesAsRead(const std::string& chatter) override;
+    bool removeMessage(const std::string& chatter, const std::string& messageId) override;
+    bool removeAllMessages(const std::string& chatter) override;
+    bool updateMessageExt(const std::string& messageId, const core::Value& ext) override;
+    std::optional<Message> insertMessage(Message message) override;
+
+    Message sendMessage(const std::string& to, bool isGroup, MessageBody body,
+                        const core::Value& ext) override;
+    std::optional<Message> resendMessage(const std::string& messageId) override;
+
+    void asyncFetchAttachment(const std::string& messageId, MessageCompletion done) override;
+    void asyncFetchThumbnail(const std::string& messageId, MessageCompletion done) override;
+
+    std::vector<ChatGroup> joinedGroups() const override;
+
+    // Where this installation keeps its chat files (each account's store and attachments);
+    // <AppHome library>/Chat unless set. Tests run two installations in one process.
+    void setStorageFolder(std::string folder) { storageFolder_ = std::move(folder); }
+    std::string storePathFor(const std::string& account) const;
+
+    // A fresh message id.
+    static std::string newMessageId();
+    static long long nowMilliseconds();
+
+  protected:
+    // --- The account's store ---
+    // Takes the account's open store, with its file folder beside the account's store file.
+    // Outgoing messages an earlier session left unsent are marked failed.
+    void useStore(const std::string& account, std::shared_ptr<ChatStore> store);
+    void closeStore();
+    ChatStore* store() const { return store_.get(); }
+    const std::string& storeAccount() const { return storeAccount_; }
+    const AttachmentFiles& files() const { return *files_; }
+
+    // --- How messages and files travel (the subclass) ---
+    // Whether a message may be put on the wire now.
+    virtual bool canTransmit() const = 0;
+    // Puts a stored outgoing message on the wire; its attachments are uploaded already. The
+    // subclass calls messageTaken once the server has it.
+    virtual void transmit(const Message& message) = 0;
+    using UploadDone = std::function<void(const std::string& url, const std::optional<ChatError>& error)>;
+    virtual void upload(const std::string& path, const std::string& name, const std::string& mimeType,
+                        long long length, UploadDone done) = 0;
+    using DownloadDone = std::function<void(const std::optional<ChatError>& error)>;
+    virtual void download(const std::string& url, const std::string& destination,
+                          std::function<void(double progress)> progress, DownloadDone done) = 0;
+    // Whether an address may be downloaded at all, and whether without being asked (received
+    // thumbnails and voice): only from where the server keeps uploads.
+    virtual bool mayDownload(const std::string& url) const = 0;
+    virtual bool mayDownloadByItself(const std::string& url) const = 0;
+    // A group conversation was made for a group not joined yet.
+    virtual void groupConversationCreated(const std::string& /*groupId*/) {}
+
+    // --- What the subclass reports ---
+    // Sends what waits in the outbox and is not on the wire in this session.
+    void flushOutbox();
+    // A new session: nothing sent before is on the wire any more.
+    void forgetWhatIsOnTheWire() { onTheWire_.clear(); }
+    bool isOnTheWire(const std::string& messageId) const { return onTheWire_.count(messageId) > 0; }
+    // The server has the message: it leaves the outbox.
+    void messageTaken(const std::string& messageId);
+    // News of an outgoing message: delivered (a receipt, a room's echo) or refused. Delivered
+    // stays delivered; a failed message that turns out delivered is shown so.
+    void setDeliveryState(const std::string& messageId, DeliveryState state,
+                          const std::optional<ChatError>& error = std::nullopt);
+    // Marks every outgoing message still waiting as failed (a session that ends for good).
+    void failOutbox(const ChatError& reason);
+
+    // A message that came in, or that this account sent from another device. Kept once: an
+    // archive id or message id seen before makes it a repeat (nothing happens); a message id
+    // used by another message gets a fresh one. Starts the downloads it calls for. Answers the
+    // stored message, or nothing for a repeat.
+    enum class Arrival { Live, CatchUp };
+    std::optional<Message> arrive(Message message, const std::string& archiveId, Arrival arrival);
+    // Catching up: arrivals between the two go to observers as one batch.
+    void beginCatchUp();
+    void endCatchUp();
+    bool isCatchingUp() const { return catchingUp_ > 0; }
+
+    // Observers, told after the current call (and not at all once the service is gone).
+    void tell(std::function<void(ChatObserver&)> what);
+    bool transfersInFlight() const { return !uploading_.empty() || !downloads_.empty(); }
+
+  private:
+    struct DownloadWait {
+        std::vector<MessageCompletion> completions;
+    };
+
+    std::shared_ptr<ChatStore> readableStore() const;
+    void startSending(Message message);
+    void uploadThenTransmit(Message message);
+    void finishUpload(const std::string& messageId, const std::optional<ChatError>& error);
+    void fetch(const std::string& messageId, bool thumbnail, MessageCompletion done);
+    void rememberConversation(const Conversation& conversation);
+
+    std::string storageFolder_;
+    mutable std::mutex storeMutex_;
+    std::shared_ptr<ChatStore> store_;
+    std::string storeAccount_;
+    std::unique_ptr<AttachmentFiles> files_;
+    std::vector<Conversation> conversations_;
+    std::set<std::string> onTheWire_;
+    std::set<std::string> uploading_;
+    // Downloads under way by (message id, thumbnail), with who waits for them.
+    std::map<std::pair<std::string, bool>, DownloadWait> downloads_;
+    int catchingUp_ = 0;
+    std::vector<Message> caughtUp_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace chat
