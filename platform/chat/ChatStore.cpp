@@ -101,21 +101,23 @@ std::optional<Conversation> ChatStore::conversation(const std::string& peer) con
     return Conversation{row.text(0), row.integer(1) != 0, dictionaryFromJson(row, 2)};
 }
 
-std::vector<Conversation> ChatStore::conversations() const {
-    std::vector<Conversation> list;
-    auto row = db_->prepare("SELECT peer, is_group, ext FROM conversations WHERE hidden = 0 ORDER BY peer");
-    while (row.step()) list.push_back({row.text(0), row.integer(1) != 0, dictionaryFromJson(row, 2)});
-    return list;
-}
-
-std::vector<Conversation> ChatStore::conversationsByLatest() const {
+std::vector<Conversation> ChatStore::selectConversations(const std::string& order) const {
     std::vector<Conversation> list;
     auto row = db_->prepare(
         "SELECT peer, is_group, ext, (SELECT max(timestamp) FROM messages WHERE conversation = peer) AS "
         "latest "
-        "FROM conversations WHERE hidden = 0 ORDER BY latest IS NULL, latest DESC, peer");
+        "FROM conversations WHERE hidden = 0 ORDER BY " +
+        order);
     while (row.step()) list.push_back({row.text(0), row.integer(1) != 0, dictionaryFromJson(row, 2)});
     return list;
+}
+
+std::vector<Conversation> ChatStore::conversations() const {
+    return selectConversations("peer");
+}
+
+std::vector<Conversation> ChatStore::conversationsByLatest() const {
+    return selectConversations("latest IS NULL, latest DESC, peer");
 }
 
 bool ChatStore::hideConversation(const std::string& peer) {

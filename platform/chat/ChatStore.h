@@ -87,6 +87,7 @@ class ChatStore {
     ChatStore(std::string path, std::unique_ptr<SqliteDatabase> db, int openedAtVersion)
         : path_(std::move(path)), db_(std::move(db)), openedAtVersion_(openedAtVersion) {}
 
+    std::vector<Conversation> selectConversations(const std::string& order) const;
     std::vector<Message> selectMessages(const std::string& where, const std::string& order,
                                         const std::function<void(SqliteStatement&)>& bind) const;
 
