@@ -16,6 +16,9 @@
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
+#include "src/posts/detail/gonggaoDetailViewController.h"
+#include "src/posts/notices/gonggaoListViewController.h"
+#include "src/posts/notices/gonggaoMainListViewController.h"
 
 namespace AppStartup {
 
@@ -56,6 +59,9 @@ void registerScreens() {
     systemSettingViewController::registerScreen();
     feedbackViewController::registerScreen();
     webViewController::registerScreen();
+    gonggaoDetailViewController::registerScreen();
+    gonggaoMainListViewController::registerScreen();
+    gonggaoListViewController::registerScreen();
 }
 
 AppDelegate& launch() {

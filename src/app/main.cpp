@@ -12,6 +12,7 @@
 #include "platform/ui/host/WindowHost.h"
 #include "src/app/AppOptions.h"
 #include "src/app/AppStartup.h"
+#include "src/app/AutomationCommands.h"
 #include "src/common/controllers/AppDelegate.h"
 
 int main(int argc, char** argv) {
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
                 const chat::ChatService* service = chat::ChatService::current();
                 return service && service->isBusy() ? 1 : 0;
             });
+            AutomationCommands::install();
             ui::Automation::runWhenStarted(options->automation, &host);
         }
         status = application.exec();

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct BusyProbe {
 std::vector<BusyProbe>& probes() {
     static std::vector<BusyProbe> list;
     return list;
+}
+
+std::map<std::string, Automation::Command>& commands() {
+    static std::map<std::string, Automation::Command> table;
+    return table;
 }
 
 std::string trim(std::string_view text) {
@@ -160,6 +166,10 @@ void Automation::runWhenStarted(const std::string& path, WindowHost* host,
             QCoreApplication::exit(status);
         }
     });
+}
+
+void Automation::addCommand(const std::string& name, Command run) {
+    commands()[name] = std::move(run);
 }
 
 void Automation::addBusyProbe(std::string what, std::function<int()> pending) {
@@ -355,6 +365,11 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         }
         QCoreApplication::processEvents();
         return true;
+    }
+    if (const auto added = commands().find(name); added != commands().end() && added->second) {
+        const bool done = added->second(rest, error);
+        QCoreApplication::processEvents();
+        return done;
     }
     *error = "unknown command " + name;
     return false;

@@ -24,6 +24,7 @@ class WindowHost;
 //   alert INDEX|TEXT        press a button of the frontmost alert or action sheet
 //   screenshot FILE.png     the key window as an image
 //   quit                    stop here
+// and the commands the app adds with addCommand (the app's "push CLASS [PROPERTIES]").
 // Blank lines and lines starting with "#" are skipped. A command that fails prints its line
 // number and the reason to the error stream; the run goes on and answers 1 at the end.
 class Automation {
@@ -51,6 +52,11 @@ class Automation {
     // chat client's operations): idle waits while any probe counts something pending; `what`
     // names it in the message of an idle that timed out.
     static void addBusyProbe(std::string what, std::function<int()> pending);
+
+    // A command of the app's own: `run` gets the rest of the line and answers false with the
+    // reason in error when it failed. A later command of the same name replaces the earlier.
+    using Command = std::function<bool(const std::string& rest, std::string* error)>;
+    static void addCommand(const std::string& name, Command run);
     // What keeps the app busy now, or empty when idle.
     static std::string busyReason();
     // Runs the event loop (and a manual scheduler clock) for ms milliseconds.

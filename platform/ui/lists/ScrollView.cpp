@@ -55,7 +55,10 @@ class ScrollPanRecognizer : public GestureRecognizer {
         }
         last_ = p;
         if (state() == GestureState::Possible) {
-            if (std::hypot(p.x - start_.x, p.y - start_.y) >= kSlop) setState(GestureState::Began);
+            if (std::hypot(p.x - start_.x, p.y - start_.y) < kSlop) return;
+            // A scroll view that does not scroll leaves the drag to the one around it.
+            auto* scroll = dynamic_cast<ScrollView*>(view());
+            setState(scroll && !scroll->isScrollEnabled() ? GestureState::Failed : GestureState::Began);
         } else if (state() == GestureState::Began || state() == GestureState::Changed) {
             setState(GestureState::Changed);
         }

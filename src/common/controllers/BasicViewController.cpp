@@ -319,7 +319,7 @@ void BasicViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEd
 }
 
 void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const std::string& actType,
-                                                const core::Value& arg) {
+                                                const core::Value& arg, const std::string& failureText) {
     if (actType.empty()) {
         core::debugLog("deleteItemByIndexPath without an operation");
         return;
@@ -327,9 +327,9 @@ void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const
     // The row itself, not its position: other rows may come or go before the reply.
     const core::Value row = path.row >= 0 ? _arrayData.at(static_cast<std::size_t>(path.row)) : core::Value();
     auto self = sharedSelf<BasicViewController>();
-    netApi::publicRequestWithValue(arg, actType, 0, [self, row, section = path.section](auto response) {
+    netApi::publicRequestWithValue(arg, actType, 0, [self, row, section = path.section, failureText](auto response) {
         if (!ZPResponse::succeeded(response)) {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除失败"));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, failureText));
             return;
         }
         ui::ProgressHUD::dismiss();

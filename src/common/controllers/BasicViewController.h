@@ -103,8 +103,10 @@ class BasicViewController : public ui::ViewController,
     virtual void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                     const ui::IndexPath& path);
     // Deletes the row through the operation; on success the row that was asked for goes, found
-    // again by identity (the list may have changed meanwhile).
-    void deleteItemByIndexPath(const ui::IndexPath& path, const std::string& actType, const core::Value& arg);
+    // again by identity (the list may have changed meanwhile). A refusal shows the server's
+    // message, or the failure text when it has none.
+    void deleteItemByIndexPath(const ui::IndexPath& path, const std::string& actType, const core::Value& arg,
+                               const std::string& failureText = "删除失败");
 
     // The last picker presented.
     const media::ImagePickerControllerPtr& picker() const { return _picker; }

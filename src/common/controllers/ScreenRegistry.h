@@ -8,8 +8,8 @@
 
 // Makes screens by their class name, so that a screen can open another that lives in a module
 // built on top of its own (the base screen opens the sign-in and detail screens). Each module
-// registers its screens; the argument is the one value a screen is made with (an address), null
-// for most.
+// registers its screens; the argument is the one value a screen is made with: an address, the
+// dictionary of the properties its opener sets (ScreenProperties), or null.
 class ScreenRegistry {
   public:
     using Maker = std::function<ui::ViewControllerPtr(const core::Value& argument)>;

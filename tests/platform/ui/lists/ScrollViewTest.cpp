@@ -142,6 +142,25 @@ TEST_F(ScrollViewTest, AFingerDraggedThroughTheWindowMovesTheContentUnderIt) {
     EXPECT_LT(button->convertPoint({0, 0}, nullptr).y, 100);
 }
 
+TEST_F(ScrollViewTest, AFingerOnAScrollViewThatDoesNotScrollMovesTheOneAroundIt) {
+    auto window = View::create<Window>(Rect(0, 0, 320, 480));
+    window->addSubview(scroll);
+    scroll->setContentSize({320, 2000});
+    // A page whose own scrolling is off, in the content (a web view's).
+    auto inner = View::create<ScrollView>(Rect(0, 0, 320, 1000));
+    inner->setContentSize({320, 1500});
+    inner->setScrollEnabled(false);
+    scroll->addSubview(inner);
+    window->sendTouchBegan({100, 300});
+    window->sendTouchMoved({100, 280});
+    window->sendTouchMoved({100, 200});
+    EXPECT_TRUE(scroll->isDragging());
+    EXPECT_FALSE(inner->isDragging());
+    window->sendTouchEnded({100, 200});
+    EXPECT_EQ(inner->contentOffset().y, 0);
+    EXPECT_GE(scroll->contentOffset().y, 100);
+}
+
 TEST_F(ScrollViewTest, ZoomScalesTheZoomViewWithinItsLimits) {
     auto photo = View::create<View>(Rect(0, 0, 320, 240));
     scroll->addSubview(photo);

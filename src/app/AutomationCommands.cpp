@@ -1,0 +1,62 @@
+#include "src/app/AutomationCommands.h"
+
+#include <string>
+
+#include "platform/core/Json.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/host/Automation.h"
+#include "platform/ui/view/Window.h"
+#include "src/common/controllers/ScreenRegistry.h"
+
+namespace {
+
+// The navigation stack the user sees: the screen presented last, else the selected tab.
+ui::NavigationController* frontStack() {
+    ui::Window* window = ui::Window::keyWindow();
+    ui::ViewController* front = window ? window->rootViewController() : nullptr;
+    while (front && front->presentedViewController()) front = front->presentedViewController();
+    if (auto* tabs = dynamic_cast<ui::TabBarController*>(front)) front = tabs->selectedViewController();
+    if (auto* nav = dynamic_cast<ui::NavigationController*>(front)) return nav;
+    return front ? front->navigationController() : nullptr;
+}
+
+bool push(const std::string& rest, std::string* error) {
+    const auto space = rest.find_first_of(" \t");
+    const std::string className = rest.substr(0, space);
+    if (className.empty()) {
+        *error = "push takes a class name and optionally its properties as JSON";
+        return false;
+    }
+    core::Value properties;
+    if (space != std::string::npos) {
+        properties = core::json::parse(rest.substr(space + 1));
+        if (!properties.isDictionary()) {
+            *error = "the properties of " + className + " are not a JSON object";
+            return false;
+        }
+    }
+    if (!ScreenRegistry::isRegistered(className)) {
+        *error = "no screen is registered as " + className;
+        return false;
+    }
+    ui::NavigationController* nav = frontStack();
+    if (!nav) {
+        *error = "no navigation stack in front";
+        return false;
+    }
+    auto screen = ScreenRegistry::make(className, properties);
+    if (!screen) {
+        *error = className + " made no screen";
+        return false;
+    }
+    screen->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(screen, true);
+    return true;
+}
+
+}  // namespace
+
+void AutomationCommands::install() {
+    ui::Automation::addCommand("push", push);
+}

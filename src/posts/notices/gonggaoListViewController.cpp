@@ -1,0 +1,193 @@
+#include "src/posts/notices/gonggaoListViewController.h"
+
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "src/common/controllers/ScreenProperties.h"
+#include "src/common/controllers/ScreenRegistry.h"
+#include "src/common/controllers/itemHadSeeManager.h"
+#include "src/common/controllers/userInfoManager.h"
+#include "src/common/help/CreationUIItemHelper.h"
+#include "src/common/help/UIImageViewRemote.h"
+#include "src/common/help/UIItemHelpers.h"
+#include "src/common/help/UIViewAdditions.h"
+#include "src/common/help/ViewFactories.h"
+#include "src/common/net/netApi.h"
+#include "src/posts/ResponseChecks.h"
+#include "src/posts/detail/PostOpeners.h"
+#include "src/posts/detail/gonggaoDetailViewController.h"
+#include "src/posts/notices/NoticeRequests.h"
+
+namespace {
+
+using V = UIViewAdditions;
+
+}  // namespace
+
+gonggaoListViewController::gonggaoListViewController() {
+    showHeader = true;
+}
+
+void gonggaoListViewController::registerScreen() {
+    ScreenRegistry::registerScreen("gonggaoListViewController", [](const core::Value& properties) {
+        auto screen = ui::ViewController::create<gonggaoListViewController>();
+        ScreenProperties::applyBasic(*screen, properties);
+        screen->type = ScreenProperties::text(properties, "type");
+        screen->setTitle(ScreenProperties::text(properties, "title"));
+        return screen;
+    });
+}
+
+void gonggaoListViewController::viewDidLoad() {
+    BasicViewController::viewDidLoad();
+    _viewTable = createTableView(view().get(), ui::TableViewStyle::Plain, this, this,
+                                 ui::Rect(0, 0, ui::Screen::bounds().width(), navContentHeight()));
+    _viewTable->setBackgroundColor(C("#eeeeee"));
+    _viewTable->setTableFooterView(ui::View::create(ui::Rect()));
+    showRefrsh();
+    if (NoticeRequests::mayPublish(userInfoManager::shared().stingUsertype(), type)) {
+        // Sized before the bar takes it, so that the bar places it at its final size.
+        _btnRight->setFrame(ui::Rect(0, 0, 60, 44));
+        showRightBtnWithTitle("发公告")->setTitleColor(C("#229c73"), ui::ControlStateNormal);
+    }
+    // The first appearance loads the first page.
+    refrshTag.setString("1");
+}
+
+void gonggaoListViewController::viewWillAppear(bool animated) {
+    BasicViewController::viewWillAppear(animated);
+    if (refrshTag.str() == "1") {
+        if (auto header = _viewTable->refreshHeader()) header->beginRefreshing();
+        refrshTag.setString("0");
+    }
+    _viewTable->reloadData();
+}
+
+void gonggaoListViewController::getdata() {
+    const std::string userid = userInfoManager::shared().userid();
+    if (userid.empty() || ID.empty()) {
+        endRefrsh();
+        return;
+    }
+    ui::ProgressHUD::show();
+    const core::Value form = core::Value::dictionary({{"userid", userid},
+                                                      {"noticeid", ID},
+                                                      {"classid", NoticeRequests::classID()},
+                                                      {"type", userInfoManager::shared().stingUsertype()},
+                                                      {"startpage", startPageText()}});
+    auto self = std::static_pointer_cast<gonggaoListViewController>(shared_from_this());
+    netApi::publicRequestWithValue(
+        form, "getnoticecontlist", 0, [self](std::shared_ptr<ZPResponse> response) {
+            const core::Value page =
+                ResponseChecks::succeeded(response) ? response->result["contentlist"] : core::Value();
+            if (ResponseChecks::succeeded(response)) {
+                ui::ProgressHUD::dismiss();
+                self->checkRefrah(page);
+                for (const auto& row : page.items()) self->_arrayData.append(mutableDeepCopy(row));
+                self->_viewTable->reloadData();
+            } else {
+                ui::ProgressHUD::dismissWithError(
+                    ResponseChecks::messageOr(response, NoticeRequests::kLoadFailure));
+            }
+            self->endRefrsh();
+        });
+}
+
+void gonggaoListViewController::rightBtnClicked(ui::Button*) {
+    if (userInfoManager::shared().stingUsertype() == "2" && userInfoManager::shared().joinclass() == 0) {
+        showAlertMessage("请先加入班级");
+        return;
+    }
+    const core::Value properties =
+        core::Value::dictionary({{"refrshTag", refrshTag}, {"type", type}, {"ID", ID}});
+    if (auto composer = ScreenRegistry::make("newGonggaoViewController", properties))
+        PostOpeners::push(this, composer);
+}
+
+long gonggaoListViewController::numberOfRowsInSection(ui::TableView&, long) {
+    return static_cast<long>(_arrayData.size());
+}
+
+ui::TableViewCellPtr gonggaoListViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
+    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+        const double w = ui::Screen::bounds().width();
+        ui::View* content = cell->contentView();
+        auto avatar = createImageView(content, "", ui::Rect(20, 12, 60, 60));
+        avatar->setTag(kAvatarTag);
+        avatar->setCornerRadius(30);
+        avatar->setClipsToBounds(true);
+        auto title = createLabel(content, "", C("#343434"), ui::Font::boldSystemFont(17),
+                                 ui::TextAlignment::Left, ui::Rect(100, 12, w - 115, 40));
+        title->setNumberOfLines(2);
+        title->setTag(kTitleTag);
+        auto author =
+            createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
+                        ui::Rect(V::left(*title), V::bottom(*title), V::width(*title), 15));
+        author->setTag(kAuthorTag);
+        auto replies =
+            createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Right,
+                        ui::Rect(V::left(*author), V::bottom(*author), V::width(*author), 15));
+        replies->setTag(kRepliesTag);
+        auto dot =
+            createImageView(content, "", ui::Rect(V::right(*avatar) - 10, V::top(*avatar) + 5, 10, 10));
+        dot->setBackgroundColor(ui::Color::red());
+        dot->setCornerRadius(5);
+        dot->setClipsToBounds(true);
+        dot->setTag(kRedPointTag);
+        if (!showHeader) {
+            avatar->removeFromSuperview();
+            for (ui::View* label :
+                 {static_cast<ui::View*>(title.get()), static_cast<ui::View*>(author.get())}) {
+                V::setLeft(*label, 20);
+                V::setWidth(*label, w - 40);
+            }
+        }
+    }
+    const core::Value row = _arrayData.at(static_cast<std::size_t>(path.row));
+    ui::View* content = cell->contentView();
+    if (auto* avatar = static_cast<ui::ImageView*>(content->viewWithTag(kAvatarTag)))
+        UIImageViewRemote::setImageWithString(*avatar, row["headphoto"]);
+    static_cast<ui::Label*>(content->viewWithTag(kTitleTag))->setText(row["title"].toString());
+    static_cast<ui::Label*>(content->viewWithTag(kAuthorTag))->setText(row["username"].toString());
+    static_cast<ui::Label*>(content->viewWithTag(kRepliesTag))
+        ->setText(row["reply"].description() + "回复  " + row["datetime"].description());
+    const std::string kind = "itemtypegonggao" + userInfoManager::shared().userid();
+    const bool seen = itemHadSeeManager::shared().isItemHadSeen(core::Value(kind), row["id"]);
+    content->viewWithTag(kRedPointTag)->setHidden(seen || !showHeader);
+    return cell;
+}
+
+void gonggaoListViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRow(path, true);
+    const core::Value row = _arrayData.at(static_cast<std::size_t>(path.row));
+    auto detail = ui::ViewController::create<gonggaoDetailViewController>();
+    detail->ID = row["id"].toString();
+    detail->type = gonggaoDetailViewController::kNotice;
+    detail->data = row;
+    detail->gongGaoType = type;
+    detail->noticeid = ID;
+    detail->refrshTag = refrshTag;
+    PostOpeners::push(this, detail);
+}
+
+std::optional<ui::TableViewCellEditingStyle> gonggaoListViewController::editingStyleForRow(
+    ui::TableView&, const ui::IndexPath& path) {
+    const std::string userid = userInfoManager::shared().userid();
+    const core::Value row = _arrayData.at(static_cast<std::size_t>(path.row));
+    const bool mine = !userid.empty() && row["userid"].toString() == userid;
+    return mine ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+}
+
+bool gonggaoListViewController::canEditRow(ui::TableView& table, const ui::IndexPath& path) {
+    return editingStyleForRow(table, path) == ui::TableViewCellEditingStyle::Delete;
+}
+
+void gonggaoListViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
+                                                   const ui::IndexPath& path) {
+    if (style != ui::TableViewCellEditingStyle::Delete) return;
+    const core::Value id = _arrayData.at(static_cast<std::size_t>(path.row))["id"];
+    if (isEmptyString(id)) return;
+    deleteItemByIndexPath(path, "deletenotice", core::Value::dictionary({{"noticeid", id}}), "删除公告失败");
+}

@@ -1,0 +1,125 @@
+#include "src/posts/notices/gonggaoMainListViewController.h"
+
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/overlays/ProgressHUD.h"
+#include "src/common/controllers/ScreenProperties.h"
+#include "src/common/controllers/ScreenRegistry.h"
+#include "src/common/controllers/baseAppDelegate.h"
+#include "src/common/controllers/userInfoManager.h"
+#include "src/common/help/CreationUIItemHelper.h"
+#include "src/common/help/UIImageViewRemote.h"
+#include "src/common/help/UIItemHelpers.h"
+#include "src/common/help/UIViewAdditions.h"
+#include "src/common/help/ViewFactories.h"
+#include "src/common/net/netApi.h"
+#include "src/posts/ResponseChecks.h"
+#include "src/posts/detail/PostOpeners.h"
+#include "src/posts/notices/NoticeRequests.h"
+#include "src/posts/notices/gonggaoListViewController.h"
+
+namespace {
+
+using V = UIViewAdditions;
+
+}  // namespace
+
+void gonggaoMainListViewController::registerScreen() {
+    ScreenRegistry::registerScreen("gonggaoMainListViewController", [](const core::Value& properties) {
+        auto screen = ui::ViewController::create<gonggaoMainListViewController>();
+        ScreenProperties::applyBasic(*screen, properties);
+        return screen;
+    });
+}
+
+void gonggaoMainListViewController::viewDidLoad() {
+    BasicViewController::viewDidLoad();
+    setTitle("公告");
+    _viewTable = createTableView(view().get(), ui::TableViewStyle::Plain, this, this,
+                                 ui::Rect(0, 0, ui::Screen::bounds().width(), navContentHeight()));
+    _viewTable->setBackgroundColor(C("#eeeeee"));
+    _viewTable->setSeparatorColor(ui::Color::clear());
+}
+
+void gonggaoMainListViewController::viewWillAppear(bool animated) {
+    BasicViewController::viewWillAppear(animated);
+    getdata();
+}
+
+void gonggaoMainListViewController::getdata() {
+    const std::string userid = userInfoManager::shared().userid();
+    if (userid.empty()) return;
+    ui::ProgressHUD::show();
+    const core::Value form =
+        core::Value::dictionary({{"userid", userid}, {"classid", NoticeRequests::classID()}});
+    auto self = std::static_pointer_cast<gonggaoMainListViewController>(shared_from_this());
+    netApi::publicRequestWithValue(form, "getnoticelist", 0, [self](std::shared_ptr<ZPResponse> response) {
+        const core::Value list =
+            ResponseChecks::succeeded(response) ? response->result["noticelist"] : core::Value();
+        if (!list.isArray()) {
+            ui::ProgressHUD::dismissWithError(
+                ResponseChecks::messageOr(response, NoticeRequests::kLoadFailure));
+            return;
+        }
+        ui::ProgressHUD::dismiss();
+        self->_arrayData.clear();
+        for (const auto& category : list.items()) self->_arrayData.append(category);
+        self->_viewTable->reloadData();
+    });
+}
+
+std::string gonggaoMainListViewController::badgeText(const core::Value& noread) {
+    if (isEmptyString(noread) || noread.str() == "0") return "";
+    return noread.toInt(0) > 99 ? "99+" : noread.str();
+}
+
+long gonggaoMainListViewController::numberOfSections(ui::TableView&) {
+    return static_cast<long>(_arrayData.size());
+}
+
+ui::TableViewCellPtr gonggaoMainListViewController::cellForRow(ui::TableView& table,
+                                                               const ui::IndexPath& path) {
+    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    if (!cell) {
+        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+        const double w = ui::Screen::bounds().width();
+        ui::View* content = cell->contentView();
+        auto icon = createImageView(content, "", ui::Rect(20, 12, 60, 60));
+        icon->setTag(kIconTag);
+        auto title = createLabel(content, "", C("#343434"), ui::Font::systemFont(18), ui::TextAlignment::Left,
+                                 ui::Rect(100, 18, w - 100, 18));
+        title->setTag(kTitleTag);
+        auto text = createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
+                                ui::Rect(100, V::bottom(*title), V::width(*title), 40));
+        text->setNumberOfLines(2);
+        text->setTag(kTextTag);
+        auto badge = createLabel(icon.get(), "", C("#ffffff"), ui::Font::systemFont(10),
+                                 ui::TextAlignment::Center, ui::Rect(V::width(*icon) - 10, -5, 20, 15));
+        badge->setBackgroundColor(ui::Color::red());
+        badge->setCornerRadius(7.5);
+        badge->setClipsToBounds(true);
+        badge->setTag(kBadgeTag);
+    }
+    const core::Value category = _arrayData.at(static_cast<std::size_t>(path.section));
+    ui::View* content = cell->contentView();
+    auto* icon = static_cast<ui::ImageView*>(content->viewWithTag(kIconTag));
+    UIImageViewRemote::setImageWithString(*icon, category["imagepath"]);
+    static_cast<ui::Label*>(content->viewWithTag(kTitleTag))->setText(category["title"].toString());
+    static_cast<ui::Label*>(content->viewWithTag(kTextTag))
+        ->setText("公告：" + category["notice"].description() + "\n" + category["content"].description());
+    auto* badge = static_cast<ui::Label*>(icon->viewWithTag(kBadgeTag));
+    const std::string count = badgeText(category["noread"]);
+    badge->setText(count);
+    badge->setHidden(count.empty());
+    return cell;
+}
+
+void gonggaoMainListViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRow(path, true);
+    if (!checkLogin()) return;
+    const core::Value category = _arrayData.at(static_cast<std::size_t>(path.section));
+    auto list = ui::ViewController::create<gonggaoListViewController>();
+    list->ID = category["id"].toString();
+    list->setTitle(category["title"].toString());
+    list->type = category["type"].toString();
+    PostOpeners::push(this, list);
+}
