@@ -1,0 +1,131 @@
+// A parent signs in, opens the notice categories and a notice of the class, reads it with its
+// pictures, video and replies; then a class-space post and a forum topic in the same detail
+// screen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/AppTest.h"
+
+namespace {
+
+class PostsScenario : public e2e::AppTest {};
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Signs the class-101 parent in from the me tab.
+const char* kSignIn = R"(
+idle
+tap class=meHeaderView
+idle
+type placeholder=请输入手机号或用户名 13800000001
+type placeholder=请输入登录密码 parent01
+tap text=登 录
+idle 20000
+)";
+
+TEST_F(PostsScenario, AParentReadsTheClassNoticeAndItsReplies) {
+    ASSERT_TRUE(useChat());
+    const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
+push gonggaoMainListViewController
+idle
+dump categories.json
+screenshot 1-notice-categories.png
+tap text=班级公告
+idle
+dump notices.json
+screenshot 2-class-notices.png
+tap text=家长开放日邀请：欢迎走进三年级二班
+idle
+wait 1500
+idle
+dump notice.json
+screenshot 3-notice-detail.png
+drag class=TableView 0 -420
+idle
+wait 500
+screenshot 4-notice-body.png
+drag class=TableView 0 -420
+idle
+wait 500
+screenshot 5-notice-replies.png
+tap image=nav_back
+idle
+dump back-on-list.json
+screenshot 6-back-on-list.png
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+
+    const e2e::AppDump& categories = run.dump("categories.json");
+    EXPECT_EQ(categories.navigationTitle(), "公告");
+    EXPECT_FALSE(categories.withText("教育局公告").empty());
+    EXPECT_FALSE(categories.withText("校级公告").empty());
+    EXPECT_FALSE(categories.withText("公告：家长开放日邀请：欢迎走进三年级二班\n刘老师  2026-04-10 08:30").empty());
+
+    const e2e::AppDump& notices = run.dump("notices.json");
+    EXPECT_EQ(notices.navigationTitle(), "班级公告");
+    EXPECT_FALSE(notices.withText("45回复  2026-04-10 08:30").empty());
+
+    const e2e::AppDump& notice = run.dump("notice.json");
+    EXPECT_TRUE(has(notice.controllers(), "gonggaoDetailViewController"));
+    EXPECT_EQ(notice.navigationTitle(), "公告详情");
+    EXPECT_FALSE(notice.withText("家长开放日邀请：欢迎走进三年级二班").empty());
+    EXPECT_FALSE(notice.withText("2026-04-10 08:30    来自：班级公告").empty());
+    EXPECT_FALSE(notice.withText("签到(18)").empty());
+    EXPECT_FALSE(notice.find([](const core::Value& v) {
+                          return v["text"].str().find("家长开放日定于4月18日") != std::string::npos;
+                      }).empty())
+        << "the body shows";
+    EXPECT_FALSE(notice.withText("收到，一定准时参加！").empty()) << "the first reply shows";
+
+    // The notice just read has lost its red dot; the two others keep theirs.
+    const e2e::AppDump& back = run.dump("back-on-list.json");
+    EXPECT_EQ(back.navigationTitle(), "班级公告");
+    const auto dots = back.find([](const core::Value& v) { return v["tag"].toInt() == 277; });
+    EXPECT_EQ(dots.size(), 2u);
+}
+
+TEST_F(PostsScenario, AClassSpacePostAndATopicShowInTheDetailScreen) {
+    ASSERT_TRUE(useChat());
+    const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
+push gonggaoDetailViewController {"type":1,"ID":"6003"}
+idle
+wait 500
+idle
+dump space.json
+screenshot 7-space-detail.png
+push gonggaoDetailViewController {"type":2,"ID":"7002","forumid":"1","fromwhere":"家长交流区"}
+idle
+wait 500
+idle
+dump topic.json
+screenshot 8-topic-detail.png
+tap text=分享
+idle
+screenshot 9-topic-share.png
+dump share.json
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+
+    const e2e::AppDump& space = run.dump("space.json");
+    EXPECT_EQ(space.navigationTitle(), "动态详情");
+    EXPECT_FALSE(space.withText("张一凡妈妈").empty());
+    EXPECT_TRUE(space.withText("分享").empty()) << "a class-space post is not shared";
+    EXPECT_FALSE(space.withText("画得真好看！").empty());
+
+    const e2e::AppDump& topic = run.dump("topic.json");
+    EXPECT_EQ(topic.navigationTitle(), "话题详情");
+    EXPECT_FALSE(topic.withText("推荐几本适合三年级的课外书").empty());
+    EXPECT_FALSE(topic.withText(" 家长交流区 > ").empty());
+    EXPECT_FALSE(topic.withText("1条回复").empty());
+
+    const e2e::AppDump& share = run.dump("share.json");
+    EXPECT_FALSE(share.withText("微信朋友圈").empty());
+    EXPECT_FALSE(share.withText("QQ空间").empty());
+}
+
+}  // namespace
