@@ -47,11 +47,11 @@ void classZoneTableViewCell::didCreate() {
     const double left = V::left(*_viewHeader);
     _labelContent->setFrame(ui::Rect(left, V::bottom(*_viewHeader) + 5, w - 2 * left, 0));
 
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto weak = weakSelf<classZoneTableViewCell>();
     btnZan = createButton(
         contentView(), "zan_black", "zan",
         [weak](ui::Button&) {
-            if (auto cell = weak.lock()) static_cast<classZoneTableViewCell&>(*cell).zan();
+            if (auto cell = weak.lock()) cell->zan();
         },
         "", ui::Rect(w - 158, 0, 70, 20));
     btnZan->setTitleColor(C("#979797"), ui::ControlStateNormal);
@@ -76,15 +76,15 @@ void classZoneTableViewCell::setIsHeader(bool isHeader) {
     _viewWeb = ui::View::create<ui::WebView>(ui::Rect(18, 0, w - 36, 10));
     _viewWeb->scrollView()->setScrollEnabled(false);
     _viewWeb->setHidden(true);
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto weak = weakSelf<classZoneTableViewCell>();
     _viewWeb->didFinishLoad = [weak](ui::WebView&) {
-        if (auto cell = weak.lock()) static_cast<classZoneTableViewCell&>(*cell).webViewDidFinishLoad();
+        if (auto cell = weak.lock()) cell->webViewDidFinishLoad();
     };
     _viewWeb->shouldStartLoad = [weak](ui::WebView&, const std::string& url, ui::WebViewNavigationType) {
         if (url == "about:blank") return true;
         core::Scheduler::after(kLinkDelay, [weak, url] {
             auto cell = weak.lock();
-            if (cell) PostOpeners::browse(static_cast<classZoneTableViewCell&>(*cell).navi.lock().get(), url);
+            if (cell) PostOpeners::browse(cell->navi.lock().get(), url);
         });
         return false;
     };

@@ -42,8 +42,8 @@ void gonggaoDetailHeaderView::didCreate() {
     ui::View::didCreate();
     const double w = screenWidth();
     setBackgroundColor(ui::Color::white());
-    std::weak_ptr<ui::View> weak = weak_from_this();
-    auto self = [weak] { return std::static_pointer_cast<gonggaoDetailHeaderView>(weak.lock()); };
+    auto weak = weakSelf<gonggaoDetailHeaderView>();
+    auto self = [weak] { return weak.lock(); };
 
     _labelTitle = createLabel(this, "", C("#363636"), ui::Font::boldSystemFont(18), ui::TextAlignment::Center,
                               ui::Rect(5, 20, w - 10, 20));
@@ -104,17 +104,17 @@ double gonggaoDetailHeaderView::setDate(const core::Value& record) {
 
     for (const auto& picture : _arrayImages) picture->removeFromSuperview();
     _arrayImages.clear();
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto weak = weakSelf<gonggaoDetailHeaderView>();
     for (const core::Value images = record["images"]; const auto& element : images.items()) {
         auto picture = createImageView(this, "", ui::Rect(10, V::bottom(*_lableTime) + 10, w - 20, 0));
         _arrayImages.push_back(picture);
         const auto url = urlFromString(element["imagepath"]);
         if (!url) continue;
-        ui::ImageLoader::shared().setImage(
-            *picture, *url, nullptr, [weak](const ui::ImagePtr& image, const std::string&) {
-                auto header = std::static_pointer_cast<gonggaoDetailHeaderView>(weak.lock());
-                if (header && image) header->pictureDidLoad();
-            });
+        ui::ImageLoader::shared().setImage(*picture, *url, nullptr,
+                                           [weak](const ui::ImagePtr& image, const std::string&) {
+                                               auto header = weak.lock();
+                                               if (header && image) header->pictureDidLoad();
+                                           });
     }
 
     if (!isEmptyString(record["thumbnail"]) && !isEmptyString(record["videopath"])) {
@@ -134,9 +134,9 @@ double gonggaoDetailHeaderView::setDate(const core::Value& record) {
 }
 
 void gonggaoDetailHeaderView::pictureDidLoad() {
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto weak = weakSelf<gonggaoDetailHeaderView>();
     core::Scheduler::after(std::chrono::milliseconds(static_cast<long>(kPictureLayoutDelay * 1000)), [weak] {
-        if (auto header = weak.lock()) static_cast<gonggaoDetailHeaderView&>(*header).restViewFrame();
+        if (auto header = weak.lock()) header->restViewFrame();
     });
 }
 
@@ -146,7 +146,7 @@ void gonggaoDetailHeaderView::restViewFrame() {
         V::setTop(*_viewVedio, y);
         y = V::bottom(*_viewVedio) + 10;
     }
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto weak = weakSelf<gonggaoDetailHeaderView>();
     for (const auto& picture : _arrayImages) {
         const ui::ImagePtr& image = picture->image();
         if (!image || image->pixelSize().width <= 0) continue;
@@ -156,7 +156,7 @@ void gonggaoDetailHeaderView::restViewFrame() {
         if (picture->gestureRecognizers().empty()) {
             std::weak_ptr<ui::ImageView> weakPicture = picture;
             addTapGesture(picture.get(), [weak, weakPicture] {
-                auto header = std::static_pointer_cast<gonggaoDetailHeaderView>(weak.lock());
+                auto header = weak.lock();
                 if (header) header->seeBgImage(weakPicture.lock().get());
             });
         }

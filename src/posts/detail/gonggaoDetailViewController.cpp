@@ -13,7 +13,6 @@
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
-#include "src/posts/ResponseChecks.h"
 #include "src/posts/detail/PostOpeners.h"
 #include "src/posts/detail/PostShare.h"
 #include "src/posts/detail/classZoneTableViewCell.h"
@@ -67,10 +66,6 @@ void gonggaoDetailViewController::registerScreen() {
     });
 }
 
-std::shared_ptr<gonggaoDetailViewController> gonggaoDetailViewController::self() {
-    return std::static_pointer_cast<gonggaoDetailViewController>(shared_from_this());
-}
-
 // Building
 
 void gonggaoDetailViewController::viewDidLoad() {
@@ -86,7 +81,7 @@ void gonggaoDetailViewController::viewDidLoad() {
 
     _viewReplayBg =
         createColorView(view().get(), C("#d1d1d1"), ui::Rect(0, content - kBarHeight, w, kBarHeight));
-    std::weak_ptr<gonggaoDetailViewController> weak = self();
+    auto weak = weakSelf<gonggaoDetailViewController>();
     _btn1 = createButton(
         _viewReplayBg.get(), "", "",
         [weak](ui::Button&) {
@@ -154,15 +149,15 @@ void gonggaoDetailViewController::fetchItem(long kind, const char* recordKey, Re
     if (isEmptyString(core::Value(ID))) return;
     const KindOperations& operations = operationsOf(kind);
     ui::ProgressHUD::show();
-    auto screen = self();
+    auto screen = sharedSelf<gonggaoDetailViewController>();
     netApi::publicRequestWithValue(
         core::Value::dictionary({{operations.idKey, ID}}), operations.info, 0,
         [screen, recordKey, failure = operations.infoFailure, apply](std::shared_ptr<ZPResponse> response) {
             const core::Value record =
-                ResponseChecks::succeeded(response) ? response->result[recordKey] : core::Value();
+                ZPResponse::succeeded(response) ? response->result[recordKey] : core::Value();
             // A reply without the item is no better than a refusal.
             if (!record.isDictionary()) {
-                ui::ProgressHUD::dismissWithError(ResponseChecks::messageOr(response, failure));
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, failure));
                 return;
             }
             ui::ProgressHUD::dismiss();
@@ -202,7 +197,7 @@ void gonggaoDetailViewController::restGongGaoDetailHeader() {
     const double w = screenWidth();
     auto header = ui::View::create<gonggaoDetailHeaderView>(ui::Rect(0, 0, w, 0));
     _noticeHeader = header;
-    std::weak_ptr<gonggaoDetailViewController> weakScreen = self();
+    auto weakScreen = weakSelf<gonggaoDetailViewController>();
     std::weak_ptr<gonggaoDetailHeaderView> weakHeader = header;
     header->h = [weakScreen, weakHeader](double height) {
         auto screen = weakScreen.lock();
@@ -228,10 +223,10 @@ void gonggaoDetailViewController::buildClassSpaceHeader() {
     _spaceHeader = container;
     auto cell = ui::View::create<classZoneTableViewCell>(ui::TableViewCellStyle::Default, "");
     cell->setIsHeader(true);
-    cell->navi = self();
+    cell->navi = weakSelf();
     cell->contentView()->setFrame(ui::Rect(0, 0, w, 0));
     container->addSubview(cell);
-    std::weak_ptr<gonggaoDetailViewController> weakScreen = self();
+    auto weakScreen = weakSelf<gonggaoDetailViewController>();
     std::weak_ptr<ui::ImageView> weakContainer = container;
     std::weak_ptr<classZoneTableViewCell> weakCell = cell;
     cell->b = [weakScreen, weakContainer, weakCell](double height) {
@@ -270,18 +265,18 @@ void gonggaoDetailViewController::getreplylist() {
     if (isEmptyString(core::Value(ID))) return;
     const KindOperations& kind = operationsOf(type);
     const core::Value form = core::Value::dictionary({{kind.idKey, ID}, {"startpage", startPageText()}});
-    auto screen = self();
+    auto screen = sharedSelf<gonggaoDetailViewController>();
     netApi::publicRequestWithValue(form, kind.replies, 0, [screen](std::shared_ptr<ZPResponse> response) {
         const core::Value page =
-            ResponseChecks::succeeded(response) ? response->result["replylist"] : core::Value();
-        if (ResponseChecks::succeeded(response)) {
+            ZPResponse::succeeded(response) ? response->result["replylist"] : core::Value();
+        if (ZPResponse::succeeded(response)) {
             // The item's request may have failed first: its message stays.
             if (ui::ProgressHUD::kind() == ui::ProgressHUD::Kind::Busy) ui::ProgressHUD::dismiss();
             screen->checkRefrah(page);
             for (const auto& row : page.items()) screen->_arrayData.append(mutableDeepCopy(row));
             screen->_viewTable->reloadData();
         } else {
-            ui::ProgressHUD::dismissWithError(ResponseChecks::messageOr(response, "获取列表失败"));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取列表失败"));
         }
         screen->endRefrsh();
     });
@@ -347,12 +342,12 @@ void gonggaoDetailViewController::commitEditingStyle(ui::TableView&, ui::TableVi
 
 void gonggaoDetailViewController::deleteReply(const core::Value& reply, long section) {
     if (isEmptyString(reply["id"])) return;
-    auto screen = self();
+    auto screen = sharedSelf<gonggaoDetailViewController>();
     netApi::publicRequestWithValue(
         core::Value::dictionary({{"replyid", reply["id"]}}), "deletereply", 0,
         [screen, reply, section](std::shared_ptr<ZPResponse> response) {
-            if (!ResponseChecks::succeeded(response)) {
-                ui::ProgressHUD::dismissWithError(ResponseChecks::messageOr(response, "删除回复失败"));
+            if (!ZPResponse::succeeded(response)) {
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除回复失败"));
                 return;
             }
             ui::ProgressHUD::dismiss();

@@ -89,7 +89,6 @@ class gonggaoDetailViewController : public BasicViewController, public ui::Table
 
     using RecordHandler = std::function<void(gonggaoDetailViewController& screen, const core::Value& record)>;
 
-    std::shared_ptr<gonggaoDetailViewController> self();
     // Asks for the item of that kind; its record (the reply's member recordKey) goes to apply.
     void fetchItem(long kind, const char* recordKey, RecordHandler apply);
     void getGongGaoData();

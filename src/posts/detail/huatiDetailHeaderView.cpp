@@ -42,11 +42,11 @@ void huatiDetailHeaderView::didCreate() {
                                   ui::Rect(15, 10, w - 40, 30));
     _labelFromWhere->setBackgroundColor(C("#cacaca"));
 
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    auto weak = weakSelf<huatiDetailHeaderView>();
     btnZan = createButton(
         this, "zan_black", "zan",
         [weak](ui::Button&) {
-            if (auto header = weak.lock()) static_cast<huatiDetailHeaderView&>(*header).zan();
+            if (auto header = weak.lock()) header->zan();
         },
         "", ui::Rect(w - 118, 0, 50, 20));
     btnZan->setTitleColor(C("#979797"), ui::ControlStateNormal);

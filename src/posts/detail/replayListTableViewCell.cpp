@@ -70,10 +70,10 @@ void replayListTableViewCell::setIsHeader(bool isHeader) {
     for (std::size_t i = 0; i < kPictureViews; ++i) {
         auto picture = createImageView(_viewBg.get(), "", ui::Rect());
         picture->setContentMode(ui::ContentMode::AspectFill);
-        std::weak_ptr<ui::View> weakCell = weak_from_this();
+        auto weakCell = weakSelf<replayListTableViewCell>();
         std::weak_ptr<ui::ImageView> weakPicture = picture;
         addTapGesture(picture.get(), [weakCell, weakPicture] {
-            auto cell = std::static_pointer_cast<replayListTableViewCell>(weakCell.lock());
+            auto cell = weakCell.lock();
             if (cell) cell->seeBgImage(weakPicture.lock().get());
         });
         picture->setHidden(true);
@@ -153,9 +153,9 @@ double replayListTableViewCell::resetImage(const core::Value& record) {
             _viewVedio = createImageView(contentView(), "", ui::Rect(18, 0, w - 36, (w - 36) * kVideoRatio));
             _viewVedio->setContentMode(ui::ContentMode::AspectFill);
             _viewVedio->setClipsToBounds(true);
-            std::weak_ptr<ui::View> weakCell = weak_from_this();
+            auto weakCell = weakSelf<replayListTableViewCell>();
             addTapGesture(_viewVedio.get(), [weakCell] {
-                if (auto cell = weakCell.lock()) static_cast<replayListTableViewCell&>(*cell).seeVedio();
+                if (auto cell = weakCell.lock()) cell->seeVedio();
             });
         }
         UIImageViewRemote::setImageWithString(*_viewVedio, record["thumbnail"]);

@@ -13,7 +13,6 @@
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
-#include "src/posts/ResponseChecks.h"
 #include "src/posts/detail/PostOpeners.h"
 #include "src/posts/detail/gonggaoDetailViewController.h"
 #include "src/posts/notices/NoticeRequests.h"
@@ -75,19 +74,19 @@ void gonggaoListViewController::getdata() {
                                                       {"classid", NoticeRequests::classID()},
                                                       {"type", userInfoManager::shared().stingUsertype()},
                                                       {"startpage", startPageText()}});
-    auto self = std::static_pointer_cast<gonggaoListViewController>(shared_from_this());
+    auto self = sharedSelf<gonggaoListViewController>();
     netApi::publicRequestWithValue(
         form, "getnoticecontlist", 0, [self](std::shared_ptr<ZPResponse> response) {
             const core::Value page =
-                ResponseChecks::succeeded(response) ? response->result["contentlist"] : core::Value();
-            if (ResponseChecks::succeeded(response)) {
+                ZPResponse::succeeded(response) ? response->result["contentlist"] : core::Value();
+            if (ZPResponse::succeeded(response)) {
                 ui::ProgressHUD::dismiss();
                 self->checkRefrah(page);
                 for (const auto& row : page.items()) self->_arrayData.append(mutableDeepCopy(row));
                 self->_viewTable->reloadData();
             } else {
                 ui::ProgressHUD::dismissWithError(
-                    ResponseChecks::messageOr(response, NoticeRequests::kLoadFailure));
+                    ZPResponse::messageOr(response, NoticeRequests::kLoadFailure));
             }
             self->endRefrsh();
         });

@@ -12,7 +12,6 @@
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
-#include "src/posts/ResponseChecks.h"
 #include "src/posts/detail/PostOpeners.h"
 #include "src/posts/notices/NoticeRequests.h"
 #include "src/posts/notices/gonggaoListViewController.h"
@@ -51,13 +50,12 @@ void gonggaoMainListViewController::getdata() {
     ui::ProgressHUD::show();
     const core::Value form =
         core::Value::dictionary({{"userid", userid}, {"classid", NoticeRequests::classID()}});
-    auto self = std::static_pointer_cast<gonggaoMainListViewController>(shared_from_this());
+    auto self = sharedSelf<gonggaoMainListViewController>();
     netApi::publicRequestWithValue(form, "getnoticelist", 0, [self](std::shared_ptr<ZPResponse> response) {
         const core::Value list =
-            ResponseChecks::succeeded(response) ? response->result["noticelist"] : core::Value();
+            ZPResponse::succeeded(response) ? response->result["noticelist"] : core::Value();
         if (!list.isArray()) {
-            ui::ProgressHUD::dismissWithError(
-                ResponseChecks::messageOr(response, NoticeRequests::kLoadFailure));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, NoticeRequests::kLoadFailure));
             return;
         }
         ui::ProgressHUD::dismiss();
