@@ -53,6 +53,7 @@ drag class=TableView 0 -420
 idle
 wait 500
 screenshot 5-notice-replies.png
+dump replies.json
 tap image=nav_back
 idle
 dump back-on-list.json
@@ -64,7 +65,8 @@ screenshot 6-back-on-list.png
     EXPECT_EQ(categories.navigationTitle(), "公告");
     EXPECT_FALSE(categories.withText("教育局公告").empty());
     EXPECT_FALSE(categories.withText("校级公告").empty());
-    EXPECT_FALSE(categories.withText("公告：家长开放日邀请：欢迎走进三年级二班\n刘老师  2026-04-10 08:30").empty());
+    EXPECT_FALSE(
+        categories.withText("公告：家长开放日邀请：欢迎走进三年级二班\n刘老师  2026-04-10 08:30").empty());
 
     const e2e::AppDump& notices = run.dump("notices.json");
     EXPECT_EQ(notices.navigationTitle(), "班级公告");
@@ -76,11 +78,17 @@ screenshot 6-back-on-list.png
     EXPECT_FALSE(notice.withText("家长开放日邀请：欢迎走进三年级二班").empty());
     EXPECT_FALSE(notice.withText("2026-04-10 08:30    来自：班级公告").empty());
     EXPECT_FALSE(notice.withText("签到(18)").empty());
-    EXPECT_FALSE(notice.find([](const core::Value& v) {
-                          return v["text"].str().find("家长开放日定于4月18日") != std::string::npos;
-                      }).empty())
+    EXPECT_FALSE(notice
+                     .find([](const core::Value& v) {
+                         return v["text"].str().find("家长开放日定于4月18日") != std::string::npos;
+                     })
+                     .empty())
         << "the body shows";
-    EXPECT_FALSE(notice.withText("收到，一定准时参加！").empty()) << "the first reply shows";
+
+    const e2e::AppDump& replies = run.dump("replies.json");
+    EXPECT_FALSE(replies.withText("请问可以两位家长一起来吗？").empty())
+        << "the replies show under the notice";
+    EXPECT_FALSE(replies.withText("3楼").empty());
 
     // The notice just read has lost its red dot; the two others keep theirs.
     const e2e::AppDump& back = run.dump("back-on-list.json");

@@ -56,14 +56,15 @@ core::Value replies(bool withPhotos, const std::vector<std::string>& photos) {
             for (int k = 0; k < 3; ++k)
                 images.append(core::Value::dictionary({{"imagepath", photos[(n + k) % photos.size()]}}));
         }
-        core::Value row = core::Value::dictionary({{"id", std::to_string(n)},
-                                                   {"userid", "9"},
-                                                   {"username", "家长" + std::to_string(n)},
-                                                   {"headphoto", withPhotos ? photos[n % photos.size()] : ""},
-                                                   {"content", "收到，谢谢老师！开放日我们一定准时参加，孩子已经念叨好几天了。"},
-                                                   {"datetime", "04-10 09:30"},
-                                                   {"floor", std::to_string(n)},
-                                                   {"images", images}});
+        core::Value row = core::Value::dictionary(
+            {{"id", std::to_string(n)},
+             {"userid", "9"},
+             {"username", "家长" + std::to_string(n)},
+             {"headphoto", withPhotos ? photos[n % photos.size()] : ""},
+             {"content", "收到，谢谢老师！开放日我们一定准时参加，孩子已经念叨好几天了。"},
+             {"datetime", "04-10 09:30"},
+             {"floor", std::to_string(n)},
+             {"images", images}});
         if (withPhotos && n % 10 == 0) {
             row.set("thumbnail", photos[0]);
             row.set("videopath", "file:///nonexistent/movie.mp4");
