@@ -32,19 +32,20 @@ int statusOf(const QNetworkReply& reply) {
 
 }  // namespace
 
-DownloadTransfer::DownloadTransfer(std::string url, std::string destination,
+DownloadTransfer::DownloadTransfer(std::string url, std::string destination, const std::string& temporary,
                                    HttpClient::DownloadHandlers handlers)
     : url_(std::move(url)), destination_(std::move(destination)), handlers_(std::move(handlers)) {
-    file_.setFileName(QString::fromStdString(temporaryPath(destination_)));
+    file_.setFileName(QString::fromStdString(temporary));
 }
 
 QNetworkReply* DownloadTransfer::send(QNetworkAccessManager& manager) {
     const QFileInfo target(QString::fromStdString(destination_));
-    if (destination_.empty() || !core::files::createFolders(target.absolutePath().toStdString())) {
+    const QFileInfo partial(file_.fileName());
+    if (destination_.empty() || !core::files::createFolders(target.absolutePath().toStdString()) ||
+        !core::files::createFolders(partial.absolutePath().toStdString())) {
         abortReason = Failure{FailureKind::ConnectionError, "cannot create the folder for " + destination_};
         return nullptr;
     }
-    const QFileInfo partial(file_.fileName());
     offset_ = partial.exists() ? partial.size() : 0;
 
     QNetworkRequest request(QUrl(QString::fromStdString(url_)));

@@ -8,11 +8,13 @@
 
 namespace net {
 
-// A download into "<destination>.download", resumed with a Range request when that file is
-// left from an earlier try, and renamed over the destination only once complete.
+// A download into a temporary file ("<destination>.download" unless told otherwise), resumed
+// with a Range request when that file is left from an earlier try, and renamed over the
+// destination only once complete.
 class DownloadTransfer : public Transfer {
   public:
-    DownloadTransfer(std::string url, std::string destination, HttpClient::DownloadHandlers handlers);
+    DownloadTransfer(std::string url, std::string destination, const std::string& temporary,
+                     HttpClient::DownloadHandlers handlers);
 
     static std::string temporaryPath(const std::string& destination) { return destination + ".download"; }
 

@@ -270,7 +270,12 @@ void HttpClient::get(const std::string& url, double timeoutSeconds, GetCompletio
 }
 
 long HttpClient::download(const std::string& url, const std::string& destination, DownloadHandlers handlers) {
-    auto transfer = std::make_shared<DownloadTransfer>(url, destination, std::move(handlers));
+    return download(url, destination, DownloadTransfer::temporaryPath(destination), std::move(handlers));
+}
+
+long HttpClient::download(const std::string& url, const std::string& destination,
+                          const std::string& temporary, DownloadHandlers handlers) {
+    auto transfer = std::make_shared<DownloadTransfer>(url, destination, temporary, std::move(handlers));
     const long id = impl_->nextId++;
     transfer->id = id;
     transfer->timeoutSeconds = 60;

@@ -44,6 +44,10 @@ class HttpClient {
     };
     // Returns an id that cancelDownload takes.
     long download(const std::string& url, const std::string& destination, DownloadHandlers handlers);
+    // The same through a temporary file of the caller's choosing (one per file, say, so that a
+    // later try resumes it whatever the destination is then).
+    long download(const std::string& url, const std::string& destination, const std::string& temporary,
+                  DownloadHandlers handlers);
     void cancelDownload(long id);
 
     int maxConcurrent() const { return 4; }

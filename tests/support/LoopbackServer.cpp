@@ -3,6 +3,7 @@
 #include <httplib.h>
 
 #include <strings.h>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -73,6 +74,17 @@ void fillResponse(const Reply& reply, const RecordedRequest& request, httplib::R
     res.status = reply.status;
     for (const auto& [name, value] : reply.headers) res.set_header(name, value);
     const long long start = reply.rangeable && reply.status == 200 ? rangeStart(request.header("Range")) : -1;
+    if (start < 0 && reply.dropAfter) {
+        const std::size_t sent = std::min(*reply.dropAfter, reply.body.size());
+        res.set_content_provider(
+            reply.body.size(), reply.contentType,
+            [body = reply.body, sent](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset >= sent) return false;  // the connection drops here
+                sink.write(body.data() + offset, std::min(length, sent - offset));
+                return true;
+            });
+        return;
+    }
     if (start < 0) {
         res.set_content(reply.body, reply.contentType);
         return;

@@ -47,6 +47,8 @@ struct Reply {
     // length announced).
     int dripIntervalMs = 0;
     std::size_t dripBytes = 1;
+    // Announces the whole body, sends this many bytes of it and drops the connection.
+    std::optional<std::size_t> dropAfter;
     // Extra response headers (Set-Cookie, Location...).
     std::vector<std::pair<std::string, std::string>> headers;
 
@@ -60,6 +62,10 @@ struct Reply {
     static Reply dripped(std::string body, int intervalMs, std::size_t bytesEachTime = 1);
     // Closes the connection without answering.
     static Reply closed();
+    // The first `sent` bytes of a body announced whole, then the connection drops (a transfer
+    // cut halfway); a request with a Range gets the tail as raw() does.
+    static Reply droppedAfter(std::string bytes, std::size_t sent,
+                              std::string contentType = "application/octet-stream");
     static Reply redirect(const std::string& location, int status = 302);
 
     Reply withHeader(std::string name, std::string value) const;

@@ -48,6 +48,12 @@ Reply Reply::closed() {
     return r;
 }
 
+Reply Reply::droppedAfter(std::string bytes, std::size_t sent, std::string contentType) {
+    Reply r = raw(std::move(bytes), std::move(contentType));
+    r.dropAfter = sent;
+    return r;
+}
+
 Reply Reply::redirect(const std::string& location, int status) {
     Reply r;
     r.status = status;

@@ -1,8 +1,15 @@
 #include "platform/ui/browsing/WebBrowserViewController.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QProcess>
+#include <QStringList>
+#include <QUrl>
 #include <algorithm>
 #include <functional>
 
+#include "platform/ui/browsing/PdfView.h"
 #include "platform/ui/browsing/WebView.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -31,7 +38,30 @@ class WebBrowserView : public View {
     std::function<void()> onLayout_;
 };
 
+// Whether the desktop names an application for files of that type. When that cannot be asked,
+// the desktop services decide.
+bool desktopOpens(const QString& path) {
+    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!query.waitForStarted(1000) || !query.waitForFinished(2000)) return true;
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+std::string fileNameOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
 }  // namespace
+
+WebBrowserViewController::DocumentKind WebBrowserViewController::documentKindOf(const std::string& path) {
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    if (suffix == "pdf") return DocumentKind::Pdf;
+    // What the web view lays out: pages, plain text and pictures.
+    static const QStringList shown{"html", "htm", "xhtml", "txt", "csv",  "json", "xml",
+                                   "log",  "md",  "png",   "jpg", "jpeg", "gif",  "bmp"};
+    return shown.contains(suffix) ? DocumentKind::Page : DocumentKind::Elsewhere;
+}
 
 WebBrowserViewController::WebBrowserViewController(std::string address, std::string fixedTitle)
     : address_(std::move(address)), fixedTitle_(std::move(fixedTitle)) {}
@@ -92,7 +122,47 @@ void WebBrowserViewController::viewDidLoad() {
     web_->didFailLoad = [weak](WebView&, const std::string& reason) {
         if (auto browser = weak.lock()) browser->didFail(reason);
     };
+    const auto path = WebView::localFilePath(address_);
+    const DocumentKind kind = path ? documentKindOf(*path) : DocumentKind::Page;
+    if (kind == DocumentKind::Pdf) return showPdf(*path);
+    if (kind == DocumentKind::Elsewhere) return showElsewhere(*path);
     web_->loadRequest(address_);
+}
+
+void WebBrowserViewController::showPdf(const std::string& path) {
+    web_->setHidden(true);
+    pdf_ = View::create<PdfView>();
+    view()->insertSubviewAbove(pdf_, web_.get());
+    std::string error;
+    if (!pdf_->load(path, &error)) {
+        pdf_->setHidden(true);
+        requested_ = path;
+        didFail(error);
+        return;
+    }
+    const std::string title = pdf_->documentTitle();
+    if (fixedTitle_.empty()) setTitle(title.empty() ? fileNameOf(path) : title);
+    layoutPage();
+}
+
+void WebBrowserViewController::showElsewhere(const std::string& path) {
+    web_->setHidden(true);
+    if (fixedTitle_.empty()) setTitle(fileNameOf(path));
+    if (!QFileInfo::exists(QString::fromStdString(path))) {
+        requested_ = path;
+        didFail("cannot open " + path);
+        return;
+    }
+    if (openElsewhere(path)) {
+        showNotice(kOpenedElsewhereHeadline, fileNameOf(path));
+    } else {
+        showNotice(kNoApplicationHeadline, std::string(kNoApplicationDetail) + "\n" + fileNameOf(path));
+    }
+}
+
+bool WebBrowserViewController::openElsewhere(const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    return desktopOpens(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void WebBrowserViewController::back() {
@@ -112,9 +182,14 @@ void WebBrowserViewController::didFinish() {
 }
 
 void WebBrowserViewController::didFail(const std::string& reason) {
-    spinner_->stopAnimating();
     std::string detail = reason;
     if (!requested_.empty() && reason.find(requested_) == std::string::npos) detail += "\n" + requested_;
+    showNotice(kFailureHeadline, detail);
+}
+
+void WebBrowserViewController::showNotice(const std::string& headline, const std::string& detail) {
+    spinner_->stopAnimating();
+    failureHeadline_->setText(headline);
     failureDetail_->setText(detail);
     failure_->setHidden(false);
     layoutPage();
@@ -133,6 +208,7 @@ void WebBrowserViewController::layoutPage() {
     if (!web_) return;
     const Rect b = view()->bounds();
     web_->setFrame(b);
+    if (pdf_) pdf_->setFrame(b);
     failure_->setFrame(b);
     const double width = std::max(0.0, b.width() - 2 * kFailureSideMargin);
     const double headline = failureHeadline_->sizeThatFits({width, 0}).height;

@@ -129,6 +129,11 @@ std::optional<QString> pageForFile(const QString& path, std::string* error) {
 
 }  // namespace
 
+std::optional<std::string> WebView::localFilePath(const std::string& url) {
+    const auto path = localFile(url);
+    return path ? std::optional<std::string>(path->toStdString()) : std::nullopt;
+}
+
 struct WebView::Page {
     PageDocument document;
     double width = -1;

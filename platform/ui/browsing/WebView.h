@@ -31,6 +31,9 @@ class WebView : public View {
 
     // The largest local file shown as a page.
     static constexpr long long kMaxPageBytes = 8LL << 20;
+    // The local file an address names (a file URL, or an absolute path, percent-escaped or
+    // not), or nothing for any other address.
+    static std::optional<std::string> localFilePath(const std::string& url);
 
     void loadHTMLString(const std::string& html, const std::string& baseURL = {});
     void loadRequest(const std::string& url);

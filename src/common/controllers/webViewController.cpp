@@ -1,9 +1,12 @@
 #include "src/common/controllers/webViewController.h"
 
+#include <QUrl>
+
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
 #include "src/common/controllers/ScreenRegistry.h"
+#include "src/common/help/UrlFunctions.h"
 
 void webViewController::registerScreen() {
     ScreenRegistry::registerScreen("webViewController", [](const core::Value& address) {
@@ -25,4 +28,9 @@ void webViewController::didCreate() {
     auto container = ui::View::create(ui::Rect(0, 0, 40, 40));
     container->addSubview(button);
     navigationItem().setLeftBarButtonItem(ui::BarButtonItem::withCustomView(container));
+}
+
+bool webViewController::openElsewhere(const std::string& path) {
+    if (!hasURLOpener()) return ui::WebBrowserViewController::openElsewhere(path);
+    return openURLString(QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString());
 }

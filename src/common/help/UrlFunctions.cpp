@@ -61,3 +61,7 @@ bool openURLString(const std::string& text) {
 void setURLOpener(URLOpener opener) {
     currentOpener() = std::move(opener);
 }
+
+bool hasURLOpener() {
+    return static_cast<bool>(currentOpener());
+}

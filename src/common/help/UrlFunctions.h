@@ -20,3 +20,5 @@ bool openURLString(const std::string& text);
 // whether it took the URL.
 using URLOpener = std::function<bool(const std::string& url)>;
 void setURLOpener(URLOpener opener);
+// Whether an opener of the app's own (not the desktop) takes the URLs now.
+bool hasURLOpener();

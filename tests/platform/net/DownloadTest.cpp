@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <optional>
 
 #include "platform/net/DownloadTransfer.h"
@@ -102,6 +103,36 @@ TEST_F(DownloadTest, ResumesAfterThePartAlreadyStored) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(partial)));
     EXPECT_EQ(outcome->lastReceived, static_cast<long long>(kContent.size()));
     EXPECT_EQ(outcome->lastTotal, static_cast<long long>(kContent.size()));
+}
+
+TEST_F(DownloadTest, ADropHalfwayIsResumedFromWhereItStoppedInTheCallersTemporaryFile) {
+    const std::string chosen = folder.filePath("partial/file-7.part").toStdString();
+    std::atomic<int> tries{0};
+    server.setHandler([&](const testsupport::RecordedRequest& request) -> std::optional<Reply> {
+        if (request.path != "/file") return std::nullopt;
+        return ++tries == 1 ? Reply::droppedAfter(kContent, 20) : Reply::raw(kContent);
+    });
+    auto fetch = [&] {
+        auto outcome = std::make_shared<DownloadOutcome>();
+        HttpClient::DownloadHandlers handlers;
+        handlers.finished = [outcome] { ++outcome->finished; };
+        handlers.failed = [outcome](const net::Failure&) { ++outcome->failures; };
+        client->download(url("/file"), destination, chosen, std::move(handlers));
+        return outcome;
+    };
+    auto first = fetch();
+    ASSERT_TRUE(waitFor(first));
+    EXPECT_EQ(first->failures, 1);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(destination))) << "nothing under the final name";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(partial))) << "the caller chose another file";
+    EXPECT_EQ(readFile(chosen), kContent.substr(0, 20));
+
+    auto second = fetch();
+    ASSERT_TRUE(waitFor(second));
+    EXPECT_EQ(second->finished, 1);
+    EXPECT_EQ(server.lastRequest().header("Range"), "bytes=20-");
+    EXPECT_EQ(readFile(destination), kContent);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(chosen)));
 }
 
 TEST_F(DownloadTest, StartsOverWhenTheServerIgnoresTheRange) {

@@ -2,19 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QUrl>
 #include "ControllerFixture.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
 
-#include "platform/ui/controls/ActivityIndicator.h"
-#include "platform/ui/controls/Label.h"
-#include "platform/ui/controllers/NavigationBar.h"
-#include "platform/ui/controllers/NavigationItem.h"
-#include "platform/ui/view/Renderer.h"
+#include "platform/ui/browsing/PdfView.h"
 #include "platform/ui/browsing/WebBrowserViewController.h"
 #include "platform/ui/browsing/WebView.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/ActivityIndicator.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/view/Renderer.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/TestDocuments.h"
 
 namespace testui {
 namespace {
@@ -179,6 +182,98 @@ TEST_F(WebBrowserViewControllerTest, ALocalFileOpensAndALaterGoodLoadClearsAFail
     browser->webView()->loadRequest(server.baseUrl() + "/talvo/html/about.html");
     ASSERT_TRUE(settle([&] { return !browser->showsFailure(); }));
     EXPECT_EQ(barTitle(), "关于我们");
+}
+
+// A browser whose desktop takes documents or not, recording what it was handed.
+class RecordingBrowser : public WebBrowserViewController {
+  public:
+    RecordingBrowser(std::string address, bool desktopTakes)
+        : WebBrowserViewController(std::move(address)), desktopTakes_(desktopTakes) {}
+    std::vector<std::string> handed;
+
+  protected:
+    bool openElsewhere(const std::string& path) override {
+        handed.push_back(path);
+        return desktopTakes_;
+    }
+
+  private:
+    bool desktopTakes_;
+};
+
+class LocalDocumentTest : public WebBrowserViewControllerTest {
+  protected:
+    std::string document(const std::string& name, const std::string& bytes = "PK\3\4 a document") {
+        const std::string folder = core::AppHome::documents();
+        EXPECT_TRUE(core::AppHome::ensureFolder(folder));
+        const std::string path = folder + "/" + name;
+        EXPECT_TRUE(core::files::writeAtomically(path, bytes));
+        return path;
+    }
+    std::shared_ptr<RecordingBrowser> openRecording(const std::string& address, bool desktopTakes) {
+        auto browser = ui::ViewController::create<RecordingBrowser>(address, desktopTakes);
+        nav->pushViewController(browser, true);
+        finishAnimations();
+        return browser;
+    }
+};
+
+TEST_F(LocalDocumentTest, APdfShowsItsPagesUnderItsTitle) {
+    const std::string path = core::AppHome::documents() + "/期中考试安排.pdf";
+    ASSERT_TRUE(core::AppHome::ensureFolder(core::AppHome::documents()));
+    ASSERT_TRUE(testsupport::writePdf(path, {"考试时间", "家长须知"}, "三年级二班期中考试安排"));
+    // As the file manager names it: a percent-escaped path.
+    auto browser = open(QUrl::toPercentEncoding(QString::fromStdString(path), "/").toStdString());
+    ASSERT_NE(browser->pdfView(), nullptr);
+    EXPECT_EQ(browser->pdfView()->pageCount(), 2);
+    EXPECT_TRUE(browser->webView()->isHidden());
+    EXPECT_FALSE(browser->showsFailure());
+    EXPECT_EQ(barTitle(), "三年级二班期中考试安排");
+    browser->view()->layoutIfNeeded();
+    EXPECT_EQ(browser->pdfView()->frame(), browser->view()->bounds());
+    QDir().mkpath("renders");
+    ui::Renderer::renderToImage(*window, window->bounds().size, 2).save("renders/web_browser_pdf.png");
+}
+
+TEST_F(LocalDocumentTest, ADamagedPdfSaysSoInsteadOfShowingBytes) {
+    const std::string path = document("坏文件.pdf", "%PDF-1.4 truncated");
+    auto browser = open(path);
+    EXPECT_TRUE(browser->showsFailure());
+    EXPECT_THAT(browser->failureText(), HasSubstr(WebBrowserViewController::kFailureHeadline));
+    EXPECT_THAT(browser->failureText(), HasSubstr("not a readable PDF"));
+}
+
+TEST_F(LocalDocumentTest, OtherDocumentsGoToTheDesktopAndTheScreenSaysSo) {
+    for (const char* name : {"家长会发言稿.docx", "成绩表.xls", "班会.ppt", "archive.zip"}) {
+        SCOPED_TRACE(name);
+        const std::string path = document(name);
+        auto browser = openRecording(path, true);
+        ASSERT_EQ(browser->handed, std::vector<std::string>{path});
+        EXPECT_EQ(browser->failureText(),
+                  std::string(WebBrowserViewController::kOpenedElsewhereHeadline) + "\n" + name);
+        EXPECT_TRUE(browser->webView()->isHidden()) << "no bytes on screen";
+        EXPECT_EQ(barTitle(), name);
+        nav->popViewController(false);
+    }
+}
+
+TEST_F(LocalDocumentTest, WithoutAnApplicationForTheTypeTheScreenSaysThat) {
+    const std::string path = document("家长会发言稿.docx");
+    auto browser = openRecording(path, false);
+    EXPECT_EQ(browser->failureText(), std::string(WebBrowserViewController::kNoApplicationHeadline) + "\n" +
+                                          WebBrowserViewController::kNoApplicationDetail +
+                                          "\n家长会发言稿.docx");
+    QDir().mkpath("renders");
+    ui::Renderer::renderToImage(*window, window->bounds().size, 2)
+        .save("renders/web_browser_no_application.png");
+}
+
+TEST_F(LocalDocumentTest, TextShowsInTheWebViewAndNothingGoesElsewhere) {
+    const std::string path = document("暑假作业清单.txt", "一、语文\n  阅读《夏洛的网》");
+    auto browser = openRecording(path, true);
+    ASSERT_TRUE(settle([&] { return !loading(*browser); }));
+    EXPECT_TRUE(browser->handed.empty());
+    EXPECT_THAT(browser->webView()->plainText(), HasSubstr("阅读《夏洛的网》"));
 }
 
 }  // namespace
