@@ -16,6 +16,10 @@
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
+#include "src/posts/composer/newGonggaoViewController.h"
+#include "src/posts/composer/newSubjectViewController.h"
+#include "src/posts/composer/newZoneViewController.h"
+#include "src/posts/composer/replayViewController.h"
 #include "src/posts/detail/gonggaoDetailViewController.h"
 #include "src/posts/notices/gonggaoListViewController.h"
 #include "src/posts/notices/gonggaoMainListViewController.h"
@@ -62,6 +66,10 @@ void registerScreens() {
     gonggaoDetailViewController::registerScreen();
     gonggaoMainListViewController::registerScreen();
     gonggaoListViewController::registerScreen();
+    newSubjectViewController::registerScreen();
+    replayViewController::registerScreen();
+    newGonggaoViewController::registerScreen();
+    newZoneViewController::registerScreen();
 }
 
 AppDelegate& launch() {

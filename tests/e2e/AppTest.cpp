@@ -46,6 +46,10 @@ std::string AppTest::home() const {
     return dir_.filePath("home").toStdString();
 }
 
+std::string AppTest::userHome() const {
+    return dir_.filePath("user").toStdString();
+}
+
 std::string AppTest::configFile() const {
     return dir_.filePath("config.json").toStdString();
 }
@@ -125,7 +129,7 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     // The script's relative file names land in the run's own folder.
     const QString runDir = dir_.filePath("run-" + QString::number(++runs_));
     const QString runtimeDir = dir_.filePath("runtime");
-    const QString userHome = dir_.filePath("user");
+    const QString userHome = QString::fromStdString(this->userHome());
     for (const QString& folder : {runDir, runtimeDir, userHome}) QDir().mkpath(folder);
     QFile::setPermissions(runtimeDir,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -51,6 +51,8 @@ class AppTest : public testing::Test {
     AppRun runApp(const std::string& script) { return runApp(script, Launch()); }
 
     std::string home() const;
+    // The HOME of the runs (the desktop's pictures folder is its "Pictures").
+    std::string userHome() const;
     // The configuration file the runs get (written afresh for each run).
     std::string configFile() const;
     // Started by the first run.

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
+#include <QFile>
+
 #include "tests/e2e/AppTest.h"
+#include "tests/e2e/E2ePaths.h"
 
 namespace {
 
@@ -26,6 +30,8 @@ type placeholder=请输入手机号或用户名 13800000001
 type placeholder=请输入登录密码 parent01
 tap text=登 录
 idle 20000
+# The "登录成功" hint has gone before the screenshots.
+wait 2100
 )";
 
 TEST_F(PostsScenario, AParentReadsTheClassNoticeAndItsReplies) {
@@ -139,6 +145,76 @@ dump share.json
     const e2e::AppDump& share = run.dump("share.json");
     EXPECT_FALSE(share.withText("微信朋友圈").empty());
     EXPECT_FALSE(share.withText("QQ空间").empty());
+}
+
+TEST_F(PostsScenario, AParentRepliesWithAPhotoFromThePicturesFolder) {
+    ASSERT_TRUE(useChat());
+    // The parent's own picture, in the desktop's pictures folder.
+    const QString pictures = QString::fromStdString(userHome()) + "/Pictures";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(e2e::E2ePaths::sourceDir() +
+                                                   "/resources/sample-data/upload/space-drawing.jpg"),
+                            pictures + "/xiaoming-drawing.jpg"));
+    const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
+push gonggaoListViewController {"ID":"3","type":"3","title":"班级公告"}
+idle
+tap text=本周作业安排
+idle
+wait 500
+dump before.json
+tap text=回复
+idle
+screenshot 1-reply-composer.png
+type class=TextView 收到，这是小明画的画，请老师看看。
+tap image=addImage
+idle
+alert 从相册中选择
+idle
+screenshot 2-picker.png
+tap text=xiaoming-drawing.jpg
+idle
+wait 500
+screenshot 3-reply-with-photo.png
+tap text=发 布
+idle 20000
+wait 1500
+idle
+dump after.json
+drag class=TableView 0 -300
+idle
+wait 500
+screenshot 4-reply-at-the-end.png
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    const e2e::AppDump& before = run.dump("before.json");
+    EXPECT_TRUE(before.withText("收到，这是小明画的画，请老师看看。").empty());
+    const e2e::AppDump& after = run.dump("after.json");
+    EXPECT_EQ(after.navigationTitle(), "公告详情") << "the composer went back to the notice";
+    EXPECT_FALSE(after.withText("收到，这是小明画的画，请老师看看。").empty()) << "the reply shows";
+    EXPECT_FALSE(after.withText("3楼").empty()) << "at the end, after the two replies there were";
+    EXPECT_FALSE(after.withText("(3)").empty()) << "the notice counts it";
+}
+
+TEST_F(PostsScenario, TheComposersAsAParentSeesThem) {
+    ASSERT_TRUE(useChat());
+    const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
+push newSubjectViewController {"forumid":"1"}
+idle
+screenshot 1-topic-composer.png
+dump topic.json
+push newZoneViewController
+idle
+screenshot 2-space-composer.png
+push newGonggaoViewController {"type":"3","ID":"3"}
+idle
+screenshot 3-notice-composer.png
+dump notice.json
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    EXPECT_EQ(run.dump("topic.json").navigationTitle(), "发话题");
+    EXPECT_FALSE(run.dump("topic.json").withText("发 布").empty());
+    // A parent has no publishing range to choose.
+    EXPECT_TRUE(run.dump("notice.json").withText(" 选择发布区域").empty());
 }
 
 }  // namespace
