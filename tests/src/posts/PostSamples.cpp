@@ -30,6 +30,10 @@ testsupport::Reply okWith(const std::string& member, const core::Value& value) {
     return testsupport::Reply::json(core::json::write(reply));
 }
 
+testsupport::Reply created(const std::string& id) {
+    return okWith("result", core::Value::dictionary({{"id", id}}));
+}
+
 testsupport::Reply refused(const std::string& code, const std::string& message) {
     return testsupport::Reply::json(
         core::json::write(core::Value::dictionary({{"code", code}, {"message", message}})));

@@ -16,6 +16,8 @@ core::Value educationUser();
 
 // {"code":"200","message":"","<member>": value}.
 testsupport::Reply okWith(const std::string& member, const core::Value& value);
+// A create that succeeded: {"code":"200","message":"","result":{"id": id}}.
+testsupport::Reply created(const std::string& id);
 // {"code": code, "message": message}.
 testsupport::Reply refused(const std::string& code, const std::string& message);
 

@@ -18,10 +18,8 @@
 namespace {
 
 using ::testing::ElementsAre;
+using postsamples::created;
 
-testsupport::Reply created(const std::string& id) {
-    return testsupport::Reply::json(R"({"code":"200","message":"","result":{"id":")" + id + R"("}})");
-}
 testsupport::Reply ok() {
     return testsupport::Reply::json(R"({"code":"200","message":""})");
 }

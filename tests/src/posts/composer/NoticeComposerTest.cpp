@@ -12,12 +12,10 @@
 
 namespace {
 
+using postsamples::created;
 using postsamples::okWith;
 using ::testing::ElementsAre;
 
-testsupport::Reply created(const std::string& id) {
-    return testsupport::Reply::json(R"({"code":"200","message":"","result":{"id":")" + id + R"("}})");
-}
 
 core::Value place(const std::string& id, const std::string& name, core::Value children = {}) {
     core::Value row = core::Value::dictionary({{"id", id}, {"name", name}});
