@@ -78,7 +78,9 @@ TEST_F(ReplyComposerTest, AReplyWithThreePhotosIsCreatedThenUploadedUnderItsId) 
     EXPECT_THAT(files,
                 ElementsAre("imageFile:image_0.png", "imageFile:image_1.png", "imageFile:image_2.png"));
     for (const auto& part : upload.parts) {
-        if (!part.fileName.empty()) EXPECT_EQ(part.bytes.substr(0, 3), "\xFF\xD8\xFF") << "photos go as JPEG";
+        if (!part.fileName.empty()) {
+            EXPECT_EQ(part.bytes.substr(0, 3), "\xFF\xD8\xFF") << "photos go as JPEG";
+        }
     }
 
     EXPECT_FALSE(isOnTop(*composer));
