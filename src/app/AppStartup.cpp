@@ -16,6 +16,7 @@
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/files/fileManagerMainViewController.h"
 #include "src/posts/composer/newGonggaoViewController.h"
 #include "src/posts/composer/newSubjectViewController.h"
 #include "src/posts/composer/newZoneViewController.h"
@@ -59,6 +60,7 @@ void registerScreens() {
     editMyInfoViewController::registerScreen();
     albumListViewController::registerScreen();
     shenPiMainViewController::registerScreen();
+    fileManagerMainViewController::registerScreen();
     verifyTypeSelectViewController::registerScreen();
     systemSettingViewController::registerScreen();
     feedbackViewController::registerScreen();

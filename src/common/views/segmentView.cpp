@@ -1,5 +1,8 @@
 #include "src/common/views/segmentView.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/view/Animation.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIItemHelpers.h"
@@ -14,9 +17,14 @@ void segmentView::setData(const core::Value& titles) {
     const float w = float(W / double(count));
     auto weak = weakSelf<segmentView>();
     for (std::size_t i = 0; i < count; ++i) {
-        const ui::Rect frame(w * float(i) + 18, 0, w - 36, H - 3);
-        createLabel(this, objectAtIndexSafe(titles, i).toString(), ui::Color::black(), systemFont(fontSize_),
-                    ui::TextAlignment::Center, frame);
+        auto label = createLabel(this, objectAtIndexSafe(titles, i).toString(), ui::Color::black(),
+                                 systemFont(fontSize_), ui::TextAlignment::Center, ui::Rect());
+        // 18 points each side, less where the title would not fit (five titles on a narrow
+        // screen): a title is never cut.
+        const double needed = std::ceil(label->sizeThatFits({W, H}).width);
+        const double inset = std::clamp((double(w) - needed) / 2, 0.0, 18.0);
+        const ui::Rect frame(w * float(i) + inset, 0, w - 2 * inset, H - 3);
+        label->setFrame(frame);
         auto button = createButton(
             this, "", "",
             [weak](ui::Button& b) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/ui/controls/Label.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
@@ -75,7 +77,14 @@ TEST_F(segmentViewTest, FontSizeTakesEffectAtTheNextBuild) {
     strip->setData(core::Value::array({"全部", "文档", "图片", "视频", "声音"}));
     ASSERT_EQ(labels().size(), 5u);
     EXPECT_EQ(labels()[0]->font(), ui::Font::systemFont(15));
-    EXPECT_EQ(strip->viewWithTag(5)->frame().x(), 64 * 4 + 18);
+    // 18 points each side of a title, less on a narrow screen where the title would be cut.
+    const ui::Rect last = strip->viewWithTag(5)->frame();
+    EXPECT_GE(last.x(), 64 * 4);
+    EXPECT_LE(last.x(), 64 * 4 + 18);
+    EXPECT_GE(last.width(), std::ceil(labels()[4]->sizeThatFits({320, 44}).width));
+    EXPECT_EQ(labels()[4]->frame(), last);
+    strip->setData(core::Value::array({"消息", "联系人"}));
+    EXPECT_EQ(strip->viewWithTag(2)->frame().x(), 160 + 18) << "room enough: 18 points";
 }
 
 TEST_F(segmentViewTest, AStripFreedBeforeTheSlideEndsReportsNothing) {
