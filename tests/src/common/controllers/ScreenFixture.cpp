@@ -2,11 +2,14 @@
 
 #include <cmath>
 
-#include "platform/ui/overlays/ActionSheet.h"
+#include "platform/core/Json.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/overlays/ActionSheet.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/net/netApi.h"
+#include "tests/src/common/views/ViewTestSupport.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -242,4 +245,23 @@ void ScreenFixture::expectRefusedByCheck(const std::string& text, const std::str
 void ScreenFixture::expectSentOnceAndRefused(const std::string& acttype) {
     ASSERT_TRUE(testsupport::waitUntil([] { return !progressError().empty(); })) << "no reply";
     EXPECT_EQ(requestsOf(acttype).size(), 1u);
+}
+
+testsupport::Reply ScreenFixture::ok(const core::Value& members) {
+    core::Value reply = core::Value::dictionary({{"code", "200"}, {"message", ""}});
+    for (const auto& [key, value] : members.members()) reply.set(key, value);
+    return testsupport::Reply::json(core::json::write(reply));
+}
+
+bool ScreenFixture::settle() {
+    return testsupport::waitUntil([] {
+        return net::HttpClient::shared().inFlight() == 0 &&
+               ui::ProgressHUD::kind() != ui::ProgressHUD::Kind::Busy;
+    });
+}
+
+void ScreenFixture::render(const std::string& name) {
+    finishAnimations();
+    window->layoutIfNeeded();
+    viewtest::renderToFile(*window, name);
 }

@@ -9,12 +9,13 @@
 
 #include "platform/chat/MemoryChatService.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/Value.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/table/TableView.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/HintOverlay.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
-#include "platform/ui/lists/table/TableView.h"
-#include "platform/ui/controls/TextField.h"
 #include "platform/ui/view/Window.h"
 #include "src/common/help/AppConfig.h"
 #include "tests/support/LoopbackServer.h"
@@ -76,6 +77,13 @@ class ScreenFixture : public ::testing::Test {
     static std::string progressSuccess();
     // The error text shows for that long and then the overlay is gone.
     static void expectErrorShownFor(const std::string& text, double seconds);
+
+    // {"code": "200", "message": "", ...members}: a reply the gateway takes as success.
+    static testsupport::Reply ok(const core::Value& members = core::Value::dictionary());
+    // Until no HTTP request is in flight and the progress overlay is not busy.
+    static bool settle();
+    // The window as a picture in renders/<name>.png, once animations and overlays have settled.
+    void render(const std::string& name);
 
     // The requests of one operation so far, in order.
     std::vector<testsupport::RecordedRequest> requestsOf(const std::string& acttype) const;

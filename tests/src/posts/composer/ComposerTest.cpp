@@ -20,10 +20,6 @@ namespace {
 using ::testing::ElementsAre;
 using postsamples::created;
 
-testsupport::Reply ok() {
-    return testsupport::Reply::json(R"({"code":"200","message":""})");
-}
-
 std::vector<std::string> operations(const std::vector<testsupport::RecordedRequest>& requests) {
     std::vector<std::string> names;
     for (const auto& request : requests) {

@@ -29,12 +29,6 @@ void ApprovalsFixture::TearDown() {
     ScreenFixture::TearDown();
 }
 
-testsupport::Reply ApprovalsFixture::ok(const core::Value& members) {
-    core::Value reply = core::Value::dictionary({{"code", "200"}, {"message", ""}});
-    for (const auto& [key, value] : members.members()) reply.set(key, value);
-    return testsupport::Reply::json(core::json::write(reply));
-}
-
 testsupport::Reply ApprovalsFixture::refused(const std::string& message) {
     return testsupport::Reply::json(
         core::json::write(core::Value::dictionary({{"code", "400"}, {"message", message}})));
@@ -81,13 +75,6 @@ testsupport::Reply ApprovalsFixture::record(const std::string& id, const core::V
         {{"approve", core::Value::dictionary({{"id", id}, {"content", content}, {"userlist", userlist}})}}));
 }
 
-bool ApprovalsFixture::settle() {
-    return testsupport::waitUntil([] {
-        return net::HttpClient::shared().inFlight() == 0 &&
-               ui::ProgressHUD::kind() != ui::ProgressHUD::Kind::Busy;
-    });
-}
-
 void ApprovalsFixture::push(const ui::ViewControllerPtr& screen) {
     nav->pushViewController(screen, true);
     finishAnimations();
@@ -109,10 +96,4 @@ void ApprovalsFixture::goBack() {
     nav->popViewController(true);
     finishAnimations();
     ASSERT_TRUE(settle());
-}
-
-void ApprovalsFixture::render(const std::string& name) {
-    finishAnimations();
-    window->layoutIfNeeded();
-    viewtest::renderToFile(*window, name);
 }

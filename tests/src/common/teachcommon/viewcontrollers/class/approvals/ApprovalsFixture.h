@@ -15,8 +15,6 @@ class ApprovalsFixture : public ScreenFixture {
     void SetUp() override;
     void TearDown() override;
 
-    // {"code": "200", "message": "", ...members}.
-    static testsupport::Reply ok(const core::Value& members = core::Value::dictionary());
     static testsupport::Reply refused(const std::string& message);
     // An application row as the lists get it.
     static core::Value application(const std::string& id, const std::string& status = "1",
@@ -33,8 +31,6 @@ class ApprovalsFixture : public ScreenFixture {
 
     // Pushes the screen, finishes the animation and waits until its requests have been answered.
     void push(const ui::ViewControllerPtr& screen);
-    // Until no request is in flight and the progress overlay is not busy.
-    static bool settle();
     // Taps the cell of that row (in the middle of its title, clear of any button).
     void tapRow(ui::TableView& table, long section, long row);
     // The screen on top of the stack.
@@ -43,8 +39,6 @@ class ApprovalsFixture : public ScreenFixture {
         return nav->viewControllers().empty() ? nullptr
                                               : std::dynamic_pointer_cast<T>(nav->viewControllers().back());
     }
-    // The window as a picture in renders/<name>.png, once the overlays have settled.
-    void render(const std::string& name);
     // Pops the top screen as its back button does.
     void goBack();
 

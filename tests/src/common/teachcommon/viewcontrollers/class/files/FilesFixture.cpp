@@ -49,12 +49,6 @@ void FilesFixture::TearDown() {
     eyeMusicVCViewController::setOutputFactory({});
 }
 
-testsupport::Reply FilesFixture::ok(const core::Value& members) {
-    core::Value reply = core::Value::dictionary({{"code", "200"}, {"message", ""}});
-    for (const auto& [key, value] : members.members()) reply.set(key, value);
-    return testsupport::Reply::json(core::json::write(reply));
-}
-
 core::Value FilesFixture::fileRow(const std::string& id, const std::string& name, const std::string& served,
                                   const std::string& status) const {
     return core::Value::dictionary({{"id", id},
@@ -77,13 +71,6 @@ core::Value FilesFixture::rows(int count, int first) const {
         list.append(fileRow(id, "文件" + id + ".txt", "f" + id + ".txt"));
     }
     return list;
-}
-
-bool FilesFixture::settle() {
-    return testsupport::waitUntil([] {
-        return net::HttpClient::shared().inFlight() == 0 &&
-               ui::ProgressHUD::kind() != ui::ProgressHUD::Kind::Busy;
-    });
 }
 
 void FilesFixture::open(const core::Value& firstPage) {
@@ -130,10 +117,4 @@ bool FilesFixture::showsDownloaded(long row) {
     auto* button = dynamic_cast<ui::Button*>(
         cell(row).contentView()->viewWithTag(fileManagerMainViewController::kButtonTag));
     return button && button->image() == ui::Image::named("file_had_down");
-}
-
-void FilesFixture::render(const std::string& name) {
-    finishAnimations();
-    window->layoutIfNeeded();
-    viewtest::renderToFile(*window, name);
 }

@@ -18,8 +18,6 @@ class FilesFixture : public ScreenFixture {
     void SetUp() override;
     void TearDown() override;
 
-    // {"code": "200", "message": "", ...members}.
-    static testsupport::Reply ok(const core::Value& members = core::Value::dictionary());
     // A row of "filelist" whose file is served at /files/<served>.
     core::Value fileRow(const std::string& id, const std::string& name, const std::string& served,
                         const std::string& status = "0") const;
@@ -29,8 +27,6 @@ class FilesFixture : public ScreenFixture {
 
     // Pushes the file manager and waits for its first page (answered with `firstPage`).
     void open(const core::Value& firstPage);
-    // Until no request is in flight and the progress overlay is not busy.
-    static bool settle();
     // Taps the middle of a row's title.
     void tapRow(long row);
     // Taps a row's download button.
@@ -46,7 +42,6 @@ class FilesFixture : public ScreenFixture {
         return nav->viewControllers().empty() ? nullptr
                                               : std::dynamic_pointer_cast<T>(nav->viewControllers().back());
     }
-    void render(const std::string& name);
 
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<fileManagerMainViewController> manager;
