@@ -18,7 +18,9 @@
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/DownloadedFiles.h"
+#include "src/common/teachcommon/viewcontrollers/class/files/addFileViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/eyeMusicVCViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/files/whoDownloadFileViewController.h"
 
 namespace {
 
@@ -221,4 +223,15 @@ void fileManagerMainViewController::openFile(const core::Value&, const std::stri
         return;
     }
     pushViewController(ui::ViewController::create<webViewController>(address), true);
+}
+
+void fileManagerMainViewController::rightBtnClicked(ui::Button*) {
+    pushViewController(ui::ViewController::create<addFileViewController>(), true);
+}
+
+void fileManagerMainViewController::goToWhoDownloadFile(const core::Value& row) {
+    auto roster = ui::ViewController::create<whoDownloadFileViewController>();
+    roster->groupid = ID;
+    roster->fileid = row["id"].toString();
+    pushViewController(roster, true);
 }

@@ -40,6 +40,11 @@ class fileManagerMainViewController : public BasicViewController,
     void downLoadWithData(const core::Value& row);
     // The download question's answer: "确定" (0) downloads the row asked about.
     void clickedButtonAtIndex(ui::AlertView& alert, long index) override;
+    // The local file picker. The screen puts no right button on its bar in this edition.
+    void rightBtnClicked(ui::Button* sender) override;
+    // Who of the group (the screen's ID, the chat's group) has downloaded the row's file; no
+    // control of this edition leads there.
+    void goToWhoDownloadFile(const core::Value& row);
 
     long activeKind() const { return nActineIndex_; }
     const core::Value& rows() const { return _arrayData; }
