@@ -14,6 +14,9 @@ void reloadLocalizedTables();
 std::size_t utf16Length(std::string_view utf8);
 // Prefix of the text holding at most `units` UTF-16 units, never splitting a character.
 std::string utf16Prefix(std::string_view utf8, std::size_t units);
+// A text from outside as a place with little room shows it: at most maxUnits UTF-16 units,
+// cut with "…" when longer.
+std::string boundedText(std::string_view utf8, std::size_t maxUnits);
 bool isValidUtf8(std::string_view text);
 
 // The value of one hexadecimal digit (either case); -1 for any other character.

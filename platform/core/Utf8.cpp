@@ -81,4 +81,11 @@ std::string utf16Prefix(std::string_view utf8, std::size_t units) {
     return std::string(utf8.substr(0, at));
 }
 
+std::string boundedText(std::string_view utf8, std::size_t maxUnits) {
+    // Counts no further than the limit: a text of megabytes costs what a short one costs.
+    std::string prefix = utf16Prefix(utf8, maxUnits);
+    if (prefix.size() == utf8.size()) return prefix;
+    return utf16Prefix(prefix, maxUnits > 0 ? maxUnits - 1 : 0) + "\u2026";
+}
+
 }  // namespace core

@@ -2,10 +2,13 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "platform/core/Strings.h"
 
 namespace ui {
 
@@ -40,6 +43,68 @@ Qt::TextElideMode elideMode(LineBreakMode m) {
     }
 }
 
+constexpr QChar kEllipsis(0x2026);
+// Breaking at words costs Qt a scan of the whole word for each line, so a word longer than
+// this breaks anywhere instead (no real word is this long).
+constexpr qsizetype kLongestWord = 1000;
+
+// UTF-8 to UTF-16, converting no more than about `units` units from the start (or, with
+// `fromEnd`, from the end): at most three bytes make one unit.
+QString utf16Part(std::string_view utf8, qsizetype units, bool fromEnd) {
+    const std::size_t bytes = static_cast<std::size_t>(units + 2) * 3;
+    if (utf8.size() > bytes) {
+        if (fromEnd) {
+            utf8 = utf8.substr(utf8.size() - bytes);
+            // Start at a character, not inside one.
+            while (!utf8.empty() && (static_cast<unsigned char>(utf8.front()) & 0xC0) == 0x80)
+                utf8.remove_prefix(1);
+        } else {
+            utf8 = utf8.substr(0, bytes);
+        }
+    }
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A cut that does not split a surrogate pair.
+qsizetype safeCut(const QString& text, qsizetype at) {
+    if (at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate()) --at;
+    return at;
+}
+
+bool hasLongWord(const QString& text) {
+    if (text.size() <= kLongestWord) return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
+        if (at - last > kLongestWord) return true;
+        last = at;
+    }
+    return false;
+}
+
+// The most UTF-16 units that can show: lines that fit times characters that fit on a line,
+// counting with a glyph far narrower than any letter.
+qsizetype visibleLimit(const AttributedString& text, const TextStyle& style, double width, double maxHeight,
+                       bool singleLine) {
+    QFont smallest = style.font.qfont();
+    for (const auto& a : text.attributes()) {
+        if (a.font && a.font->qfont().pointSizeF() < smallest.pointSizeF()) smallest = a.font->qfont();
+    }
+    const double lineHeight = std::max(1.0, QFontMetricsF(smallest).height());
+    const double narrowest = lineHeight * 0.15;
+    double lines = singleLine ? 1 : style.numberOfLines > 0 ? style.numberOfLines : TextLayout::kUnlimited;
+    if (std::isfinite(maxHeight))
+        lines = std::min(lines, std::floor(std::max(0.0, maxHeight) / lineHeight) + 1);
+    const double perLine = std::isfinite(width) ? std::ceil(width / narrowest) + 2 : TextLayout::kUnlimited;
+    const double limit = lines * perLine;
+    return static_cast<qsizetype>(std::min(limit, static_cast<double>(TextLayout::kMaxLaidOutLength)));
+}
+
+// The pieces of the original text that are kept, in order; "…" stands between them.
+struct Kept {
+    qsizetype from, length;
+};
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -50,6 +115,7 @@ struct TextLayout::Impl {
     std::vector<double> lineY;
     int lines = 0;
     bool truncated = false;
+    std::size_t laidOut = 0;
     double width = 0;
     double spacing = 0;
     TextAlignment alignment = TextAlignment::Left;
@@ -92,8 +158,34 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
         if (p->alignment) d.alignment = *p->alignment;
         if (p->lineBreakMode) mode = *p->lineBreakMode;
     }
+    bool singleLine =
+        style.numberOfLines == 1 && mode != LineBreakMode::WordWrap && mode != LineBreakMode::CharWrap;
+
+    // Only what can show is laid out. A single line shortened at its head or middle shows the
+    // text's end, so that is what it keeps.
+    const std::string_view utf8 = text.string();
+    const qsizetype limit = visibleLimit(text, style, d.width, maxHeight, singleLine);
+    // Counted no further than the limit (a unit takes a byte at least).
+    const bool cut = utf8.size() > static_cast<std::size_t>(limit) &&
+                     core::utf16Prefix(utf8, static_cast<std::size_t>(limit)).size() < utf8.size();
+    std::vector<Kept> kept;
+    if (cut) {
+        const bool head = singleLine && mode == LineBreakMode::TruncateHead;
+        const bool middle = singleLine && mode == LineBreakMode::TruncateMiddle;
+        const qsizetype frontUnits = head ? 0 : middle ? limit / 2 : limit;
+        const QString front = utf16Part(utf8, frontUnits, false);
+        const qsizetype frontKept = safeCut(front, std::min(frontUnits, front.size()));
+        QString back = head || middle ? utf16Part(utf8, limit - frontUnits, true) : QString();
+        back = back.mid(safeCut(back, std::max<qsizetype>(0, back.size() - (limit - frontUnits))));
+        d.text = front.left(frontKept) + kEllipsis + back;
+        const qsizetype total = back.isEmpty() ? 0 : static_cast<qsizetype>(core::utf16Length(utf8));
+        kept = {{0, frontKept}, {total - back.size(), back.size()}};
+    } else {
+        d.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        kept = {{0, d.text.size()}};
+    }
+    for (const Kept& k : kept) d.laidOut += static_cast<std::size_t>(k.length);
     // QTextLayout breaks lines only at the Unicode line separator.
-    d.text = QString::fromUtf8(text.string().data(), static_cast<qsizetype>(text.string().size()));
     for (QChar& c : d.text)
         if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) c = QChar::LineSeparator;
 
@@ -101,20 +193,28 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
     d.layout.setText(d.text);
     d.layout.setFont(font);
     QTextOption option;
-    option.setWrapMode(mode == LineBreakMode::CharWrap ? QTextOption::WrapAnywhere
-                                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(mode == LineBreakMode::CharWrap || (!singleLine && hasLongWord(d.text))
+                           ? QTextOption::WrapAnywhere
+                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
     d.layout.setTextOption(option);
     for (const auto& a : text.attributes()) {
-        QTextLayout::FormatRange r;
-        r.start = static_cast<int>(a.range.location);
-        r.length = static_cast<int>(a.range.length);
-        r.format = charFormat(a);
-        if (r.length > 0) d.formats.push_back(r);
+        // Each attribute over the kept pieces, at their places in the laid-out text.
+        qsizetype at = 0;
+        for (const Kept& k : kept) {
+            const qsizetype start = std::max<qsizetype>(static_cast<qsizetype>(a.range.location), k.from);
+            const qsizetype end = std::min<qsizetype>(
+                static_cast<qsizetype>(a.range.location + a.range.length), k.from + k.length);
+            if (end > start) {
+                QTextLayout::FormatRange r;
+                r.start = static_cast<int>(at + start - k.from);
+                r.length = static_cast<int>(end - start);
+                r.format = charFormat(a);
+                d.formats.push_back(r);
+            }
+            at += k.length + 1;  // the ellipsis between pieces
+        }
     }
     d.layout.setFormats(d.formats);
-
-    bool singleLine =
-        style.numberOfLines == 1 && mode != LineBreakMode::WordWrap && mode != LineBreakMode::CharWrap;
     double wrapWidth = singleLine || !std::isfinite(d.width) ? 1e7 : d.width;
     int maxLines = style.numberOfLines > 0 ? style.numberOfLines : 1 << 30;
 
@@ -147,7 +247,7 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
             QFontMetricsF metrics(font);
             QString shortened = metrics.elidedText(rest, elideMode(mode), d.width);
-            if (d.truncated && shortened == rest) shortened += QChar(0x2026);
+            if (d.truncated && shortened == rest && !rest.endsWith(kEllipsis)) shortened += kEllipsis;
             d.tail = std::make_unique<QTextLayout>(shortened, font);
             if (mode == LineBreakMode::TruncateTail) {
                 // The kept prefix keeps its colours and fonts.
@@ -172,6 +272,7 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
         }
     }
 
+    d.truncated = d.truncated || cut;
     double w = 0, h = 0;
     for (int i = 0; i < d.lines; ++i) {
         w = std::max(w, d.lineWidth(i));
@@ -192,6 +293,9 @@ int TextLayout::lineCount() const {
 }
 bool TextLayout::isTruncated() const {
     return d_->truncated;
+}
+std::size_t TextLayout::laidOutLength() const {
+    return d_->laidOut;
 }
 
 void TextLayout::draw(QPainter& painter, Point origin) const {

@@ -24,9 +24,15 @@ struct TextStyle {
 // at words (or characters), at most numberOfLines lines and at most maxHeight, the last line
 // shortened with "…" when text is left over and the mode truncates. A paragraph style on the
 // text overrides line spacing, alignment and line-break mode. Ranges and indexes are UTF-16.
+//
+// Only as much of the text is laid out as could show in those lines and that height (never
+// more than kMaxLaidOutLength), so a text of megabytes costs what a screenful costs; text cut
+// off that way ends in "…". A word longer than a line breaks anywhere.
 class TextLayout {
   public:
     static constexpr double kUnlimited = std::numeric_limits<double>::infinity();
+    // The most of any text laid out, in UTF-16 units: a long notice, far beyond a screen.
+    static constexpr std::size_t kMaxLaidOutLength = 10000;
 
     TextLayout(const AttributedString& text, const TextStyle& style, double width,
                double maxHeight = kUnlimited);
@@ -37,7 +43,10 @@ class TextLayout {
     // The size the lines take, rounded up to whole points.
     Size size() const;
     int lineCount() const;
+    // Text was left out: lines ran out, or the text was cut to what could show.
     bool isTruncated() const;
+    // How many UTF-16 units of the text were laid out (all of it unless it was cut).
+    std::size_t laidOutLength() const;
 
     // Draws the lines with their top-left corner at origin, aligned within the layout width
     // (the text's own width when the layout width is unlimited).

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/overlays/ButtonKeys.h"
@@ -15,17 +16,22 @@ namespace {
 constexpr double kBoxWidth = 270;
 constexpr double kButtonHeight = 44;
 constexpr double kPadding = 16;
+// Titles and messages may come from the server: cut so the alert and its buttons fit a screen.
+constexpr std::size_t kMaxTitleUnits = 100;
+constexpr int kMaxTitleLines = 3;
+constexpr std::size_t kMaxMessageUnits = 600;
+constexpr int kMaxMessageLines = 15;
 
 std::vector<std::shared_ptr<AlertView>>& shown() {
     static std::vector<std::shared_ptr<AlertView>> list;
     return list;
 }
 
-std::shared_ptr<Label> makeLabel(const std::string& text, Font font) {
+std::shared_ptr<Label> makeLabel(const std::string& text, std::size_t maxUnits, int maxLines, Font font) {
     auto label = View::create<Label>();
-    label->setText(text);
+    label->setText(core::boundedText(text, maxUnits));
     label->setFont(font);
-    label->setNumberOfLines(0);
+    label->setNumberOfLines(maxLines);
     label->setTextAlignment(TextAlignment::Center);
     return label;
 }
@@ -135,8 +141,8 @@ void AlertView::build() {
     separators_.clear();
     box_ = makeBox(7);
     addSubview(box_);
-    titleLabel_ = makeLabel(title_, Font::boldSystemFont(17));
-    messageLabel_ = makeLabel(message_, Font::systemFont(13));
+    titleLabel_ = makeLabel(title_, kMaxTitleUnits, kMaxTitleLines, Font::boldSystemFont(17));
+    messageLabel_ = makeLabel(message_, kMaxMessageUnits, kMaxMessageLines, Font::systemFont(13));
     box_->addSubview(titleLabel_);
     box_->addSubview(messageLabel_);
 

@@ -104,7 +104,7 @@ std::string HintOverlay::labelText() const {
 }
 
 void HintOverlay::setLabelText(const std::string& text) {
-    label_->setText(text);
+    overlaybox::setText(*label_, text);
     setNeedsLayout();
 }
 
@@ -113,7 +113,7 @@ std::string HintOverlay::detailsLabelText() const {
 }
 
 void HintOverlay::setDetailsLabelText(const std::string& text) {
-    details_->setText(text);
+    overlaybox::setText(*details_, text);
     setNeedsLayout();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/overlays/OverlayBox.h"
 
+#include "platform/core/Strings.h"
 #include "platform/ui/controls/Label.h"
 
 namespace ui::overlaybox {
@@ -17,9 +18,13 @@ std::shared_ptr<Label> addText(View& box, double fontSize) {
     label->setFont(Font::boldSystemFont(fontSize));
     label->setTextColor(Color::whiteColor());
     label->setTextAlignment(TextAlignment::Center);
-    label->setNumberOfLines(0);
+    label->setNumberOfLines(kMaxTextLines);
     box.addSubview(label);
     return label;
+}
+
+void setText(Label& label, const std::string& text) {
+    label.setText(core::boundedText(text, kMaxTextUnits));
 }
 
 }  // namespace ui::overlaybox

@@ -130,7 +130,7 @@ void ProgressHUD::attachToKeyWindow() {
 void ProgressHUD::present(Kind kind, const std::string& text, ImagePtr image, double seconds) {
     unsigned generation = ++generation_;
     kind_ = kind;
-    label_->setText(text);
+    overlaybox::setText(*label_, text);
     bool busy = kind == Kind::Busy;
     if (busy)
         indicator_->startAnimating();

@@ -101,5 +101,19 @@ TEST_F(AlertViewTest, ButtonsStayInsideTheBoxWhateverTheMessageLength) {
     alert->dismissWithClickedButtonIndex(0, false);
 }
 
+// A message of a megabyte keeps the alert and its buttons on the screen.
+TEST_F(AlertViewTest, AMegabyteMessageKeepsTheAlertOnTheScreen) {
+    auto alert = AlertView::make(std::string(1 << 20, 'T'), std::string(1 << 20, 'A'), nullptr, "确定",
+                                 {"取消", "重试"});
+    alert->show();
+    window->layoutIfNeeded();
+    ASSERT_FALSE(alert->subviews().empty());
+    EXPECT_TRUE(window->bounds().contains(alert->subviews().front()->frame()));
+    const auto button = alert->buttonViewAtIndex(2);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(window->bounds().contains(button->convertRect(button->bounds(), nullptr)));
+    alert->dismissWithClickedButtonIndex(0, false);
+}
+
 }  // namespace
 }  // namespace testui

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/core/Strings.h"
 #include "platform/ui/overlays/BusyOverlay.h"
 #include "platform/ui/overlays/HintOverlay.h"
 #include "platform/ui/overlays/ProgressHUD.h"
@@ -124,4 +125,25 @@ TEST_F(OverlayTest, ADelayedHideIsVoidOnceTheOverlayShowsAgain) {
     advance(2000);
     EXPECT_TRUE(hint->isShowing());
     EXPECT_EQ(hint->superview(), content.get());
+}
+
+// The server's error message of a megabyte without a space shows as a short error in a box
+// that fits the window, as do hints with such texts.
+TEST_F(OverlayTest, AMegabyteMessageShowsAsAShortErrorInTheWindow) {
+    const std::string message(1 << 20, 'A');
+    ProgressHUD::showErrorWithStatus(message);
+    EXPECT_EQ(ProgressHUD::kind(), ProgressHUD::Kind::Error);
+    EXPECT_LE(core::utf16Length(ProgressHUD::status()), 120u);
+    EXPECT_TRUE(ProgressHUD::status().ends_with("…"));
+    window->layoutIfNeeded();
+    for (const auto& box : ProgressHUD::shared()->subviews())
+        EXPECT_TRUE(window->bounds().contains(box->frame()));
+
+    auto hint = HintOverlay::showAdded(*content, false);
+    hint->setMode(HintOverlayMode::Text);
+    hint->setLabelText(message);
+    hint->setDetailsLabelText(message);
+    hint->layoutIfNeeded();
+    EXPECT_LE(core::utf16Length(hint->labelText()), 120u);
+    EXPECT_TRUE(content->bounds().contains(hint->boxFrame()));
 }

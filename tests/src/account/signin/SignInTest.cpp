@@ -166,8 +166,12 @@ TEST_F(SignInTest, FromTheTabGateWithoutADelegateStillCompletes) {
 struct FailureCase {
     const char* name;
     Reply reply;
-    const char* shown;
+    std::string shown;
 };
+
+// A server message of a megabyte without a space, and the short error it shows as.
+const std::string kMegabyteMessage(1 << 20, 'A');
+const std::string kMegabyteShown = std::string(119, 'A') + "…";
 
 class SignInFailureTest : public SignInTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -194,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"refused", Reply::json(R"({"code":"401","message":"用户名或密码错误"})"),
                                   "用户名或密码错误"},
                       FailureCase{"refusedWithoutMessage", Reply::json(R"({"code":"500"})"), "登录失败"},
+                      FailureCase{"megabyteMessage",
+                                  Reply::json(R"({"code":"500","message":")" + kMegabyteMessage + R"("})"),
+                                  kMegabyteShown},
                       FailureCase{"noReply", Reply::closed(), "登录失败"},
                       FailureCase{"notJson", Reply::raw("<html>502</html>", "text/html"), "登录失败"},
                       FailureCase{"successWithoutUser",
