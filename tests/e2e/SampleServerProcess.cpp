@@ -1,9 +1,16 @@
 #include "tests/e2e/SampleServerProcess.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QUrlQuery>
 
+#include "platform/core/Json.h"
 #include "tests/e2e/E2ePaths.h"
 
 namespace e2e {
@@ -88,6 +95,25 @@ void SampleServerProcess::stop() {
 
 SampleServerProcess::~SampleServerProcess() {
     stop();
+}
+
+core::Value SampleServerProcess::call(const std::string& acttype,
+                                      const std::vector<std::pair<std::string, std::string>>& fields) const {
+    QUrlQuery form;
+    for (const auto& [key, value] : fields)
+        form.addQueryItem(QString::fromStdString(key), QString::fromStdString(value));
+    form.addQueryItem("acttype", QString::fromStdString(acttype));
+    QNetworkRequest request(QUrl(QString("http://127.0.0.1:%1/talvo/api/v2.zel").arg(port_)));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    QNetworkAccessManager manager;
+    QNetworkReply* reply = manager.post(request, form.toString(QUrl::FullyEncoded).toUtf8());
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kStartMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const QByteArray body = reply->isFinished() ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    return core::json::parse(body.toStdString());
 }
 
 }  // namespace e2e

@@ -3,8 +3,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+
 #include <string>
+#include <utility>
 #include <vector>
+#include "platform/core/Value.h"
 
 namespace e2e {
 
@@ -25,6 +28,10 @@ class SampleServerProcess {
     int port() const { return port_; }
     // Its stderr so far: one line per request (operation and form keys, never the values).
     std::string log() const;
+    // Posts an operation to the server as another client would (a teacher deciding, say) and
+    // answers the parsed reply; null when there was none.
+    core::Value call(const std::string& acttype,
+                     const std::vector<std::pair<std::string, std::string>>& fields) const;
 
     static std::string program();
     static std::string sampleData();

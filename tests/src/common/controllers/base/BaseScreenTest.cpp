@@ -76,6 +76,17 @@ TEST_F(BaseScreenTest, TheTitleGoesToTheCustomLabelOnly) {
     EXPECT_EQ(screen->title(), "");
 }
 
+TEST_F(BaseScreenTest, ALongTitleSetWhileShownStaysCentredInTheBar) {
+    screen->setTitle("选择申请类型");
+    window->layoutIfNeeded();
+    ui::View* title = screen->navigationItem().titleView().get();
+    ASSERT_NE(title, nullptr);
+    const ui::Rect frame = title->convertRect(title->bounds(), nullptr);
+    EXPECT_GT(frame.width(), 100) << "widened to fit";
+    EXPECT_NEAR(frame.midX(), window->bounds().width() / 2, 1);
+    EXPECT_GT(frame.minY(), 0) << "in the bar, not on the status bar";
+}
+
 TEST_F(BaseScreenTest, CheckLoginPresentsTheSignInScreenWithThisScreenAsDelegate) {
     EXPECT_FALSE(screen->checkLogin());
     finishAnimations();

@@ -8,6 +8,7 @@
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "src/common/controllers/ScreenProperties.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/webViewController.h"
 #include "src/common/help/CreationUIItemHelper.h"
@@ -44,8 +45,10 @@ std::string fileNameOf(const std::string& path) {
 }  // namespace
 
 void fileManagerMainViewController::registerScreen() {
-    ScreenRegistry::registerScreen("fileManagerMainViewController", [](const core::Value&) {
-        return ui::ViewController::create<fileManagerMainViewController>();
+    ScreenRegistry::registerScreen("fileManagerMainViewController", [](const core::Value& properties) {
+        auto screen = ui::ViewController::create<fileManagerMainViewController>();
+        ScreenProperties::applyBasic(*screen, properties);
+        return screen;
     });
 }
 
