@@ -118,9 +118,9 @@ double classZoneTableViewCell::setData(const core::Value& record) {
     const std::string kind = "itemtypekongjian" + userInfoManager::shared().userid();
     redPoint->setHidden(itemHadSeeManager::shared().isItemHadSeen(core::Value(kind), record["id"]));
 
-    btnZan->setTitle("(" + record["assist"].description() + ")", ui::ControlStateNormal);
+    btnZan->setTitle("(" + record["assist"].toString() + ")", ui::ControlStateNormal);
     registerLogInCommonUI::setZanBtnImage(record, *btnZan);
-    _btnReplay->setTitle("(" + record["reply"].description() + ")", ui::ControlStateNormal);
+    _btnReplay->setTitle("(" + record["reply"].toString() + ")", ui::ControlStateNormal);
 
     const double height = placeButtons(d);
     if (_bIsHeader && !hasText && b) b(height);

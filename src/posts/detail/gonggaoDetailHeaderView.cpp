@@ -92,7 +92,7 @@ double gonggaoDetailHeaderView::setDate(const core::Value& record) {
     const double w = screenWidth();
     netData = record;
     _labelTitle->setText(record["title"].toString());
-    _lableTime->setText(record["datetime"].description() + "    来自：" + categoryText(record["type"]));
+    _lableTime->setText(record["datetime"].toString() + "    来自：" + categoryText(record["type"]));
 
     const bool hasBody = !isEmptyString(record["content"]);
     if (hasBody) {
@@ -124,10 +124,10 @@ double gonggaoDetailHeaderView::setDate(const core::Value& record) {
         _viewVedio->setHidden(true);
     }
 
-    btnZan->setTitle("(" + record["assist"].description() + ")", ui::ControlStateNormal);
+    btnZan->setTitle("(" + record["assist"].toString() + ")", ui::ControlStateNormal);
     registerLogInCommonUI::setZanBtnImage(record, *btnZan);
-    btnPinglun->setTitle("(" + record["reply"].description() + ")", ui::ControlStateNormal);
-    btnQiandao->setTitle("签到(" + record["sign"].description() + ")", ui::ControlStateNormal);
+    btnPinglun->setTitle("(" + record["reply"].toString() + ")", ui::ControlStateNormal);
+    btnQiandao->setTitle("签到(" + record["sign"].toString() + ")", ui::ControlStateNormal);
 
     if (!hasBody) restViewFrame();
     return V::bottom(*btnQiandao) + 10;

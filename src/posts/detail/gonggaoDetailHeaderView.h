@@ -15,7 +15,8 @@
 // A notice at the top of the detail screen: title, time and category, the video picture, the
 // pictures at their own shape, the HTML body and the like, reply and sign-in counts. Its height
 // is known once the body is laid out and the pictures have come, so it reports it through `h`,
-// possibly several times.
+// possibly several times. A value the record lacks shows empty (a notice opened from an advert
+// is shown before its record has come).
 class gonggaoDetailHeaderView : public ui::View {
   public:
     static constexpr double kPictureLayoutDelay = 1.0;

@@ -79,12 +79,12 @@ double huatiDetailHeaderView::setData(const core::Value& record) {
         g = V::bottom(*_viewVedio);
     }
 
-    _labelReplay->setText(record["reply"].description() + "条回复");
+    _labelReplay->setText(record["reply"].toString() + "条回复");
     _labelReplay->setFrame(ui::Rect(20, g + 10, w - 40, 20));
 
     V::setLeft(*btnZan, w - V::width(*btnZan) - 110);
     V::setTop(*btnZan, V::top(*_labelReplay));
-    btnZan->setTitle("(" + record["assist"].description() + ")", ui::ControlStateNormal);
+    btnZan->setTitle("(" + record["assist"].toString() + ")", ui::ControlStateNormal);
     registerLogInCommonUI::setZanBtnImage(_dicData, *btnZan);
 
     if (fromwhere.empty()) {

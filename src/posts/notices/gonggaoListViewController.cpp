@@ -151,7 +151,7 @@ ui::TableViewCellPtr gonggaoListViewController::cellForRow(ui::TableView& table,
     static_cast<ui::Label*>(content->viewWithTag(kTitleTag))->setText(row["title"].toString());
     static_cast<ui::Label*>(content->viewWithTag(kAuthorTag))->setText(row["username"].toString());
     static_cast<ui::Label*>(content->viewWithTag(kRepliesTag))
-        ->setText(row["reply"].description() + "回复  " + row["datetime"].description());
+        ->setText(row["reply"].toString() + "回复  " + row["datetime"].toString());
     const std::string kind = "itemtypegonggao" + userInfoManager::shared().userid();
     const bool seen = itemHadSeeManager::shared().isItemHadSeen(core::Value(kind), row["id"]);
     content->viewWithTag(kRedPointTag)->setHidden(seen || !showHeader);

@@ -103,7 +103,7 @@ ui::TableViewCellPtr gonggaoMainListViewController::cellForRow(ui::TableView& ta
     UIImageViewRemote::setImageWithString(*icon, category["imagepath"]);
     static_cast<ui::Label*>(content->viewWithTag(kTitleTag))->setText(category["title"].toString());
     static_cast<ui::Label*>(content->viewWithTag(kTextTag))
-        ->setText("公告：" + category["notice"].description() + "\n" + category["content"].description());
+        ->setText("公告：" + category["notice"].toString() + "\n" + category["content"].toString());
     auto* badge = static_cast<ui::Label*>(icon->viewWithTag(kBadgeTag));
     const std::string count = badgeText(category["noread"]);
     badge->setText(count);
