@@ -372,6 +372,25 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Closed", testsupport::Reply::closed(), "获取公告详情失败"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(NoticeDetailTest, AnAdvertOpensTheNoticeByClassNameAndShowsItOnceItComes) {
+    server.answer("getnoticecontinfo", testsupport::Reply::delayed(300, okWith("notice", notice())));
+    answerReplies({postsamples::replyPage(1, 1)});
+    opener->publicAdScrollView(nullptr, core::Value::dictionary({{"type", "1"}, {"id", "5301"}}));
+    finishAnimations();
+    auto* detail = dynamic_cast<gonggaoDetailViewController*>(nav->topViewController());
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ID, "5301");
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    ASSERT_TRUE(detail->noticeHeader());
+    // Before the notice has come its header shows empty fields, not placeholders.
+    EXPECT_EQ(detail->noticeHeader()->timeLabel().text(), "    来自：班级公告");
+    EXPECT_EQ(detail->noticeHeader()->likeButton().title(), "()");
+    EXPECT_FALSE(detail->secondButton().isHidden()) << "no category: the sign-in shows";
+    EXPECT_EQ(detail->navigationItem().rightBarButtonItem(), nullptr);
+    ASSERT_TRUE(settleRequests("getnoticecontinfo", 1));
+    EXPECT_EQ(detail->noticeHeader()->titleLabel().text(), "家长开放日邀请");
+}
+
 TEST_F(NoticeDetailTest, AnEmptyIdSendsNothing) {
     auto detail = ui::ViewController::create<gonggaoDetailViewController>();
     nav->pushViewController(detail, true);
