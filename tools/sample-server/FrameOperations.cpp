@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "tools/sample-server/ClassMembership.h"
 #include "tools/sample-server/Reply.h"
 
 namespace sample {
@@ -18,7 +19,7 @@ core::Value homeUnread(OperationContext& context) {
     reply.set("noticecount", "0");
     reply.set("spacecount", "0");
     // Counts belong to members of the class; anyone else has nothing unread there.
-    if (user["classid"].str() == classId && user["joinclass"].str() == "1") {
+    if (belongsTo(user, classId)) {
         for (const auto& [key, count] : schoolClass["homenoread"].members()) reply.set(key, count.toString());
     }
     return reply;

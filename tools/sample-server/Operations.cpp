@@ -1,7 +1,9 @@
 #include "tools/sample-server/Operations.h"
 
 #include "tools/sample-server/AccountOperations.h"
+#include "tools/sample-server/AlbumOperations.h"
 #include "tools/sample-server/ApprovalOperations.h"
+#include "tools/sample-server/ClassOperations.h"
 #include "tools/sample-server/FileOperations.h"
 #include "tools/sample-server/FrameOperations.h"
 #include "tools/sample-server/PostOperations.h"
@@ -15,6 +17,8 @@ OperationTable allOperations() {
     addPostOperations(table);
     addApprovalOperations(table);
     addFileOperations(table);
+    addClassOperations(table);
+    addAlbumOperations(table);
     return table;
 }
 

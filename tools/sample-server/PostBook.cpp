@@ -73,6 +73,28 @@ bool PostBook::load(const std::filesystem::path& folder, std::string_view baseUr
     return true;
 }
 
+bool PostBook::addSpacePosts(const core::Value& posts, std::string* error) {
+    for (const auto& item : posts.items()) {
+        noteId(item["id"]);
+        for (const core::Value replies = item["replies"]; const auto& reply : replies.items())
+            noteId(reply["id"]);
+    }
+    return spaces.load(
+        posts, [this] { return newId(); }, error);
+}
+
+bool PostBook::isVisibleIn(const core::Value& notice, std::string_view classId) {
+    const std::string classes = notice["classid"].toString();
+    if (classes.empty()) return true;
+    std::size_t start = 0;
+    while (start <= classes.size()) {
+        const std::size_t end = std::min(classes.find(',', start), classes.size());
+        if (!classId.empty() && classes.compare(start, end - start, classId) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 void PostBook::noteId(const core::Value& id) {
     const std::string text = id.toString();
     if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))

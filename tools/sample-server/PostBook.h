@@ -25,12 +25,18 @@ struct PostBook {
     PostBoard topics;
 
     bool load(const std::filesystem::path& folder, std::string_view baseUrl, std::string* error);
+    // More class-space posts (with their "replies"), after those of classspace.json.
+    bool addSpacePosts(const core::Value& posts, std::string* error);
 
     // Ids for everything created here (items and replies alike), above every id of the data.
     std::string newId();
 
     void markRead(std::string_view noticeId, std::string_view userId);
     bool hasRead(std::string_view noticeId, std::string_view userId) const;
+
+    // Whether the class sees the notice: its "classid" names the class among others ("101,102"),
+    // or is empty (every class).
+    static bool isVisibleIn(const core::Value& notice, std::string_view classId);
 
     // The category of that "id" (null when none).
     core::Value findCategory(std::string_view categoryId) const;

@@ -3,11 +3,23 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/sample-server/ClassMembership.h"
 #include "tools/sample-server/ClockText.h"
+#include "tools/sample-server/ContentText.h"
 #include "tools/sample-server/PageWindow.h"
 #include "tools/sample-server/Reply.h"
 
 namespace sample {
+
+ItemCounts countsOf(const OperationContext& context, const PostBoard& board, const core::Value& record,
+                    std::string_view likeKind) {
+    const std::string id = record["id"].toString();
+    const auto& likes = context.state.likes;
+    return {std::to_string(board.replies(id).size()),
+            std::to_string(record["assist"].toInt(0) + static_cast<long long>(likes.count(likeKind, id))),
+            likes.likes(likeKind, id, context.form.get("userid")) ? "1" : "0"};
+}
+
 namespace {
 
 // What differs between notices, class-space posts and topics.
@@ -24,6 +36,17 @@ struct PostKind {
 constexpr PostKind kNotice{&PostBook::notices, "contid", "notice", "assistnotice", "2", "3", "公告不存在"};
 constexpr PostKind kSpace{&PostBook::spaces, "spaceid", "space", "assistclassspace", "4", "5", "动态不存在"};
 constexpr PostKind kTopic{&PostBook::topics, "topicid", "topic", "assisttopic", "6", "7", "话题不存在"};
+// The class home feed opens every row as a notice, its class-space posts too: a notice id that
+// names such a post finds the post, shown and answered as a notice.
+constexpr PostKind kSpaceAsNotice{&PostBook::spaces, "contid", "notice", "assistnotice", "4", "5",
+                                  "公告不存在"};
+
+const PostKind& kindOf(OperationContext& context, const PostKind& asked, const std::string& id) {
+    if (&asked == &kNotice && context.state.posts.notices.find(id).isNull() &&
+        !context.state.posts.spaces.find(id).isNull())
+        return kSpaceAsNotice;
+    return asked;
+}
 
 PostBoard& boardOf(OperationContext& context, const PostKind& kind) {
     return context.state.posts.*kind.board;
@@ -66,12 +89,10 @@ core::Value withUploads(const core::Value& record, const char* uploadKind, const
 // whether this user likes it.
 core::Value presentItem(const PostKind& kind, const core::Value& record, OperationContext& context) {
     core::Value item = withUploads(record, kind.itemUpload, context);
-    const std::string id = record["id"].toString();
-    const auto& likes = context.state.likes;
-    item.set("reply", std::to_string(boardOf(context, kind).replies(id).size()));
-    item.set("assist", std::to_string(record["assist"].toInt(0) +
-                                      static_cast<long long>(likes.count(kind.likeKind, id))));
-    item.set("status", likes.likes(kind.likeKind, id, context.form.get("userid")) ? "1" : "0");
+    const ItemCounts counts = countsOf(context, boardOf(context, kind), record, kind.likeKind);
+    item.set("reply", counts.reply);
+    item.set("assist", counts.assist);
+    item.set("status", counts.status);
     return item;
 }
 
@@ -84,16 +105,18 @@ core::Value page(const std::vector<core::Value>& rows, const OperationContext& c
 
 // Reading ----------------------------------------------------------------------------------
 
-core::Value itemInfo(OperationContext& context, const PostKind& kind) {
-    const std::string id = context.form.get(kind.itemKey);
+core::Value itemInfo(OperationContext& context, const PostKind& asked) {
+    const std::string id = context.form.get(asked.itemKey);
     if (id.empty()) return failure(code::kBadRequest, "缺少内容编号");
+    const PostKind& kind = kindOf(context, asked, id);
     const core::Value record = boardOf(context, kind).find(id);
     if (record.isNull()) return failure(code::kUnknown, kind.missing);
     core::Value item = presentItem(kind, record, context);
-    if (&kind == &kNotice) {
+    if (&asked == &kNotice) {
         const core::Value category = context.state.posts.findCategory(record["noticeid"].toString());
         item.set("type", category["type"].toString("3"));
         if (!item["sign"].isString()) item.set("sign", "0");
+        if (!item["title"].isString()) item.set("title", titleOf(record["content"].str()));
         context.state.posts.markRead(id, context.form.get("userid"));
     }
     core::Value reply = success("查询成功");
@@ -101,9 +124,10 @@ core::Value itemInfo(OperationContext& context, const PostKind& kind) {
     return reply;
 }
 
-core::Value replyList(OperationContext& context, const PostKind& kind) {
-    const std::string id = context.form.get(kind.itemKey);
+core::Value replyList(OperationContext& context, const PostKind& asked) {
+    const std::string id = context.form.get(asked.itemKey);
     if (id.empty()) return failure(code::kBadRequest, "缺少内容编号");
+    const PostKind& kind = kindOf(context, asked, id);
     PostBoard& board = boardOf(context, kind);
     if (board.find(id).isNull()) return failure(code::kUnknown, kind.missing);
     std::vector<core::Value> rows;
@@ -116,18 +140,6 @@ core::Value replyList(OperationContext& context, const PostKind& kind) {
 
 // Notice categories and lists ----------------------------------------------------------------
 
-bool isVisibleIn(const core::Value& notice, const std::string& classId) {
-    const std::string classes = notice["classid"].toString();
-    if (classes.empty()) return true;
-    std::size_t start = 0;
-    while (start <= classes.size()) {
-        const std::size_t end = std::min(classes.find(',', start), classes.size());
-        if (!classId.empty() && classes.compare(start, end - start, classId) == 0) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string requestedClass(const OperationContext& context) {
     const std::string classId = context.form.get("classid");
     return classId == "0" ? std::string() : classId;
@@ -138,7 +150,7 @@ std::vector<core::Value> noticesOf(const OperationContext& context, const std::s
     std::vector<core::Value> found;
     const std::string classId = requestedClass(context);
     for (const auto& notice : context.state.posts.notices.items()) {
-        if (notice["noticeid"].toString() == categoryId && isVisibleIn(notice, classId))
+        if (notice["noticeid"].toString() == categoryId && PostBook::isVisibleIn(notice, classId))
             found.push_back(notice);
     }
     std::stable_sort(found.begin(), found.end(), [](const core::Value& a, const core::Value& b) {
@@ -234,10 +246,11 @@ core::Value created(const std::string& id) {
     return success("发表成功", core::Value::dictionary({{"id", id}}));
 }
 
-core::Value replyTo(OperationContext& context, const PostKind& kind) {
+core::Value replyTo(OperationContext& context, const PostKind& asked) {
     const core::Value user = context.user();
     if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
-    const std::string id = context.form.get(kind.itemKey);
+    const std::string id = context.form.get(asked.itemKey);
+    const PostKind& kind = kindOf(context, asked, id);
     const std::string content = context.form.get("content");
     if (content.empty()) return failure(code::kBadRequest, "请填写回复的内容");
     PostBoard& board = boardOf(context, kind);
@@ -292,8 +305,7 @@ core::Value addSpace(OperationContext& context) {
     const core::Value user = context.user();
     if (user.isNull()) return failure(code::kUnauthorized, "请先登录");
     const std::string classId = context.form.get("classid");
-    if (classId.empty() || user["classid"].toString() != classId || user["joinclass"].toString() != "1")
-        return failure(code::kForbidden, "只能在自己的班级发动态");
+    if (!belongsTo(user, classId)) return failure(code::kForbidden, "只能在自己的班级发动态");
     const std::string content = context.form.get("content");
     if (content.empty()) return failure(code::kBadRequest, "请填写动态内容");
     core::Value post = written(context, user, content);

@@ -67,6 +67,8 @@ bool SampleServer::loadData(const std::filesystem::path& folder, std::string* er
     SampleState loaded;
     if (!loaded.load(folder, baseUrl(), error)) return false;
     loaded.onNewUser = std::move(state_.onNewUser);
+    // How the head teachers answer is set before the data comes.
+    loaded.joins = std::move(state_.joins);
     state_ = std::move(loaded);
     return true;
 }
@@ -132,6 +134,7 @@ void SampleServer::answerApi(const httplib::Request& request, httplib::Response&
     } else {
         OperationContext context{incoming.form, incoming.parts, state_, baseUrlFor(request)};
         std::lock_guard lock(stateMutex_);
+        state_.acceptDueJoins();
         reply = operations_.dispatch(incoming.form.get("acttype"), context);
     }
     std::vector<std::string> keys = incoming.form.keys();

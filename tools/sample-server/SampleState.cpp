@@ -46,6 +46,22 @@ bool loadSharedFiles(const std::filesystem::path& folder, std::string_view baseU
     return true;
 }
 
+// An optional JSON object of the data folder handed to `take`; a fault names the file.
+template <typename Take>
+bool loadOptional(const std::filesystem::path& file, std::string_view baseUrl, std::string* error,
+                  Take take) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    const core::Value data = readDataFile(file, baseUrl, error);
+    if (data.isNull()) return false;
+    if (!data.isDictionary() || !take(data, error)) {
+        if (!data.isDictionary()) *error = "not a JSON object";
+        *error = file.string() + ": " + *error;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SampleState::load(const std::filesystem::path& folder, std::string_view baseUrl, std::string* error) {
@@ -70,7 +86,15 @@ bool SampleState::load(const std::filesystem::path& folder, std::string_view bas
     return pages.load(folder / "html", error) && loadUploads(folder / "upload", uploads, error) &&
            posts.load(folder, baseUrl, error) &&
            loadApprovals(folder / "approvals.json", baseUrl, approvals, error) &&
-           loadSharedFiles(folder, baseUrl, sharedFiles, error);
+           loadSharedFiles(folder, baseUrl, sharedFiles, error) &&
+           loadOptional(folder / "classhome.json", baseUrl, error,
+                        [this](const core::Value& data, std::string* why) {
+                            const core::Value older =
+                                data.contains("posts") ? data["posts"] : core::Value::array();
+                            return classHome.load(data, why) && posts.addSpacePosts(older, why);
+                        }) &&
+           loadOptional(folder / "albums.json", baseUrl, error,
+                        [this](const core::Value& data, std::string* why) { return albums.load(data, why); });
 }
 
 core::Value SampleState::findClass(std::string_view classId) const {
@@ -79,6 +103,16 @@ core::Value SampleState::findClass(std::string_view classId) const {
         if (item["id"].str() == classId) return item;
     }
     return {};
+}
+
+void SampleState::acceptDueJoins() {
+    for (const auto& application : joins.takeAccepted()) {
+        core::Value user = users.findById(application.userId);
+        if (user.isNull()) continue;
+        user.set("joinclass", "1");
+        user.set("classid", application.classId);
+        classHome.addMember(application.classId, application.userId, application.name);
+    }
 }
 
 }  // namespace sample

@@ -6,8 +6,11 @@
 #include <string_view>
 
 #include "platform/core/Value.h"
+#include "tools/sample-server/AlbumBook.h"
 #include "tools/sample-server/ApprovalBook.h"
 #include "tools/sample-server/CaptchaBook.h"
+#include "tools/sample-server/ClassHomeBook.h"
+#include "tools/sample-server/JoinBook.h"
 #include "tools/sample-server/LikeBook.h"
 #include "tools/sample-server/PostBook.h"
 #include "tools/sample-server/SharedFileShelf.h"
@@ -26,6 +29,8 @@ namespace sample {
 //   notices.json, classspace.json, topics.json   the posts (see PostBook)
 //   approvals.json  application types, approvers and applications (optional)
 //   files.json    the file manager's shared files, in files/ (optional)
+//   classhome.json  adverts, class members, sign-ins and older class-space posts (optional)
+//   albums.json   the class and time albums with their photos (optional)
 struct SampleState {
     UserDirectory users;
     core::Value classes = core::Value::array();
@@ -37,6 +42,9 @@ struct SampleState {
     PostBook posts;
     ApprovalBook approvals;
     SharedFileShelf sharedFiles;
+    ClassHomeBook classHome;
+    JoinBook joins;
+    AlbumBook albums;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
 
@@ -46,6 +54,11 @@ struct SampleState {
 
     // Null when no class has that "id".
     core::Value findClass(std::string_view classId) const;
+
+    // The head teachers' answers that are due: each accepted user joins the class (the record
+    // says "joinclass" "1" with the class's id, which the app sees at its next sign-in). Run
+    // before every operation.
+    void acceptDueJoins();
 };
 
 }  // namespace sample

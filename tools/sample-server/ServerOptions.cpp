@@ -12,7 +12,8 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             options.listUsers = true;
             continue;
         }
-        if (arg != "--port" && arg != "--data" && arg != "--host" && arg != "--on-new-user") {
+        if (arg != "--port" && arg != "--data" && arg != "--host" && arg != "--on-new-user" &&
+            arg != "--accept-joins-after") {
             *error = "unknown option " + arg;
             return std::nullopt;
         }
@@ -31,6 +32,18 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             options.port = port;
         } else if (arg == "--data") {
             options.dataFolder = value;
+        } else if (arg == "--accept-joins-after") {
+            if (value == "never") {
+                options.acceptJoinsAfter.reset();
+                continue;
+            }
+            long seconds = -1;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+            if (ec != std::errc() || end != value.data() + value.size() || seconds < 0) {
+                *error = "--accept-joins-after takes a number of seconds or \"never\", not \"" + value + "\"";
+                return std::nullopt;
+            }
+            options.acceptJoinsAfter = std::chrono::seconds(seconds);
         } else if (arg == "--on-new-user") {
             options.newUserProgram = value;
         } else {
@@ -42,10 +55,12 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
 
 std::string ServerOptions::usage() {
     return "usage: sample-server [--port N] [--data DIR] [--host 127.0.0.1] [--on-new-user PROGRAM] "
-           "[--list-users]\n"
+           "[--list-users] [--accept-joins-after SECONDS|never]\n"
            "  --port 0 picks a free port; the first line on stdout names the address.\n"
            "  --on-new-user runs PROGRAM with the id of each account that registers.\n"
-           "  --list-users prints the user ids of the data and exits.\n";
+           "  --list-users prints the user ids of the data and exits.\n"
+           "  --accept-joins-after: the head teacher accepts an application to join a class that\n"
+           "    many seconds after it came (30 unless given; 0 at once; never: not at all).\n";
 }
 
 std::string ServerOptions::defaultDataFolder() {

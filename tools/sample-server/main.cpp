@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     sample::SampleServer server;
+    server.withState(
+        [&](sample::SampleState& state) { state.joins.setAcceptDelay(options->acceptJoinsAfter); });
     if (!options->newUserProgram.empty()) {
         // Started and forgotten: the kernel reaps them, and a slow one holds up no request.
         std::signal(SIGCHLD, SIG_IGN);

@@ -22,12 +22,6 @@ const char kMovieBytes[] =
 const std::string kMovie(kMovieBytes, sizeof kMovieBytes - 1);
 const std::string kJpeg = "\xFF\xD8\xFF\xE0 fake photo";
 
-std::vector<std::string> texts(const core::Value& rows, const char* key) {
-    std::vector<std::string> found;
-    for (const auto& row : rows.items()) found.push_back(row[key].toString());
-    return found;
-}
-
 core::Value categoryRow(RunningSampleServer& server, const char* userid, const char* classid,
                         const char* id) {
     const core::Value rows =

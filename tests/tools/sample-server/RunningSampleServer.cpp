@@ -78,4 +78,10 @@ RunningSampleServer::Page RunningSampleServer::get(const std::string& path) {
     return {result->status, result->get_header_value("Content-Type"), result->body};
 }
 
+std::vector<std::string> texts(const core::Value& rows, const char* key) {
+    std::vector<std::string> found;
+    for (const auto& row : rows.items()) found.push_back(row[key].toString());
+    return found;
+}
+
 }  // namespace sampletest

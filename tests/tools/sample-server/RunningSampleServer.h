@@ -42,6 +42,9 @@ class RunningSampleServer {
     std::thread thread_;
 };
 
+// The member `key` of each row, as text.
+std::vector<std::string> texts(const core::Value& rows, const char* key);
+
 // A user of the sample data, as documented in the server's README.
 inline constexpr const char* kJoinedParent = "13800000001";
 inline constexpr const char* kJoinedParentPassword = "parent01";

@@ -18,6 +18,16 @@ TEST(ServerOptions, ReadsPortDataAndHost) {
     EXPECT_TRUE(defaults->dataFolder.empty());
 }
 
+TEST(ServerOptions, TheHeadTeacherAnswersAfterTheGivenTimeOrNever) {
+    std::string error;
+    EXPECT_EQ(ServerOptions::parse({}, &error)->acceptJoinsAfter, std::chrono::seconds(30));
+    EXPECT_EQ(ServerOptions::parse({"--accept-joins-after", "0"}, &error)->acceptJoinsAfter,
+              std::chrono::seconds(0));
+    EXPECT_EQ(ServerOptions::parse({"--accept-joins-after", "90"}, &error)->acceptJoinsAfter,
+              std::chrono::seconds(90));
+    EXPECT_FALSE(ServerOptions::parse({"--accept-joins-after", "never"}, &error)->acceptJoinsAfter);
+}
+
 class BadOptions : public testing::TestWithParam<std::vector<std::string>> {};
 
 TEST_P(BadOptions, AreRefusedWithAReason) {
@@ -30,7 +40,9 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, BadOptions,
     testing::Values(std::vector<std::string>{"--port"}, std::vector<std::string>{"--port", "x"},
                     std::vector<std::string>{"--port", "65536"}, std::vector<std::string>{"--port", "-1"},
-                    std::vector<std::string>{"--port", "80x"}, std::vector<std::string>{"--verbose"}));
+                    std::vector<std::string>{"--port", "80x"}, std::vector<std::string>{"--verbose"},
+                    std::vector<std::string>{"--accept-joins-after", "-5"},
+                    std::vector<std::string>{"--accept-joins-after", "soon"}));
 
 }  // namespace
 }  // namespace sample
