@@ -83,7 +83,7 @@ bool XmppChatService::hasWorkInFlight() const {
 void XmppChatService::connectAs(const std::string& account, const std::string& password) {
     retireClient();
     XmppClient::Handlers handlers;
-    handlers.ready = [this](const std::string&) { onReady(); };
+    handlers.ready = [this](const std::string&, bool) { onReady(); };
     handlers.closed = [this](const ChatError& error, bool wasReady) { onClosed(error, wasReady); };
     handlers.stanza = [this](const XmlElement& stanza) { return onStanza(stanza); };
     client_ = std::make_unique<XmppClient>(serverConfig(), std::move(handlers));

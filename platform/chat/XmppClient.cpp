@@ -87,9 +87,11 @@ bool XmppClient::isLoopbackHost() const {
     return !address.isNull() && address.isLoopback();
 }
 
-void XmppClient::start(const std::string& account, const std::string& password) {
+void XmppClient::start(const std::string& account, const std::string& password,
+                       std::shared_ptr<StreamManagement> session) {
     account_ = account;
     password_ = password;
+    session_ = session ? std::move(session) : std::make_shared<StreamManagement>();
     phase_ = Phase::Negotiating;
     if (config_.tls == ChatServerConfig::Tls::Disabled && !isLoopbackHost()) {
         // Deliver from the event loop like every other outcome.
@@ -162,6 +164,10 @@ void XmppClient::write(const QByteArray& bytes) {
 void XmppClient::send(const XmlElement& stanza) {
     if (phase_ == Phase::Closed || phase_ == Phase::Idle) return;
     write(QByteArray::fromStdString(stanza.toXml(kClientNs)));
+    if (phase_ != Phase::Ready) return;
+    session_->sent(stanza);
+    // A message is worth knowing about at once: ask the server to count.
+    if (session_->isEnabled() && stanza.name() == "message") write("<r xmlns='urn:xmpp:sm:3'/>");
 }
 
 void XmppClient::sendIq(XmlElement iq, IqCallback done) {
@@ -304,6 +310,8 @@ void XmppClient::handleNegotiation(const XmlElement& element) {
         openStream();
     } else if (element.is("failure", kSaslNs)) {
         finish(saslFailure(element));
+    } else if (element.xmlns() == StreamManagement::kNs) {
+        handleStreamManagement(element);
     } else if (element.name() == "iq") {
         handleReply(element);
     }
@@ -330,6 +338,15 @@ void XmppClient::handleFeatures(const XmlElement& features) {
         authenticate(features.child("mechanisms", kSaslNs));
         return;
     }
+    smOffered_ = features.child("sm", StreamManagement::kNs) != nullptr;
+    if (smOffered_ && session_->canResume()) {
+        // The earlier session may still be there, with what it kept for us.
+        XmlElement resume("resume", StreamManagement::kNs);
+        resume.setAttribute("h", std::to_string(session_->inbound())).setAttribute("previd", session_->id());
+        send(resume);
+        return;
+    }
+    session_->reset();
     auto* session = features.child("session", kSessionNs);
     bool sessionRequired = session && !session->child("optional");
     if (!features.child("bind", kBindNs)) {
@@ -383,29 +400,78 @@ void XmppClient::bind(bool sessionRequired) {
                auto* bound = reply.child("bind", kBindNs);
                jid_ = bound ? bound->childText("jid", kBindNs) : std::string();
                if (jid_.empty()) jid_ = bareJid() + "/" + config_.resource;
-               auto becomeReady = [this] {
-                   connectTimer_->stop();
-                   if (config_.keepAliveInterval.count() > 0)
-                       keepAliveTimer_->start(config_.keepAliveInterval);
-                   phase_ = Phase::Ready;
-                   if (handlers_.ready) handlers_.ready(jid_);
-               };
                if (!sessionRequired) {
-                   becomeReady();
+                   becomeReady(false);
                    return;
                }
                XmlElement session("iq", kClientNs);
                session.setAttribute("type", "set").addChild(XmlElement("session", kSessionNs));
-               sendIq(std::move(session),
-                      [this, becomeReady](const XmlElement&, const std::optional<ChatError>& error) {
-                          if (error) {
-                              finish({ChatError::ServerRefused,
-                                      "The chat server refused the session: " + error->description});
-                              return;
-                          }
-                          becomeReady();
-                      });
+               sendIq(std::move(session), [this](const XmlElement&, const std::optional<ChatError>& error) {
+                   if (error) {
+                       finish({ChatError::ServerRefused,
+                               "The chat server refused the session: " + error->description});
+                       return;
+                   }
+                   becomeReady(false);
+               });
            });
+}
+
+void XmppClient::becomeReady(bool resumed) {
+    connectTimer_->stop();
+    if (config_.keepAliveInterval.count() > 0) keepAliveTimer_->start(config_.keepAliveInterval);
+    phase_ = Phase::Ready;
+    if (!resumed) {
+        session_->setJid(jid_);
+        if (smOffered_) enableStreamManagement();
+    }
+    if (handlers_.ready) handlers_.ready(jid_, resumed);
+}
+
+void XmppClient::enableStreamManagement() {
+    // Our count starts with this request; the server's with its answer.
+    session_->started();
+    write("<enable xmlns='urn:xmpp:sm:3' resume='true'/>");
+}
+
+bool XmppClient::handleStreamManagement(const XmlElement& element) {
+    if (element.xmlns() != StreamManagement::kNs) return false;
+    const auto& name = element.name();
+    if (name == "r") {
+        write(QByteArray("<a xmlns='urn:xmpp:sm:3' h='") + QByteArray::number(session_->inbound()) + "'/>");
+    } else if (name == "a" || name == "resumed") {
+        bool ok = false;
+        auto h = QByteArray::fromStdString(element.attribute("h")).toUInt(&ok);
+        std::vector<XmlElement> acknowledged;
+        if (!ok || !session_->acknowledge(h, &acknowledged)) {
+            finish({ChatError::ProtocolError, "The chat server acknowledged stanzas it was never sent."});
+            return true;
+        }
+        for (const auto& stanza : acknowledged) {
+            if (handlers_.acknowledged) handlers_.acknowledged(stanza);
+            if (phase_ == Phase::Closed) return true;
+        }
+        if (name == "resumed") {
+            // What the server had not taken goes again, in order.
+            for (const auto& stanza : session_->unacknowledged())
+                write(QByteArray::fromStdString(stanza.toXml(kClientNs)));
+            if (!session_->unacknowledged().empty()) write("<r xmlns='urn:xmpp:sm:3'/>");
+            jid_ = session_->jid();
+            becomeReady(true);
+        }
+    } else if (name == "enabled") {
+        session_->enabled(element.attribute("id"),
+                          element.attribute("resume") == "true" || element.attribute("resume") == "1");
+    } else if (name == "failed") {
+        if (phase_ == Phase::Ready) {
+            session_->reset();  // no stream management for this connection
+        } else {
+            // The session is gone: start a new one.
+            session_->reset();
+            bind(false);
+        }
+    }
+    return true;
 }
 
 bool XmppClient::handleReply(const XmlElement& iq) {
@@ -445,6 +511,8 @@ void XmppClient::ping() {
 }
 
 void XmppClient::handleStanza(const XmlElement& stanza) {
+    if (handleStreamManagement(stanza)) return;
+    if (session_->isEnabled() && StreamManagement::isStanza(stanza)) session_->handled();
     if (stanza.name() == "iq" && handleReply(stanza)) return;
     if (stanza.name() == "iq" && stanza.attribute("type") == "get" && stanza.child("ping", kPingNs)) {
         XmlElement pong("iq", kClientNs);

@@ -9,6 +9,7 @@
 
 #include "platform/chat/ChatError.h"
 #include "platform/chat/ChatServerConfig.h"
+#include "platform/chat/StreamManagement.h"
 #include "platform/chat/XmlElement.h"
 #include "platform/chat/XmlStanzaReader.h"
 
@@ -21,16 +22,21 @@ namespace chat {
 class ScramClient;
 
 // One XMPP client connection on the Qt event loop: TCP, STARTTLS, SASL (SCRAM-SHA-256,
-// SCRAM-SHA-1, or PLAIN only over TLS or to a loopback host), resource binding, then stanzas
-// and requests until it closes. Handlers run on the main thread from socket events; a handler
-// may stop the client but must not destroy it (destroy it later, from the event loop).
+// SCRAM-SHA-1, or PLAIN only over TLS or to a loopback host), resource binding or the
+// resumption of an earlier session (stream management), then stanzas and requests until it
+// closes. With stream management every stanza sent is kept until the server acknowledges it.
+// Handlers run on the main thread from socket events; a handler may stop the client but must
+// not destroy it (destroy it later, from the event loop).
 class XmppClient {
   public:
     static constexpr const char* kClientNs = "jabber:client";
 
     struct Handlers {
-        // Logged in and bound; the full address of this connection.
-        std::function<void(const std::string& jid)> ready;
+        // Logged in and bound (resumed: the earlier session goes on, with what the server
+        // kept for it); the full address of this connection.
+        std::function<void(const std::string& jid, bool resumed)> ready;
+        // The server acknowledged a stanza we sent (stream management).
+        std::function<void(const XmlElement& stanza)> acknowledged;
         // The attempt failed (wasReady false) or the open session ended (wasReady true).
         // Not called after stop().
         std::function<void(const ChatError& error, bool wasReady)> closed;
@@ -45,7 +51,9 @@ class XmppClient {
     XmppClient(const XmppClient&) = delete;
     XmppClient& operator=(const XmppClient&) = delete;
 
-    void start(const std::string& account, const std::string& password);
+    // `session` holds stream management across connections: one that can be resumed is.
+    void start(const std::string& account, const std::string& password,
+               std::shared_ptr<StreamManagement> session = nullptr);
     // Ends the stream politely and closes; no handler is called any more. Requests still
     // waiting fail with 1013, unless their owner is going away (tellPending false).
     void stop(bool tellPending = true);
@@ -79,6 +87,9 @@ class XmppClient {
     void authenticate(const XmlElement* mechanisms);
     void bind(bool sessionRequired);
     void handleStanza(const XmlElement& stanza);
+    bool handleStreamManagement(const XmlElement& element);
+    void becomeReady(bool resumed);
+    void enableStreamManagement();
     void ping();
     bool handleReply(const XmlElement& iq);
     void openStream();
@@ -104,6 +115,8 @@ class XmppClient {
     std::unique_ptr<ScramClient> scram_;
     std::string jid_;
     std::map<std::string, Pending> pending_;
+    std::shared_ptr<StreamManagement> session_;
+    bool smOffered_ = false;
     unsigned long nextId_ = 0;
 };
 

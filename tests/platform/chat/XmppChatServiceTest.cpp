@@ -65,7 +65,7 @@ void editRoster(const ChatServerConfig& base, const std::string& owner, const st
     config.resource = "helper";
     bool ready = false, done = false;
     chat::XmppClient::Handlers handlers;
-    handlers.ready = [&](const std::string&) { ready = true; };
+    handlers.ready = [&](const std::string&, bool) { ready = true; };
     handlers.closed = [&](const ChatError& e, bool) { ADD_FAILURE() << "helper closed: " << e.description; };
     chat::XmppClient helper(config, handlers);
     helper.start(owner, PrivateProsody::kPassword);
