@@ -18,6 +18,7 @@ struct ChatServerConfig {
     int port = 5222;
     // Accounts are <account>@<domain>.
     std::string domain = "localhost";
+    // Connections are named <resource>-<installation>, so an account's devices coexist.
     std::string resource = "parents";
     // The one password every chat account of the app shares; used for the automatic login
     // at start-up, so it is never written to disk by the service.

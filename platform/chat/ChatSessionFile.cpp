@@ -7,27 +7,32 @@
 
 namespace chat {
 
-std::string ChatSessionFile::path() {
-    return core::AppHome::library() + "/Chat/session.json";
+std::string ChatSessionFile::defaultFolder() {
+    return core::AppHome::library() + "/Chat";
 }
 
-ChatSessionFile::Contents ChatSessionFile::read() {
-    auto bytes = core::files::readAll(path());
+std::string ChatSessionFile::path(const std::string& folder) {
+    return folder + "/session.json";
+}
+
+ChatSessionFile::Contents ChatSessionFile::read(const std::string& folder) {
+    auto bytes = core::files::readAll(path(folder));
     if (!bytes) return {};
     auto value = core::json::parse(*bytes);
     if (!value.isDictionary()) {
-        core::debugLog("chat: " + path() + " is unreadable, ignored");
+        core::debugLog("chat: " + path(folder) + " is unreadable, ignored");
         return {};
     }
-    return {value.get("account").toString(), value.get("autoLogin").toBool(false)};
+    return {value.get("account").toString(), value.get("autoLogin").toBool(false),
+            value.get("device").toString()};
 }
 
-bool ChatSessionFile::write(const Contents& contents) {
-    auto folder = core::AppHome::library() + "/Chat";
-    auto value = core::Value::dictionary({{"account", contents.account}, {"autoLogin", contents.autoLogin}});
+bool ChatSessionFile::write(const Contents& contents, const std::string& folder) {
+    auto value = core::Value::dictionary(
+        {{"account", contents.account}, {"autoLogin", contents.autoLogin}, {"device", contents.device}});
     bool ok = core::AppHome::ensureFolder(folder) &&
-              core::files::writeAtomically(path(), core::json::write(value), 0600);
-    if (!ok) core::debugLog("chat: cannot write " + path());
+              core::files::writeAtomically(path(folder), core::json::write(value), 0600);
+    if (!ok) core::debugLog("chat: cannot write " + path(folder));
     return ok;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/chat/AccountName.h"
+#include "platform/core/AppHome.h"
 #include "platform/core/Log.h"
 
 namespace chat {
@@ -44,9 +45,12 @@ void StoredChatService::tell(std::function<void(ChatObserver&)> what) {
 
 // --- The store ---
 
+std::string StoredChatService::storageFolder() const {
+    return storageFolder_.empty() ? core::AppHome::library() + "/Chat" : storageFolder_;
+}
+
 std::string StoredChatService::storePathFor(const std::string& account) const {
-    if (storageFolder_.empty()) return ChatStore::pathForAccount(account);
-    return storageFolder_ + "/" + AccountName::fileName(account) + ".sqlite";
+    return storageFolder() + "/" + AccountName::fileName(account) + ".sqlite";
 }
 
 void StoredChatService::useStore(const std::string& account, std::shared_ptr<ChatStore> store) {
@@ -344,6 +348,13 @@ void StoredChatService::uploadThenTransmit(Message message) {
 void StoredChatService::finishUpload(const std::string& messageId, const std::optional<ChatError>& error) {
     uploading_.erase(messageId);
     if (!error) return;
+    core::debugLog("chat: the upload of " + messageId + " failed: " + error->description);
+    if (error->code == ChatError::ServerNotReachable || error->code == ChatError::ServerTimeout ||
+        error->code == ChatError::SessionEnded) {
+        // The connection went, not the file: it goes again with the next connection.
+        if (store_) store_->setDeliveryState(messageId, DeliveryState::Pending);
+        return;
+    }
     store_->setInOutbox(messageId, false);
     setDeliveryState(messageId, DeliveryState::Failed, error);
 }

@@ -61,6 +61,7 @@ class StoredChatService : public ChatService {
     // Where this installation keeps its chat files (each account's store and attachments);
     // <AppHome library>/Chat unless set. Tests run two installations in one process.
     void setStorageFolder(std::string folder) { storageFolder_ = std::move(folder); }
+    std::string storageFolder() const;
     std::string storePathFor(const std::string& account) const;
 
     // A fresh message id.

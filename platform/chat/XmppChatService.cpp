@@ -7,7 +7,7 @@
 #include "platform/chat/AccountName.h"
 #include "platform/chat/ChatSessionFile.h"
 #include "platform/chat/ChatStoreSchema.h"
-#include "platform/chat/XmppClient.h"
+#include "platform/chat/XmppChatLink.h"
 #include "platform/chat/XmppPayloads.h"
 #include "platform/core/Log.h"
 
@@ -17,13 +17,13 @@ XmppChatService::XmppChatService() : context_(std::make_unique<QObject>()) {
     reconnectTimer_ = new QTimer(context_.get());
     reconnectTimer_->setSingleShot(true);
     QObject::connect(reconnectTimer_, &QTimer::timeout, context_.get(), [this] {
-        if (isLoggedIn() && !client_) connectAs(account_, password_);
+        if (isLoggedIn() && !link_) connectAs(account_, password_);
     });
 }
 
 XmppChatService::~XmppChatService() {
     // Nothing may call back into a service that is going away.
-    if (client_) client_->stop(false);
+    if (link_) link_->client.stop(false);
 }
 
 core::Value XmppChatService::loginInfo() const {
@@ -32,13 +32,20 @@ core::Value XmppChatService::loginInfo() const {
     return core::Value::dictionary(
         {{"username", account_},
          {"domain", server.domain},
-         {"resource", server.resource},
-         {"jid", client_ && client_->isReady() ? client_->jid() : account_ + "@" + server.domain}});
+         {"resource", device_.empty() ? server.resource : server.resource + "-" + device_},
+         {"jid", link_ && link_->client.isReady() ? link_->client.jid() : account_ + "@" + server.domain}});
 }
 
 void XmppChatService::didRegister() {
-    auto session = ChatSessionFile::read();
+    auto session = ChatSessionFile::read(storageFolder());
     autoLogin_ = session.autoLogin;
+    device_ = session.device;
+    if (device_.empty()) {
+        // The installation's own name among the account's devices, so they do not push each
+        // other off the server.
+        device_ = newMessageId().substr(0, 8);
+        ChatSessionFile::write({session.account, session.autoLogin, device_}, storageFolder());
+    }
     if (!autoLogin_ || session.account.empty() || isLoggedIn() || pendingLogin_) return;
     if (serverConfig().password.empty() || AccountName::check(session.account)) {
         core::debugLog("chat: no automatic login for " + session.account +
@@ -77,21 +84,35 @@ void XmppChatService::asyncLogin(const std::string& username, const std::string&
 }
 
 bool XmppChatService::hasWorkInFlight() const {
-    return pendingLogin_.has_value() || autoLoginUnderway_ || (client_ && client_->hasPendingRequests());
+    return pendingLogin_.has_value() || autoLoginUnderway_ || !catchingUp_.empty() || !joining_.empty() ||
+           transfersInFlight() || http_->inFlight() > 0 || (link_ && link_->client.hasPendingRequests());
 }
 
 void XmppChatService::connectAs(const std::string& account, const std::string& password) {
     retireClient();
     XmppClient::Handlers handlers;
-    handlers.ready = [this](const std::string&, bool) { onReady(); };
+    handlers.ready = [this](const std::string&, bool resumed) { onReady(resumed); };
     handlers.closed = [this](const ChatError& error, bool wasReady) { onClosed(error, wasReady); };
     handlers.stanza = [this](const XmlElement& stanza) { return onStanza(stanza); };
-    client_ = std::make_unique<XmppClient>(serverConfig(), std::move(handlers));
+    handlers.acknowledged = [this](const XmlElement& stanza) {
+        if (stanza.name() == "message") messageTaken(stanza.attribute("id"));
+    };
+    XmppRooms::Handlers rooms;
+    rooms.entered = [this](const std::string& group, const std::optional<ChatError>& error) {
+        roomEntered(group, error);
+    };
+    rooms.removed = [this](const std::string& group, const ChatError& reason) { roomLost(group, reason); };
+    // A session of another account is nothing to resume.
+    if (streamSession_->jid().rfind(account + "@", 0) != 0) streamSession_->reset();
+    auto config = serverConfig();
+    if (!device_.empty()) config.resource += "-" + device_;
+    link_ =
+        std::make_unique<Link>(config, std::move(handlers), conferenceService(), account, std::move(rooms));
     setConnectionState(ConnectionState::Connecting);
-    client_->start(account, password);
+    link_->client.start(account, password, streamSession_);
 }
 
-void XmppChatService::onReady() {
+void XmppChatService::onReady(bool resumed) {
     if (pendingLogin_) {
         auto login = std::move(*pendingLogin_);
         pendingLogin_.reset();
@@ -108,16 +129,16 @@ void XmppChatService::onReady() {
         password_ = login.password;
         importDone_ = false;
         reconnectDelay_ = serverConfig().reconnectFirstDelay;
-        ChatSessionFile::write({account_, autoLogin_});
+        ChatSessionFile::write({account_, autoLogin_, device_}, storageFolder());
         setConnectionState(ConnectionState::Connected);
-        afterConnect();
+        afterConnect(resumed);
         observers().forEach([](ChatObserver& o) { o.didLoginStateChange(true, std::nullopt); });
         if (login.done) login.done(loginInfo(), std::nullopt);
         return;
     }
     reconnectDelay_ = serverConfig().reconnectFirstDelay;
     setConnectionState(ConnectionState::Connected);
-    afterConnect();
+    afterConnect(resumed);
     if (autoLoginUnderway_) {
         autoLoginUnderway_ = false;
         auto info = loginInfo();
@@ -153,10 +174,24 @@ void XmppChatService::scheduleReconnect() {
 }
 
 void XmppChatService::retireClient() {
-    if (!client_) return;
-    client_->stop();
+    if (!link_) return;
+    link_->client.stop();
+    // What was under way on this connection starts again on the next.
+    catchingUp_.clear();
+    caughtUp_.clear();
+    forgetWhatIsOnTheWire();
+    while (isCatchingUp()) endCatchUp();
+    auto joining = std::move(joining_);
+    joining_.clear();
+    for (auto& [group, waiters] : joining) {
+        for (auto& done : waiters) {
+            if (done)
+                deliver(
+                    [done] { done(ChatError(ChatError::ServerNotReachable, "The connection was lost.")); });
+        }
+    }
     // The client may be inside one of its own callbacks: destroy it from the event loop.
-    retired_.push_back(std::move(client_));
+    retired_.push_back(std::move(link_));
     QTimer::singleShot(0, context_.get(), [this] { retired_.clear(); });
 }
 
@@ -166,8 +201,14 @@ void XmppChatService::setConnectionState(ConnectionState state) {
     observers().forEach([state](ChatObserver& o) { o.didConnectionStateChange(state); });
 }
 
-void XmppChatService::afterConnect() {
-    client_->send(XmlElement("presence", XmppClient::kClientNs));
+void XmppChatService::afterConnect(bool resumed) {
+    if (resumed) {
+        // The server kept our presence, rooms and subscriptions: only what waited goes out.
+        startMessaging(true);
+        return;
+    }
+    link_->client.send(XmlElement("presence", XmppClient::kClientNs));
+    startMessaging(false);
     if (isAutoFetchBuddyList()) asyncFetchBuddyList(nullptr);
     if (pushOptionsDirty_) {
         writePushOptions(nullptr);
@@ -182,20 +223,21 @@ void XmppChatService::endSession(const std::optional<ChatError>& reason) {
     account_.clear();
     password_.clear();
     autoLoginUnderway_ = false;
+    streamSession_->reset();
     failOutbox(
         ChatError(ChatError::MessageRefused, "The session ended before the message reached the server."));
     closeStore();
     buddies_.clear();
     pushOptions_ = {};
     pushOptionsDirty_ = false;
-    ChatSessionFile::write({"", autoLogin_});
+    ChatSessionFile::write({"", autoLogin_, device_}, storageFolder());
     setConnectionState(ConnectionState::Disconnected);
     observers().forEach([&](ChatObserver& o) { o.didLoginStateChange(false, reason); });
 }
 
 void XmppChatService::setIsAutoLoginEnabled(bool enabled) {
     autoLogin_ = enabled;
-    ChatSessionFile::write({account_, autoLogin_});
+    ChatSessionFile::write({account_, autoLogin_, device_}, storageFolder());
 }
 
 bool XmppChatService::importDataToNewDatabase() {
@@ -234,7 +276,7 @@ void XmppChatService::asyncLogoff(bool unbindDeviceToken, ErrorCompletion done) 
 
 std::optional<ChatError> XmppChatService::unavailable() const {
     if (!isLoggedIn()) return ChatError(ChatError::NotLoggedIn, "No chat account is logged in.");
-    if (!client_ || !client_->isReady()) {
+    if (!link_ || !link_->client.isReady()) {
         return ChatError(ChatError::ServerNotReachable, "Not connected to the chat server just now.");
     }
     return std::nullopt;
@@ -248,14 +290,15 @@ void XmppChatService::asyncFetchPushOptions(PushOptionsCompletion done) {
         return;
     }
     auto generation = pushOptionsGeneration_;
-    client_->sendIq(XmppPayloads::pushOptionsGet(),
-                    [this, done, generation](const XmlElement& reply, const std::optional<ChatError>& error) {
-                        // A change made meanwhile wins over what the server had.
-                        if (!error && generation == pushOptionsGeneration_) {
-                            pushOptions_ = XmppPayloads::pushOptions(reply).value_or(PushOptions{});
-                        }
-                        if (done) done(pushOptions_, error);
-                    });
+    link_->client.sendIq(
+        XmppPayloads::pushOptionsGet(),
+        [this, done, generation](const XmlElement& reply, const std::optional<ChatError>& error) {
+            // A change made meanwhile wins over what the server had.
+            if (!error && generation == pushOptionsGeneration_) {
+                pushOptions_ = XmppPayloads::pushOptions(reply).value_or(PushOptions{});
+            }
+            if (done) done(pushOptions_, error);
+        });
 }
 
 void XmppChatService::asyncUpdatePushOptions(const PushOptions& options, PushOptionsCompletion done) {
@@ -280,11 +323,11 @@ void XmppChatService::asyncUpdatePushOptions(const PushOptions& options, PushOpt
 
 void XmppChatService::writePushOptions(PushOptionsCompletion done) {
     auto generation = pushOptionsGeneration_;
-    client_->sendIq(XmppPayloads::pushOptionsSet(pushOptions_),
-                    [this, done, generation](const XmlElement&, const std::optional<ChatError>& error) {
-                        if (!error && generation == pushOptionsGeneration_) pushOptionsDirty_ = false;
-                        if (done) done(pushOptions_, error);
-                    });
+    link_->client.sendIq(XmppPayloads::pushOptionsSet(pushOptions_),
+                         [this, done, generation](const XmlElement&, const std::optional<ChatError>& error) {
+                             if (!error && generation == pushOptionsGeneration_) pushOptionsDirty_ = false;
+                             if (done) done(pushOptions_, error);
+                         });
 }
 
 void XmppChatService::asyncFetchBuddyList(BuddyListCompletion done) {
@@ -294,29 +337,31 @@ void XmppChatService::asyncFetchBuddyList(BuddyListCompletion done) {
         });
         return;
     }
-    client_->sendIq(XmppPayloads::rosterGet(),
-                    [this, done](const XmlElement& reply, const std::optional<ChatError>& error) {
-                        if (!error) {
-                            auto* query = reply.child("query", XmppPayloads::kRosterNs);
-                            buddies_ = query ? XmppPayloads::rosterItems(*query, serverConfig().domain)
-                                             : std::vector<BuddyEntry>{};
-                            observers().forEach([this](ChatObserver& o) { o.didUpdateBuddyList(buddies_); });
-                        }
-                        if (done) done(buddies_, error);
-                    });
+    link_->client.sendIq(XmppPayloads::rosterGet(), [this, done](const XmlElement& reply,
+                                                                 const std::optional<ChatError>& error) {
+        if (!error) {
+            auto* query = reply.child("query", XmppPayloads::kRosterNs);
+            buddies_ =
+                query ? XmppPayloads::rosterItems(*query, serverConfig().domain) : std::vector<BuddyEntry>{};
+            observers().forEach([this](ChatObserver& o) { o.didUpdateBuddyList(buddies_); });
+        }
+        if (done) done(buddies_, error);
+    });
 }
 
 bool XmppChatService::onStanza(const XmlElement& stanza) {
+    if (stanza.name() == "message") return onMessage(stanza);
+    if (stanza.name() == "presence" && link_->rooms.offer(stanza)) return true;
     auto type = stanza.attribute("type");
     if (stanza.name() == "iq" && type == "set") {
         auto* query = stanza.child("query", XmppPayloads::kRosterNs);
         auto from = stanza.attribute("from");
         // Only the server (on the account's behalf) may change the roster.
-        if (!query || !(from.empty() || from == client_->bareJid())) return false;
+        if (!query || !(from.empty() || from == link_->client.bareJid())) return false;
         applyRosterPush(*query);
         XmlElement ack("iq", XmppClient::kClientNs);
         ack.setAttribute("type", "result").setAttribute("id", stanza.attribute("id"));
-        client_->send(ack);
+        link_->client.send(ack);
         return true;
     }
     return false;
@@ -332,51 +377,6 @@ void XmppChatService::applyRosterPush(const XmlElement& query) {
     });
     buddies_.insert(buddies_.end(), changed.begin(), changed.end());
     observers().forEach([this](ChatObserver& o) { o.didUpdateBuddyList(buddies_); });
-}
-
-bool XmppChatService::canTransmit() const {
-    return client_ && client_->isReady();
-}
-
-void XmppChatService::transmit(const Message& message) {
-    XmlElement stanza("message", XmppClient::kClientNs);
-    stanza.setAttribute("to", message.to + "@" + serverConfig().domain)
-        .setAttribute("type", "chat")
-        .setAttribute("id", message.messageId);
-    if (const auto* body = message.firstBody())
-        stanza.addChild(XmlElement("body", XmppClient::kClientNs)).setText(body->text);
-    client_->send(stanza);
-    messageTaken(message.messageId);
-}
-
-void XmppChatService::upload(const std::string&, const std::string&, const std::string&, long long,
-                             UploadDone done) {
-    deliver([done] { done({}, ChatError(ChatError::TransferFailed, "Uploads are not available.")); });
-}
-
-void XmppChatService::download(const std::string&, const std::string&, std::function<void(double)>,
-                               DownloadDone done) {
-    deliver([done] { done(ChatError(ChatError::TransferFailed, "Downloads are not available.")); });
-}
-
-bool XmppChatService::mayDownload(const std::string&) const {
-    return false;
-}
-
-bool XmppChatService::mayDownloadByItself(const std::string&) const {
-    return false;
-}
-
-void XmppChatService::asyncJoinGroup(const std::string&, ErrorCompletion done) {
-    deliver([done] {
-        if (done) done(ChatError(ChatError::RequestFailed, "Groups are not available."));
-    });
-}
-
-void XmppChatService::asyncLeaveGroup(const std::string&, ErrorCompletion done) {
-    deliver([done] {
-        if (done) done(ChatError(ChatError::RequestFailed, "Groups are not available."));
-    });
 }
 
 }  // namespace chat

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/chat/ChatHttp.h"
 #include "platform/chat/StoredChatService.h"
+#include "platform/chat/StreamManagement.h"
 
 class QObject;
 class QTimer;
@@ -14,12 +18,16 @@ class QTimer;
 namespace chat {
 
 class XmlElement;
-class XmppClient;
+struct Jid;
 
 // The chat service on an XMPP server. A logged-in account stays logged in while the
 // connection comes and goes: it reconnects with a growing wait until the user logs off or the
-// server refuses the account. The buddy list is the account's roster; push options live in
-// the account's private storage on the server; conversations and messages in the local store.
+// server refuses the account, resuming the earlier session when the server still holds it
+// (stream management) and otherwise catching up from the server's archives. The buddy list is
+// the account's roster; push options live in the account's private storage on the server;
+// conversations and messages in the local store. Messages travel as this folder's README
+// describes: receipts, carbons of other devices, rooms for groups, uploads to the server's
+// upload service.
 class XmppChatService : public StoredChatService {
   public:
     XmppChatService();
@@ -59,8 +67,10 @@ class XmppChatService : public StoredChatService {
                   std::function<void(double)> progress, DownloadDone done) override;
     bool mayDownload(const std::string& url) const override;
     bool mayDownloadByItself(const std::string& url) const override;
+    void groupConversationCreated(const std::string& groupId) override { asyncJoinGroup(groupId, nullptr); }
 
   private:
+    struct Link;
     struct PendingLogin {
         std::string account;
         std::string password;
@@ -68,10 +78,10 @@ class XmppChatService : public StoredChatService {
     };
 
     void connectAs(const std::string& account, const std::string& password);
-    void onReady();
+    void onReady(bool resumed);
     void onClosed(const ChatError& error, bool wasReady);
     bool onStanza(const XmlElement& stanza);
-    void afterConnect();
+    void afterConnect(bool resumed);
     void endSession(const std::optional<ChatError>& reason);
     void scheduleReconnect();
     void retireClient();
@@ -81,14 +91,39 @@ class XmppChatService : public StoredChatService {
     // Nothing when a request may go to the server now; otherwise the error to answer with.
     std::optional<ChatError> unavailable() const;
 
+    // --- Messaging (XmppChatMessaging.cpp) ---
+    void startMessaging(bool resumed);
+    void catchUp(const std::string& archive, const std::string& with);
+    bool onMessage(const XmlElement& stanza);
+    void takeMessage(const XmlElement& stanza, const std::string& archiveId, long long timestamp,
+                     Arrival arrival);
+    void takeRoomMessage(const XmlElement& stanza, const Jid& from, const std::string& groupId,
+                         const std::string& archiveId, long long timestamp, Arrival arrival);
+    void takeError(const XmlElement& stanza);
+    void roomEntered(const std::string& groupId, const std::optional<ChatError>& error);
+    void roomLost(const std::string& groupId, const ChatError& reason);
+    std::string addressOf(const std::string& peer) const;
+    std::string peerOf(const Jid& jid) const;
+    std::string conferenceService() const;
+
     std::optional<PendingLogin> pendingLogin_;
     std::string account_;  // the logged-in account; empty when logged off
     std::string password_;
+    std::string device_;  // this installation's own part of its connections' names
     bool autoLogin_ = false;
     bool autoLoginUnderway_ = false;
     bool importDone_ = false;
-    std::unique_ptr<XmppClient> client_;
-    std::vector<std::unique_ptr<XmppClient>> retired_;
+    std::unique_ptr<Link> link_;
+    std::vector<std::unique_ptr<Link>> retired_;
+    // Stream management across connections, so a lost one can be resumed.
+    std::shared_ptr<StreamManagement> streamSession_ = std::make_shared<StreamManagement>();
+    std::unique_ptr<ChatHttp> http_ = std::make_unique<ChatHttp>();
+    // Archives being caught up in this session ("": our own; a group id), and those read to
+    // the end: only then do live messages move their read marks on.
+    std::set<std::string> catchingUp_;
+    std::set<std::string> caughtUp_;
+    std::map<std::string, std::vector<ErrorCompletion>> joining_;
+    std::set<std::string> uploadHosts_;
     std::vector<BuddyEntry> buddies_;
     PushOptions pushOptions_;
     bool pushOptionsDirty_ = false;

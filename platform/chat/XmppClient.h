@@ -58,6 +58,8 @@ class XmppClient {
     // waiting fail with 1013, unless their owner is going away (tellPending false).
     void stop(bool tellPending = true);
     bool isReady() const { return phase_ == Phase::Ready; }
+    // Whether the server acknowledges our stanzas on this connection (stream management).
+    bool acknowledges() const { return smOffered_; }
     // Requests sent and not yet answered.
     bool hasPendingRequests() const { return !pending_.empty(); }
     const std::string& jid() const { return jid_; }

@@ -90,7 +90,8 @@ class MessagingContract : public testing::Test {
     QTemporaryDir files_;
 };
 
-TYPED_TEST_SUITE(MessagingContract, testing::Types<chattest::MemoryBackend>, chattest::BackendNames);
+using Backends = testing::Types<chattest::MemoryBackend, chattest::XmppBackend>;
+TYPED_TEST_SUITE(MessagingContract, Backends, chattest::BackendNames);
 
 TYPED_TEST(MessagingContract, EveryKindArrivesWithItsExtensionAndIsDelivered) {
     auto alice = this->device(this->fresh());
@@ -123,7 +124,13 @@ TYPED_TEST(MessagingContract, EveryKindArrivesWithItsExtensionAndIsDelivered) {
         EXPECT_FALSE(result->error);
         EXPECT_EQ(alice->service->messageWithId(m.messageId)->deliveryState, DeliveryState::Delivered);
     }
-    EXPECT_EQ(bob->log->commands.size(), 1u) << "a command goes to its own callback";
+    // A command comes to its own callback (or with what was caught up at the login).
+    auto commands = bob->log->arrivals();
+    EXPECT_EQ(std::count_if(commands.begin(), commands.end(),
+                            [](const Message& m) { return m.kind() == BodyKind::Command; }),
+              1);
+    EXPECT_TRUE(std::none_of(bob->log->received.begin(), bob->log->received.end(),
+                             [](const Message& m) { return m.kind() == BodyKind::Command; }));
     EXPECT_EQ(bob->service->unreadMessagesCount(alice->account), sent.size() - 1)
         << "a command is never unread";
 }
@@ -212,6 +219,7 @@ TYPED_TEST(MessagingContract, GroupChatCarriesEveryKindWithItsSender) {
 TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce) {
     auto alice = this->device(this->fresh());
     auto bob = this->device(this->fresh());
+    const auto password = chattest::PrivateProsody::kPassword;
     ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
     std::vector<std::string> ids;
     for (const char* text : {"第一条", "second"})
@@ -222,9 +230,9 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
         [&] { return alice->service->messageWithId(ids[1])->deliveryState != DeliveryState::Pending; });
     EXPECT_EQ(alice->service->messageWithId(ids[0])->deliveryState, DeliveryState::Sending);
 
-    ASSERT_FALSE(
-        chattest::loginAndWait(*bob->service, bob->account, chattest::PrivateProsody::kPassword).error);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->catchUpsFinished > 0; }, 15000));
+    int catchUps = bob->log->catchUpsFinished;
+    ASSERT_FALSE(chattest::loginAndWait(*bob->service, bob->account, password).error);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->catchUpsFinished > catchUps; }, 15000));
     for (const auto& id : ids) {
         EXPECT_EQ(std::count_if(bob->log->offline.begin(), bob->log->offline.end(),
                                 [&](const Message& m) { return m.messageId == id; }),
@@ -238,9 +246,9 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
 
     // Again: nothing new, nothing twice.
     ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
-    ASSERT_FALSE(
-        chattest::loginAndWait(*bob->service, bob->account, chattest::PrivateProsody::kPassword).error);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->catchUpsFinished > 1; }, 15000));
+    catchUps = bob->log->catchUpsFinished;
+    ASSERT_FALSE(chattest::loginAndWait(*bob->service, bob->account, password).error);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->catchUpsFinished > catchUps; }, 15000));
     EXPECT_EQ(bob->service->loadMessages(alice->account, 50, 1LL << 60).size(), 2u);
     EXPECT_EQ(bob->log->offline.size(), 2u);
 }

@@ -185,7 +185,7 @@ TEST_F(XmppChatServiceTest, NoAutomaticLoginWhenTheFlagIsOff) {
 }
 
 TEST_F(XmppChatServiceTest, RefusedAutomaticLoginEndsTheSession) {
-    ASSERT_TRUE(chat::ChatSessionFile::write({account(15), true}));
+    ASSERT_TRUE(chat::ChatSessionFile::write({account(15), true, ""}));
     auto config = server_->config();
     config.password = "NOT12345678";
     auto observer = std::make_shared<chattest::RecordingObserver>();
@@ -318,12 +318,13 @@ TEST_F(XmppChatServiceTest, ServerThatStopsAnsweringCountsAsALostConnection) {
         [&] { return service->connectionState() == ConnectionState::Connected; }, 15000));
 }
 
+// The same installation connecting twice (a second copy of the app on one home) replaces the
+// first connection; other installations of the account are other devices and stay.
 TEST_F(XmppChatServiceTest, LoginElsewhereEndsTheSessionForGood) {
     auto observer = std::make_shared<chattest::RecordingObserver>();
     auto first = makeService(observer);
     ASSERT_FALSE(loginAndWait(*first, account(22), password).error);
 
-    newHome();
     auto second = makeService();
     ASSERT_FALSE(loginAndWait(*second, account(22), password).error);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !first->isLoggedIn(); }, 15000));

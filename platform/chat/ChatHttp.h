@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/chat/ChatError.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QObject;
+
+namespace chat {
+
+// The chat's own HTTP transfers: files put to upload slots and fetched from their addresses,
+// on the main thread. Each has a size limit, a silence time-out and a total time limit; a
+// redirect may not leave the address's origin. Destroying it cancels everything and calls
+// nothing back.
+struct ChatHttpLimits {
+    int silenceSeconds = 60;
+    int totalSeconds = 15 * 60;
+};
+
+class ChatHttp {
+  public:
+    using Limits = ChatHttpLimits;
+    using Done = std::function<void(const std::optional<ChatError>& error)>;
+
+    explicit ChatHttp(Limits limits = {});
+    ~ChatHttp();
+
+    // PUTs the file with the given headers (only those an upload slot may set are sent).
+    void put(const std::string& url, const std::string& path, const std::string& contentType,
+             const std::vector<std::pair<std::string, std::string>>& headers, Done done);
+    // GETs into `destination` through a temporary file beside it; more than `maxBytes` fails.
+    void get(const std::string& url, const std::string& destination, long long maxBytes,
+             std::function<void(double progress)> progress, Done done);
+
+    int inFlight() const { return static_cast<int>(running_.size()); }
+
+  private:
+    struct Transfer;
+    void watch(QNetworkReply* reply, std::shared_ptr<Transfer> transfer);
+    void finish(QNetworkReply* reply, const std::optional<ChatError>& error);
+
+    Limits limits_;
+    std::unique_ptr<QObject> context_;
+    std::unique_ptr<QNetworkAccessManager> network_;
+    std::map<QNetworkReply*, std::shared_ptr<Transfer>> running_;
+};
+
+}  // namespace chat
