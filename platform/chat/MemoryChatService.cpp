@@ -240,17 +240,4 @@ void MemoryChatService::asyncJoinGroup(const std::string& groupId, ErrorCompleti
     });
 }
 
-void MemoryChatService::asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) {
-    auto error = notLoggedIn();
-    if (!error) {
-        hub_->leave(groupId, account_);
-        store()->removeGroup(groupId);
-        tell([groupId](ChatObserver& o) { o.didLeaveGroup(groupId, std::nullopt); });
-        tell([groups = joinedGroups()](ChatObserver& o) { o.didUpdateGroupList(groups, std::nullopt); });
-    }
-    deliver([done, error] {
-        if (done) done(error);
-    });
-}
-
 }  // namespace chat

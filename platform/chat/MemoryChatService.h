@@ -65,7 +65,6 @@ class MemoryChatService : public StoredChatService {
     void asyncFetchBuddyList(BuddyListCompletion done) override;
     unsigned long totalUnreadMessagesCount() const override;
     void asyncJoinGroup(const std::string& groupId, ErrorCompletion done) override;
-    void asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) override;
 
   protected:
     bool canTransmit() const override { return isLoggedIn() && connected_; }
@@ -77,6 +76,7 @@ class MemoryChatService : public StoredChatService {
     bool mayDownload(const std::string& url) const override;
     bool mayDownloadByItself(const std::string& url) const override { return mayDownload(url); }
     void groupConversationCreated(const std::string& groupId) override { asyncJoinGroup(groupId, nullptr); }
+    void leaveRoom(const std::string& groupId) override { hub_->leave(groupId, account_); }
 
   private:
     friend class MemoryChatHub;

@@ -590,4 +590,23 @@ std::vector<ChatGroup> StoredChatService::joinedGroups() const {
     return store_ ? store_->groups() : std::vector<ChatGroup>{};
 }
 
+void StoredChatService::forgetGroup(const std::string& groupId, const std::optional<ChatError>& reason) {
+    if (store_) store_->removeGroup(groupId);
+    tell([groupId, reason](ChatObserver& o) { o.didLeaveGroup(groupId, reason); });
+    tell([groups = joinedGroups()](ChatObserver& o) { o.didUpdateGroupList(groups, std::nullopt); });
+}
+
+void StoredChatService::asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) {
+    std::optional<ChatError> error;
+    if (!isLoggedIn() || !store_) {
+        error = ChatError(ChatError::NotLoggedIn, "No chat account is logged in.");
+    } else {
+        leaveRoom(groupId);
+        forgetGroup(groupId, std::nullopt);
+    }
+    deliver([done, error] {
+        if (done) done(error);
+    });
+}
+
 }  // namespace chat

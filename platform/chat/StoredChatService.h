@@ -57,6 +57,7 @@ class StoredChatService : public ChatService {
     void asyncFetchThumbnail(const std::string& messageId, MessageCompletion done) override;
 
     std::vector<ChatGroup> joinedGroups() const override;
+    void asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) override;
 
     // Where this installation keeps its chat files (each account's store and attachments);
     // <AppHome library>/Chat unless set. Tests run two installations in one process.
@@ -96,6 +97,11 @@ class StoredChatService : public ChatService {
     virtual bool mayDownloadByItself(const std::string& url) const = 0;
     // A group conversation was made for a group not joined yet.
     virtual void groupConversationCreated(const std::string& /*groupId*/) {}
+    // Tells the server the account leaves the group's room.
+    virtual void leaveRoom(const std::string& groupId) = 0;
+    // The account is out of a group (it left, or was sent away: the reason): forgotten, and
+    // observers told.
+    void forgetGroup(const std::string& groupId, const std::optional<ChatError>& reason);
 
     // --- What the subclass reports ---
     // Sends what waits in the outbox and is not on the wire in this session.

@@ -355,24 +355,11 @@ void XmppChatService::roomEntered(const std::string& groupId, const std::optiona
 }
 
 void XmppChatService::roomLost(const std::string& groupId, const ChatError& reason) {
-    if (store()) store()->removeGroup(groupId);
-    tell([groupId, reason](ChatObserver& o) { o.didLeaveGroup(groupId, reason); });
-    tell([groups = joinedGroups()](ChatObserver& o) { o.didUpdateGroupList(groups, std::nullopt); });
+    forgetGroup(groupId, reason);
 }
 
-void XmppChatService::asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) {
-    std::optional<ChatError> error;
-    if (!isLoggedIn() || !store()) {
-        error = ChatError(ChatError::NotLoggedIn, "No chat account is logged in.");
-    } else {
-        if (canTransmit()) link_->rooms.leave(groupId);
-        store()->removeGroup(groupId);
-        tell([groupId](ChatObserver& o) { o.didLeaveGroup(groupId, std::nullopt); });
-        tell([groups = joinedGroups()](ChatObserver& o) { o.didUpdateGroupList(groups, std::nullopt); });
-    }
-    deliver([done, error] {
-        if (done) done(error);
-    });
+void XmppChatService::leaveRoom(const std::string& groupId) {
+    if (canTransmit()) link_->rooms.leave(groupId);
 }
 
 }  // namespace chat

@@ -51,7 +51,6 @@ class XmppChatService : public StoredChatService {
     void asyncFetchBuddyList(BuddyListCompletion done) override;
 
     void asyncJoinGroup(const std::string& groupId, ErrorCompletion done) override;
-    void asyncLeaveGroup(const std::string& groupId, ErrorCompletion done) override;
 
     // The account's local store while logged in.
     using StoredChatService::store;
@@ -68,6 +67,7 @@ class XmppChatService : public StoredChatService {
     bool mayDownload(const std::string& url) const override;
     bool mayDownloadByItself(const std::string& url) const override;
     void groupConversationCreated(const std::string& groupId) override { asyncJoinGroup(groupId, nullptr); }
+    void leaveRoom(const std::string& groupId) override;
 
   private:
     struct Link;

@@ -214,6 +214,15 @@ TYPED_TEST(MessagingContract, GroupChatCarriesEveryKindWithItsSender) {
     ASSERT_TRUE(got);
     EXPECT_EQ(got->groupSender, bob->account);
     EXPECT_EQ(alice->service->latestMessage(group)->messageId, reply.messageId);
+
+    bool left = false;
+    bob->service->asyncLeaveGroup(group, [&](const std::optional<ChatError>& e) {
+        EXPECT_FALSE(e);
+        left = true;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return left; }));
+    EXPECT_TRUE(bob->service->joinedGroups().empty());
+    EXPECT_TRUE(testsupport::waitUntil([&] { return bob->log->left == std::vector<std::string>{group}; }));
 }
 
 TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce) {
