@@ -13,13 +13,18 @@ Font Font::fontWithName(const std::string& name, double size) {
     return Font{name, size, bold};
 }
 
-QFont Font::qfont() const {
-    QFont f(QString::fromLatin1(kFamily));
+QFont Font::qfont(double pixelSize, bool bold) {
+    // Named, not left to the system's fallback, which may pick an outline emoji font.
+    QFont f(QStringList{QString::fromLatin1(kFamily), QString::fromLatin1(kEmojiFamily)});
     // One point is one pixel of the unscaled painter; QFont takes whole pixels only.
-    f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
     f.setBold(bold);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
+}
+
+QFont Font::qfont() const {
+    return qfont(size, bold);
 }
 
 double Font::lineHeight() const {

@@ -7,7 +7,8 @@ class QFont;
 namespace ui {
 
 // A font as the screens name it: a size in points, bold or not, and an optional name. Every
-// font draws with "Noto Sans CJK SC" (set explicitly so Chinese shows simplified glyphs);
+// font draws with "Noto Sans CJK SC" (set explicitly so Chinese shows simplified glyphs), and
+// emoji with "Noto Color Emoji", in colour and whole (a family or a flag is one character);
 // a name containing "Bold" or "Medium" draws bold. The name is kept for the automation dump.
 struct Font {
     std::string name;
@@ -15,6 +16,10 @@ struct Font {
     bool bold = false;
 
     static constexpr const char* kFamily = "Noto Sans CJK SC";
+    static constexpr const char* kEmojiFamily = "Noto Color Emoji";
+
+    // A Qt font of the families above at a pixel size.
+    static QFont qfont(double pixelSize, bool bold);
 
     static Font systemFont(double size) { return Font{"", size, false}; }
     static Font boldSystemFont(double size) { return Font{"", size, true}; }

@@ -163,9 +163,7 @@ WebView::~WebView() = default;
 
 void WebView::didCreate() {
     setBackgroundColor(Color::whiteColor());
-    QFont font(QString::fromUtf8(Font::kFamily));
-    font.setPixelSize(16);
-    page_->document.setDefaultFont(font);
+    page_->document.setDefaultFont(Font::qfont(16, false));
     page_->document.setDocumentMargin(kBodyMargin);
     scroll_ = View::create<ScrollView>(bounds());
     scroll_->setAutoresizingMask(FlexibleWidth | FlexibleHeight);

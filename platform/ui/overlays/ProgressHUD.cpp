@@ -132,6 +132,7 @@ void ProgressHUD::present(Kind kind, const std::string& text, ImagePtr image, do
     kind_ = kind;
     overlaybox::setText(*label_, text);
     bool busy = kind == Kind::Busy;
+    setUserInteractionEnabled(busy);
     if (busy)
         indicator_->startAnimating();
     else
@@ -156,6 +157,7 @@ void ProgressHUD::hideNow() {
     if (kind_ == Kind::Hidden) return;
     unsigned generation = ++generation_;
     kind_ = Kind::Hidden;
+    setUserInteractionEnabled(false);  // fading out, it no longer stands in the way
     indicator_->stopAnimating();
     auto weak = weakSelf<ProgressHUD>();
     ui::animate(

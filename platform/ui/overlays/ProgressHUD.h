@@ -14,8 +14,10 @@ class ImageView;
 
 // The one progress overlay of the app, shown on the key window above everything: a busy box
 // with an optional status text, or a success, error or custom icon with a text that goes
-// away by itself. Touches pass through it. Every call may come from any thread: off the main
-// thread it is posted there. Timing runs on the scheduler's clock.
+// away by itself. While busy it takes the touches of everything it covers (a second tap on
+// the button that started the work does nothing); a text passes them through. Every call may
+// come from any thread: off the main thread it is posted there. Timing runs on the scheduler's
+// clock.
 class ProgressHUD : public View {
   public:
     enum class Kind { Hidden, Busy, Success, Error, Image };

@@ -7,8 +7,8 @@
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/view/Renderer.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Window.h"
 
 using namespace ui;
@@ -71,4 +71,47 @@ TEST(Render, HiddenAndClippedViewsDrawNothingOutside) {
     EXPECT_EQ(image.pixel(25, 25), qRgb(255, 0, 0));
     EXPECT_EQ(image.pixel(75, 25), qRgb(255, 255, 255));
     EXPECT_EQ(image.pixel(80, 80), qRgb(255, 255, 255));
+}
+
+namespace {
+// Pixels of strong colour (not grey, not near white) in an area.
+int colouredPixels(const QImage& image, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(image.pixel(x, y));
+            n += c.hsvSaturation() > 120 && c.value() > 80;
+        }
+    }
+    return n;
+}
+}  // namespace
+
+// Emoji draw from the colour emoji font, whole: a face, a family of three joined by
+// zero-width joiners and a flag each take the room of one emoji, not of their parts.
+TEST(Render, EmojiDrawInColourAsWholeCharacters) {
+    const Font font = Font::systemFont(40);
+    auto width = [&](const std::string& text) {
+        auto label = View::create<Label>(Rect(0, 0, 400, 60));
+        label->setFont(font);
+        label->setText(text);
+        return label->sizeThatFits({0, 0}).width;
+    };
+    const double face = width("😀");
+    EXPECT_GT(face, 30);
+    for (const std::string text : {"👨‍👩‍👧", "🇨🇳"}) {
+        EXPECT_NEAR(width(text), face, face * 0.3) << text;
+    }
+    EXPECT_NEAR(width("😀👨‍👩‍👧🇨🇳"), 3 * face, face);
+
+    for (const std::string text : {"😀", "🇨🇳"}) {
+        auto window = View::create<Window>(Rect(0, 0, 100, 60));
+        window->setBackgroundColor(Color::whiteColor());
+        auto label = View::create<Label>(Rect(10, 5, 80, 50));
+        label->setFont(font);
+        label->setText(text);
+        window->addSubview(label);
+        const QImage image = Renderer::renderToImage(*window, {100, 60}, 2);
+        EXPECT_GT(colouredPixels(image, image.rect()), 400) << text << " is drawn in colour";
+    }
 }

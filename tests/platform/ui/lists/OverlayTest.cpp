@@ -67,17 +67,24 @@ TEST_F(OverlayTest, TheProgressOverlayShowsOnTheKeyWindowAndResultsGoAwayAfterTh
     EXPECT_FALSE(hudInWindow());
 }
 
-TEST_F(OverlayTest, TheProgressOverlayLetsTouchesThroughAndTakesCallsFromOtherThreads) {
+TEST_F(OverlayTest, TheProgressOverlayTakesTouchesWhileBusyAndTakesCallsFromOtherThreads) {
     auto button = View::create<View>(Rect(100, 250, 120, 60));
     content->addSubview(button);
     ProgressHUD::show();
-    EXPECT_EQ(window->hitTest({160, 280}), button.get());
+    View* hit = window->hitTest({160, 280});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit->isDescendantOf(ProgressHUD::shared().get())) << "busy: it covers the screen";
 
     std::thread worker([] { ProgressHUD::showErrorWithStatus("网络错误", 2); });
     worker.join();
     EXPECT_EQ(ProgressHUD::kind(), ProgressHUD::Kind::Busy);  // not yet: posted to the main thread
     ASSERT_TRUE(testsupport::waitUntil([] { return ProgressHUD::kind() == ProgressHUD::Kind::Error; }));
     EXPECT_EQ(ProgressHUD::status(), "网络错误");
+    EXPECT_EQ(window->hitTest({160, 280}), button.get()) << "a text lets touches through";
+
+    ProgressHUD::show();
+    ProgressHUD::dismiss();
+    EXPECT_EQ(window->hitTest({160, 280}), button.get()) << "fading out, it no longer stands in the way";
 }
 
 TEST_F(OverlayTest, AHintWithoutInteractionPassesTouchesAndRemovesItselfAfterItsDelay) {

@@ -156,8 +156,9 @@ TEST_F(EditorTest, SavingWaitsForTheProfileToArrive) {
     server.answer("userupdate",
                   Reply::json(R"({"code":"200","message":"修改资料成功","result":{"userid":"7"}})"));
     open();
+    // While the profile loads, the busy overlay takes the tap.
     save();
-    EXPECT_EQ(ui::ProgressHUD::status(), editMyInfoViewController::kNotLoadedText);
+    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Busy);
     ASSERT_TRUE(testsupport::waitUntil([&] { return editor->isProfileLoaded(); }));
     EXPECT_TRUE(requestsOf("userupdate").empty());
     EXPECT_EQ(field(0, 1).text(), "小芳");

@@ -89,6 +89,25 @@ TEST_F(SignInTest, SendsTheFormAsTypedInItsOrder) {
     EXPECT_EQ(request.acttype(), "userlogin");
 }
 
+// The busy overlay takes the taps of what it covers: the impatient second and third taps on
+// "登 录" reach nothing.
+TEST_F(SignInTest, QuickTapsWhileBusySendOneRequest) {
+    server.answer("userlogin", Reply::json(R"({"code":"401","message":"用户名或密码错误"})"));
+    presentLogin();
+    signIn();
+    auto& login = *topOfSignInStack<AccountLoginViewController>();
+    tap(login.loginButton());
+    tap(login.loginButton());
+    ASSERT_TRUE(testsupport::waitUntil([] { return !progressError().empty(); }));
+    flushRequests();
+    EXPECT_EQ(requestsOf("userlogin").size(), 1u);
+    // The error text lets taps through again: the next tap is a new sign-in.
+    tap(login.loginButton());
+    ASSERT_TRUE(waitForReply());
+    flushRequests();
+    EXPECT_EQ(requestsOf("userlogin").size(), 2u);
+}
+
 TEST_F(SignInTest, SuccessSignsInToServerAndChatThenClosesAndTellsEveryone) {
     server.answer("userlogin", Reply::json(kUserRecord));
     chat->addAccount("zel12", kChatPassword);
