@@ -187,10 +187,10 @@ void BasicViewController::setTitle(const std::string& title) {
     const double widest = std::max(kTitleWidth, ui::Screen::bounds().width() - 2 * kTitleButtonRoom);
     const double wanted = std::ceil(_titleLabel->sizeThatFits(ui::Size{widest, 44}).width);
     const double width = std::clamp(wanted, kTitleWidth, widest);
-    if (width == _titleLabel->frame().width()) return;
-    _titleLabel->setFrame(ui::Rect(0, 0, width, 44));
-    // A title set once the bar shows it (in viewDidLoad, say) is centred again.
-    if (ui::View* bar = _titleLabel->superview()) bar->setNeedsLayout();
+    if (width == _titleLabel->bounds().width()) return;
+    // About its centre, where the bar placed it; the bar centres it again on its next layout.
+    _titleLabel->setBounds(ui::Rect(0, 0, width, 44));
+    if (auto* bar = _titleLabel->superview()) bar->setNeedsLayout();
 }
 
 std::string BasicViewController::getTitle() const {

@@ -3,8 +3,8 @@
 #include "BaseScreenFixture.h"
 #include "platform/core/Log.h"
 #include "platform/media/ImagePickerController.h"
-#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 
@@ -13,6 +13,13 @@ namespace {
 // Stand-ins for the screens the base opens by class name.
 struct DetailScreen : BasicViewController {
     std::string className() const override { return "gonggaoDetailViewController"; }
+};
+struct LongTitleScreen : BasicViewController {
+    void viewDidLoad() override {
+        BasicViewController::viewDidLoad();
+        setTitle("填写验证码");
+    }
+    ui::Button& backButton() { return *_btnLeft; }
 };
 struct WebScreen : BasicViewController {
     std::string className() const override { return "webViewController"; }
@@ -76,15 +83,43 @@ TEST_F(BaseScreenTest, TheTitleGoesToTheCustomLabelOnly) {
     EXPECT_EQ(screen->title(), "");
 }
 
-TEST_F(BaseScreenTest, ALongTitleSetWhileShownStaysCentredInTheBar) {
+// A title wider than the 100-point label widens it about the bar's middle, clear of the
+// back button, whether it is set as the screen loads or while it shows.
+TEST_F(BaseScreenTest, ALongTitleStaysCentredInTheBar) {
+    auto pushed = ui::ViewController::create<LongTitleScreen>();
+    screen->pushViewController(pushed, true);
+    finishAnimations();
+    ASSERT_EQ(nav->topViewController(), pushed.get());
+    auto expectCentred = [&](LongTitleScreen& shown, const std::string& title) {
+        window->layoutIfNeeded();
+        ui::View& label = *shown.navigationItem().titleView();
+        const ui::Rect frame = label.convertRect(label.bounds(), nullptr);
+        EXPECT_EQ(label.automationText(), title);
+        EXPECT_GT(frame.width(), 100) << title;
+        EXPECT_NEAR(frame.midX(), window->bounds().width() / 2, 1) << title;
+        EXPECT_NEAR(frame.midY(), 20 + 22, 1) << title;
+        if (shown.navigationItem().leftBarButtonItem()) {
+            ui::View& back = shown.backButton();
+            EXPECT_GE(frame.minX(), back.convertRect(back.bounds(), nullptr).maxX()) << title;
+        }
+    };
+    expectCentred(*pushed, "填写验证码");
+    pushed->setTitle("请输入收到的验证码");
+    expectCentred(*pushed, "请输入收到的验证码");
+    pushed->setTitle("验证码");
+    window->layoutIfNeeded();
+    EXPECT_NEAR(pushed->navigationItem().titleView()->frame().width(), 100, 0.5)
+        << "back to the label's own width";
+    // On the root, without a back button, set while it shows.
+    nav->popViewController(false);
+    finishAnimations();
     screen->setTitle("选择申请类型");
     window->layoutIfNeeded();
-    ui::View* title = screen->navigationItem().titleView().get();
-    ASSERT_NE(title, nullptr);
-    const ui::Rect frame = title->convertRect(title->bounds(), nullptr);
+    ui::View& title = *screen->navigationItem().titleView();
+    const ui::Rect frame = title.convertRect(title.bounds(), nullptr);
     EXPECT_GT(frame.width(), 100) << "widened to fit";
     EXPECT_NEAR(frame.midX(), window->bounds().width() / 2, 1);
-    EXPECT_GT(frame.minY(), 0) << "in the bar, not on the status bar";
+    EXPECT_NEAR(frame.midY(), 20 + 22, 1) << "in the bar, not on the status bar";
 }
 
 TEST_F(BaseScreenTest, CheckLoginPresentsTheSignInScreenWithThisScreenAsDelegate) {
