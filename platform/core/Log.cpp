@@ -1,6 +1,9 @@
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace core {
@@ -15,6 +18,14 @@ std::mutex& sinkMutex() {
 std::function<void(const std::string&)>& sinkSlot() {
     static std::function<void(const std::string&)> sink;
     return sink;
+}
+
+std::atomic<bool>& tracing() {
+    static std::atomic<bool> on = [] {
+        const char* value = std::getenv("PARENTS_TRACE");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    return on;
 }
 
 }  // namespace
@@ -40,6 +51,18 @@ void debugLog(std::string_view line) {
 void setLogSink(std::function<void(const std::string&)> sink) {
     std::lock_guard lock(sinkMutex());
     sinkSlot() = std::move(sink);
+}
+
+void traceLog(std::string_view line) {
+    if (tracesEnabled()) debugLog(line);
+}
+
+bool tracesEnabled() {
+    return tracing().load();
+}
+
+void setTracesEnabled(bool enabled) {
+    tracing() = enabled;
 }
 
 }  // namespace core

@@ -174,13 +174,13 @@ void MLNavigationController::moveViewWithX(double x) {
 }
 
 bool MLNavigationController::gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) const {
-    core::debugLog("======" + recognizerViewClass(recognizer));
+    core::traceLog("======" + recognizerViewClass(recognizer));
     return !isTableViewClass(recognizer);
 }
 
 bool MLNavigationController::shouldRecognizeSimultaneously(ui::GestureRecognizer& recognizer,
                                                            ui::GestureRecognizer& other) const {
-    core::debugLog("-----" + recognizerViewClass(recognizer) + " \n" + recognizer.className() + " \n" +
+    core::traceLog("-----" + recognizerViewClass(recognizer) + " \n" + recognizer.className() + " \n" +
                    other.className());
     return !isTableViewClass(recognizer);
 }

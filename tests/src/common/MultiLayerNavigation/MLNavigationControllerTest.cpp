@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/ui/base/Screen.h"
 #include "src/common/MultiLayerNavigation/UINavigationControllerAdditions.h"
 #include "tests/src/common/views/ViewTestSupport.h"
@@ -106,6 +107,23 @@ TEST_F(MLNavigationTest, ADragOnTheRootScreenDoesNothing) {
     EXPECT_EQ(nav->view()->frame().x(), 0);
     EXPECT_FALSE(nav->isMoving());
     EXPECT_EQ(nav->backgroundView(), nullptr) << "no layer behind the screen is even made";
+}
+
+// What the pan asks is a developer's trace: on a user's terminal a drag prints nothing.
+TEST_F(MLNavigationTest, ADragTracesTheGestureOnlyWhenTracesAreOn) {
+    std::vector<std::string> lines;
+    core::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    const bool before = core::tracesEnabled();
+    core::setTracesEnabled(false);
+    drag({100, 300}, 200, 0);
+    EXPECT_TRUE(lines.empty()) << lines.front();
+
+    core::setTracesEnabled(true);
+    drag({100, 300}, 200, 0);
+    core::setTracesEnabled(before);
+    core::setLogSink({});
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("======", 0), 0u) << lines.front();
 }
 
 TEST_F(MLNavigationTest, EachPushKeepsAPictureOfTheScreenItCovers) {
