@@ -5,15 +5,19 @@
 
 #include "platform/chat/ChatService.h"
 #include "platform/core/AppHome.h"
+#include "platform/core/Strings.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/ui/host/WindowHost.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/editMyInfoViewController.h"
 #include "src/account/feedbackViewController.h"
 #include "src/account/systemSettingViewController.h"
 #include "src/account/verifyTypeSelectViewController.h"
 #include "src/common/controllers/AppDelegate.h"
+#include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/webViewController.h"
 #include "src/common/help/AppConfig.h"
+#include "src/common/help/UIColorCommon.h"
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/fileManagerMainViewController.h"
@@ -53,6 +57,15 @@ std::string prepare(const AppOptions& options) {
     if (!core::AppHome::ensureFolder(core::AppHome::root()))
         return "cannot create the app home " + core::AppHome::root();
     return {};
+}
+
+std::string windowTitle() {
+    return core::localized("CFBundleDisplayName", "InfoPlist");
+}
+
+void dressWindow(ui::WindowHost& host) {
+    host.setTitle(windowTitle());
+    host.setSurroundColor(UIColorCommon::colorWithHexString(core::Value(BasicViewController::kBarColor)));
 }
 
 void registerScreens() {

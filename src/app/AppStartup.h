@@ -5,6 +5,9 @@
 #include "src/app/AppOptions.h"
 
 class AppDelegate;
+namespace ui {
+class WindowHost;
+}
 
 // The app's start-up steps that come before and around the delegate's launch.
 namespace AppStartup {
@@ -14,6 +17,10 @@ void chooseQtPlatform();
 // The configuration (the option's file, else $PARENTS_CONFIG, else the bundled example) and the
 // app home. Answers the empty text, or what is wrong for the user to read.
 std::string prepare(const AppOptions& options);
+// The window's title: the app's display name from the string tables.
+std::string windowTitle();
+// Gives the window the app's title and fills the room around the screen in the bar colour.
+void dressWindow(ui::WindowHost& host);
 // Makes the screens that others open by class name available.
 void registerScreens();
 // Installs a new AppDelegate as the shared delegate and launches it.

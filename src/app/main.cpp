@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         ui::WindowHost host(options->size);
+        AppStartup::dressWindow(host);
         AppStartup::registerScreens();
         AppDelegate& app = AppStartup::launch();
         host.show();

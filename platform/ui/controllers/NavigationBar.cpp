@@ -9,12 +9,6 @@
 
 namespace ui {
 
-namespace {
-
-const Color kDefaultBarColor = Color::white(0.97);
-
-}  // namespace
-
 NavigationBar::NavigationBar() {
     setBackgroundColor(kDefaultBarColor);
 }

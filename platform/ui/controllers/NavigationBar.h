@@ -25,6 +25,7 @@ class NavigationBar : public View {
     static constexpr double kStatusBarHeight = 20;
     static constexpr double kBarHeight = 44;
     static constexpr double kSideMargin = 8;
+    static constexpr Color kDefaultBarColor{0.97, 0.97, 0.97, 1};
 
     struct TitleTextAttributes {
         Font font = Font::boldSystemFont(17);

@@ -13,7 +13,9 @@
 #include <functional>
 
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/host/QtKeys.h"
+#include "platform/ui/host/ScreenFit.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/Renderer.h"
@@ -52,6 +54,10 @@ TextInput* currentTextInput() {
     return dynamic_cast<TextInput*>(Responder::currentFirstResponder());
 }
 
+Point pointOf(const QPointF& p) {
+    return {p.x(), p.y()};
+}
+
 }  // namespace
 
 // The Qt side: a window with its own backing store, painted by the frame tick (and when
@@ -67,7 +73,7 @@ class HostWindow : public QWindow {
     void exposeEvent(QExposeEvent*) override {
         if (isExposed()) paint();
     }
-    void resizeEvent(QResizeEvent*) override { store_.resize(size()); }
+    void resizeEvent(QResizeEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
@@ -82,6 +88,10 @@ class HostWindow : public QWindow {
 };
 
 struct WindowHost::Impl {
+    explicit Impl(Size points) : points(points) {}
+
+    Size points;
+    Color surround = NavigationBar::kDefaultBarColor;
     HostWindow window{*this};
     QTimer frame;
     bool dirty = true;
@@ -90,6 +100,12 @@ struct WindowHost::Impl {
     long repaints = 0;
     std::function<void()> quit = [] { QCoreApplication::quit(); };
     const Responder* responder = nullptr;
+
+    // Where the screen sits in the window now.
+    ScreenFit fit() const { return ScreenFit{points, Size{double(window.width()), double(window.height())}}; }
+    // The window's picture: the screen scaled to fit, the free space around it in the surround
+    // colour. Text and shapes are drawn at the scale, not enlarged afterwards.
+    void paintScene(QPainter& painter, QSize size) const;
 
     void tick() {
         ui::Window* key = ui::Window::keyWindow();
@@ -111,18 +127,37 @@ struct WindowHost::Impl {
     }
 };
 
+void WindowHost::Impl::paintScene(QPainter& painter, QSize size) const {
+    const ScreenFit placed{points, Size{double(size.width()), double(size.height())}};
+    const Rect screen = placed.screenRect();
+    const QRectF screenRect(screen.x(), screen.y(), screen.width(), screen.height());
+    painter.fillRect(QRect(QPoint(0, 0), size), QColor::fromRgba(surround.argb32()));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.save();
+    painter.setClipRect(screenRect);
+    painter.fillRect(screenRect, Qt::white);
+    painter.translate(screenRect.topLeft());
+    painter.scale(placed.scale(), placed.scale());
+    if (ui::Window* key = ui::Window::keyWindow()) {
+        key->layoutIfNeeded();
+        Renderer::render(*key, painter);
+    }
+    painter.restore();
+}
+
+void HostWindow::resizeEvent(QResizeEvent*) {
+    store_.resize(size());
+    owner_.dirty = true;
+}
+
 void HostWindow::paint() {
     const QRect rect(QPoint(0, 0), size());
     if (store_.size() != size()) store_.resize(size());
     store_.beginPaint(rect);
     {
         QPainter painter(store_.paintDevice());
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillRect(rect, Qt::white);
-        if (ui::Window* key = ui::Window::keyWindow()) {
-            key->layoutIfNeeded();
-            Renderer::render(*key, painter);
-        }
+        owner_.paintScene(painter, size());
     }
     store_.endPaint();
     store_.flush(rect);
@@ -130,18 +165,21 @@ void HostWindow::paint() {
     ++owner_.repaints;
 }
 
+// The mouse acts as a finger on the screen: positions map through the scale, and a press in
+// the free space around the screen touches nothing.
 void HostWindow::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
+    const ScreenFit fit = owner_.fit();
+    if (!fit.containsWindowPoint(pointOf(e->position()))) return;
     owner_.mouseDown = true;
-    if (ui::Window* key = ui::Window::keyWindow())
-        key->sendTouchBegan({e->position().x(), e->position().y()});
+    if (ui::Window* key = ui::Window::keyWindow()) key->sendTouchBegan(fit.toScreen(pointOf(e->position())));
     owner_.dirty = true;
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* e) {
     if (!owner_.mouseDown) return;
     if (ui::Window* key = ui::Window::keyWindow())
-        key->sendTouchMoved({e->position().x(), e->position().y()});
+        key->sendTouchMoved(owner_.fit().toScreen(pointOf(e->position())));
     owner_.dirty = true;
 }
 
@@ -149,16 +187,19 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton || !owner_.mouseDown) return;
     owner_.mouseDown = false;
     if (ui::Window* key = ui::Window::keyWindow())
-        key->sendTouchEnded({e->position().x(), e->position().y()});
+        key->sendTouchEnded(owner_.fit().toScreen(pointOf(e->position())));
     owner_.dirty = true;
 }
 
 void HostWindow::wheelEvent(QWheelEvent* e) {
     ui::Window* key = ui::Window::keyWindow();
     if (!key) return;
-    // The innermost scroll view under the pointer that can scroll moves by the wheel's pixels.
-    View* hit = key->hitTest({e->position().x(), e->position().y()});
-    const QPoint delta = e->pixelDelta().isNull() ? e->angleDelta() / 4 : e->pixelDelta();
+    // The innermost scroll view under the pointer that can scroll moves by the wheel's pixels,
+    // in points.
+    const ScreenFit fit = owner_.fit();
+    View* hit = key->hitTest(fit.toScreen(pointOf(e->position())));
+    const QPointF delta =
+        QPointF(e->pixelDelta().isNull() ? e->angleDelta() / 4 : e->pixelDelta()) / fit.scale();
     for (View* v = hit; v; v = v->superview()) {
         auto* scroll = dynamic_cast<ScrollView*>(v);
         if (!scroll || !scroll->isScrollEnabled()) continue;
@@ -193,7 +234,7 @@ bool HostWindow::event(QEvent* e) {
         if (query->queries() & Qt::ImEnabled) query->setValue(Qt::ImEnabled, input != nullptr);
         if (input && (query->queries() & Qt::ImCursorRectangle)) {
             View& view = input->inputView();
-            const Rect r = view.convertRect(input->caretRect(), nullptr);
+            const Rect r = owner_.fit().toWindow(view.convertRect(input->caretRect(), nullptr));
             query->setValue(Qt::ImCursorRectangle, QRectF(r.x(), r.y(), r.width(), r.height()));
         }
         if (input && (query->queries() & Qt::ImHints)) {
@@ -220,9 +261,13 @@ bool HostWindow::event(QEvent* e) {
     return QWindow::event(e);
 }
 
-WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>()), size_(points) {
+WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>(points)), size_(points) {
     Screen::setBounds(Rect(0, 0, points.width, points.height));
+    // One point to one pixel at first; the window may grow or shrink, the screen scales with it,
+    // down to half its size, where every control still takes a click.
     d_->window.resize(static_cast<int>(points.width), static_cast<int>(points.height));
+    d_->window.setMinimumSize(QSize(static_cast<int>(std::ceil(points.width * kMinimumScale)),
+                                    static_cast<int>(std::ceil(points.height * kMinimumScale))));
     d_->window.setTitle(QStringLiteral("Parents"));
     d_->frame.setInterval(kFrameMs);
     QObject::connect(&d_->frame, &QTimer::timeout, [impl = d_.get()] { impl->tick(); });
@@ -274,6 +319,26 @@ bool WindowHost::saveScreenshot(const std::string& path) const {
 
 void WindowHost::setQuitHandler(std::function<void()> quit) {
     d_->quit = std::move(quit);
+}
+
+QImage WindowHost::grabWindow() const {
+    const QSize size = d_->window.size();
+    const qreal ratio = d_->window.devicePixelRatio();
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    d_->paintScene(painter, size);
+    painter.end();
+    return image;
+}
+
+void WindowHost::setTitle(const std::string& title) {
+    d_->window.setTitle(QString::fromStdString(title));
+}
+
+void WindowHost::setSurroundColor(Color color) {
+    d_->surround = color;
+    d_->dirty = true;
 }
 
 void WindowHost::setNeedsRepaint() {

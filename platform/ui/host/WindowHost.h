@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/base/Color.h"
 #include "platform/ui/base/Geometry.h"
 
 class QWindow;
@@ -13,8 +14,9 @@ namespace ui {
 
 class Window;
 
-// The Qt window that shows the key window's tree, one point to one pixel: paints it with the
-// Renderer, turns the mouse into touches (through Window's hit testing and gestures), the
+// The Qt window that shows the key window's tree: paints it with the Renderer, scaled to fit
+// the window whole and centred (the free space around it in the surround colour), turns the
+// mouse into touches at the screen's points (through Window's hit testing and gestures), the
 // wheel into scrolling, keys into the window's key presses and input-method text into the
 // first responder's text input (composing at its caret). Ctrl+Q and closing the window quit.
 // It repaints at most once per frame, when the tree's picture changed, input arrived or an
@@ -24,6 +26,8 @@ class WindowHost {
     static constexpr Size kDefaultSize{375, 667};
     static constexpr Size kSmallSize{320, 568};
     static constexpr Size kLargeSize{414, 736};
+    // The window shrinks no further than this part of the screen's size.
+    static constexpr double kMinimumScale = 0.5;
 
     // Sets the phone's screen (Screen::setBounds) to `points`, for the windows made after.
     explicit WindowHost(Size points = kDefaultSize);
@@ -34,12 +38,19 @@ class WindowHost {
     void show();
     void hide();
     QWindow* qwindow() const;
+    // The phone's screen in points (the window itself may be larger or smaller).
     Size size() const { return size_; }
+    void setTitle(const std::string& title);
+    // The colour of the window around the scaled screen (the navigation bar's by default).
+    void setSurroundColor(Color color);
 
     // The key window drawn now, at the screen's scale; a white image of the screen's size when
     // there is no key window.
     QImage grab() const;
     bool saveScreenshot(const std::string& path) const;
+    // The window's own picture as it shows now: its size in pixels (at the device's pixel
+    // ratio), the screen scaled into it.
+    QImage grabWindow() const;
     // Any window drawn over white at a scale (layout first).
     static QImage render(Window& window, double scale = 0);
 

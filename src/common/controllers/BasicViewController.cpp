@@ -166,7 +166,7 @@ void BasicViewController::viewDidLoad() {
     }
     if (nav) {
         auto& bar = nav->navigationBar();
-        bar.setBackgroundImage(drewImage(UIColorCommon::colorWithHexString("#fafafa"),
+        bar.setBackgroundImage(drewImage(UIColorCommon::colorWithHexString(core::Value(kBarColor)),
                                          ui::Size{ui::Screen::bounds().width(), 64}));
         bar.setTitleTextAttributes({ui::Font::boldSystemFont(20), ui::Color::black()});
         bar.setTintColor(ui::Color::black());

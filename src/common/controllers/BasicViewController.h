@@ -31,6 +31,8 @@ class BasicViewController : public ui::ViewController,
   public:
     // A full page: a page with fewer rows is the last one.
     static constexpr std::size_t kPageSize = 20;
+    // The navigation bar's colour on every screen.
+    static constexpr const char* kBarColor = "#fafafa";
 
     BasicViewController();
     ~BasicViewController() override;

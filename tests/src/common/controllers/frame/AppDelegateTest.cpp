@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QWindow>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,10 +11,12 @@
 #include "platform/location/LocationManager.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
-#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/controllers/TabBarItem.h"
+#include "platform/ui/host/WindowHost.h"
+#include "platform/ui/overlays/AlertView.h"
+#include "src/app/AppStartup.h"
 #include "src/common/MultiLayerNavigation/MLNavigationController.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/classViewController.h"
@@ -36,6 +39,19 @@ struct LaunchCase {
     bool storedRecord;
     std::size_t firstTab;
 };
+
+TEST_F(AppDelegateTest, TheWindowTakesTheAppsChineseNameAndTheBarColourAroundTheScreen) {
+    const ui::Rect saved = ui::Screen::bounds();
+    {
+        ui::WindowHost host;
+        AppStartup::dressWindow(host);
+        EXPECT_EQ(host.qwindow()->title().toStdString(), "家校通家长版");
+        host.qwindow()->resize(900, 667);
+        const QImage picture = host.grabWindow();
+        EXPECT_EQ(QColor(picture.pixel(20, 300)), QColor(0xfa, 0xfa, 0xfa));
+    }
+    ui::Screen::setBounds(saved);
+}
 
 TEST_F(AppDelegateTest, TheFirstTabIsTheClassWithAStoredUserAndTheMeTabWithout) {
     const LaunchCase cases[] = {{"no record", false, 3}, {"stored record", true, 0}};
