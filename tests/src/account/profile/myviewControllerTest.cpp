@@ -198,6 +198,8 @@ TEST_F(MeTabTest, SignedInTheEntriesOpenTheScreensTheyName) {
         EXPECT_EQ(nav->topViewController()->className(),
                   title == std::string("审批") ? "shenPiMainViewController" : "systemSettingViewController");
         EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
+        // A screen that loads covers the window with the busy overlay until its reply.
+        ASSERT_TRUE(waitForReply());
         nav->popViewController(false);
         finishAnimations();
     }
