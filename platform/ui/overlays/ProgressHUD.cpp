@@ -74,8 +74,8 @@ void ProgressHUD::show() {
     showWithStatus({});
 }
 
-void ProgressHUD::showWithStatus(const std::string& status) {
-    onMain([status] { shared()->present(Kind::Busy, status, nullptr, 0); });
+void ProgressHUD::showWithStatus(const std::string& status, Touches touches) {
+    onMain([status, touches] { shared()->present(Kind::Busy, status, nullptr, 0, touches); });
 }
 
 void ProgressHUD::dismiss() {
@@ -127,12 +127,13 @@ void ProgressHUD::attachToKeyWindow() {
         window->bringSubviewToFront(this);
 }
 
-void ProgressHUD::present(Kind kind, const std::string& text, ImagePtr image, double seconds) {
+void ProgressHUD::present(Kind kind, const std::string& text, ImagePtr image, double seconds,
+                          Touches touches) {
     unsigned generation = ++generation_;
     kind_ = kind;
     overlaybox::setText(*label_, text);
     bool busy = kind == Kind::Busy;
-    setUserInteractionEnabled(busy);
+    setUserInteractionEnabled(touches == Touches::Taken);
     if (busy)
         indicator_->startAnimating();
     else

@@ -15,7 +15,8 @@ class ImageView;
 // The one progress overlay of the app, shown on the key window above everything: a busy box
 // with an optional status text, or a success, error or custom icon with a text that goes
 // away by itself. While busy it takes the touches of everything it covers (a second tap on
-// the button that started the work does nothing); a text passes them through. Every call may
+// the button that started the work does nothing), unless asked to let them through; a text
+// passes them through. Every call may
 // come from any thread: off the main thread it is posted there. Timing runs on the scheduler's
 // clock.
 class ProgressHUD : public View {
@@ -25,8 +26,13 @@ class ProgressHUD : public View {
     static constexpr double kResultSeconds = 1.5;
     static constexpr double kFadeSeconds = 0.15;
 
+    // What a busy box does with the touches of the screen below it.
+    enum class Touches { Taken, PassThrough };
+
     static void show();
-    static void showWithStatus(const std::string& status);
+    // A busy box that lets touches through suits work the user may go on beside (a movie
+    // converting while the post is written); work a second tap would repeat takes them.
+    static void showWithStatus(const std::string& status, Touches touches = Touches::Taken);
     static void dismiss();
     // Dismisses showing the text with the error or success icon for a while.
     static void dismissWithError(const std::string& text, double seconds = kResultSeconds);
@@ -52,7 +58,8 @@ class ProgressHUD : public View {
     void didCreate() override;
 
   private:
-    void present(Kind kind, const std::string& text, ImagePtr image, double seconds);
+    void present(Kind kind, const std::string& text, ImagePtr image, double seconds,
+                 Touches touches = Touches::PassThrough);
     void hideNow();
     void attachToKeyWindow();
 

@@ -86,10 +86,11 @@ std::string addVideoView::com(const std::string& url) {
     session_ = media::MovieExportSession::create(path, output);
     if (bNeedSe_) session_->setMaximumDuration(double(kMaximumSeconds));
     bNeedSe_ = false;
-    ui::ProgressHUD::showWithStatus(kConvertingText);
-    std::weak_ptr<ui::View> weak = weak_from_this();
+    // The user may go on writing the post, and send it: the send waits for the movie.
+    ui::ProgressHUD::showWithStatus(kConvertingText, ui::ProgressHUD::Touches::PassThrough);
+    auto weak = weakSelf<addVideoView>();
     session_->exportAsynchronously([weak](media::MovieExportSession& session) {
-        if (auto self = std::static_pointer_cast<addVideoView>(weak.lock())) self->conversionEnded(session);
+        if (auto self = weak.lock()) self->conversionEnded(session);
     });
     return output;
 }

@@ -85,6 +85,10 @@ TEST_F(OverlayTest, TheProgressOverlayTakesTouchesWhileBusyAndTakesCallsFromOthe
     ProgressHUD::show();
     ProgressHUD::dismiss();
     EXPECT_EQ(window->hitTest({160, 280}), button.get()) << "fading out, it no longer stands in the way";
+
+    ProgressHUD::showWithStatus("正在转码", ProgressHUD::Touches::PassThrough);
+    EXPECT_EQ(window->hitTest({160, 280}), button.get()) << "asked to let touches through";
+    ProgressHUD::dismiss();
 }
 
 TEST_F(OverlayTest, AHintWithoutInteractionPassesTouchesAndRemovesItselfAfterItsDelay) {
