@@ -1,8 +1,12 @@
 #include "src/app/AutomationCommands.h"
 
+#include <fstream>
+#include <iostream>
 #include <string>
 
+#include "platform/chat/ChatService.h"
 #include "platform/core/Json.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/host/Automation.h"
@@ -55,8 +59,45 @@ bool push(const std::string& rest, std::string* error) {
     return true;
 }
 
+const char* connectionName(chat::ConnectionState state) {
+    switch (state) {
+        case chat::ConnectionState::Connected:
+            return "connected";
+        case chat::ConnectionState::Connecting:
+            return "connecting";
+        case chat::ConnectionState::Disconnected:
+            break;
+    }
+    return "disconnected";
+}
+
+bool chatState(const std::string& rest, std::string* error) {
+    const chat::ChatService* service = chat::ChatService::current();
+    auto state = core::Value::dictionary(
+        {{"loggedIn", service && service->isLoggedIn()},
+         {"connection", service ? connectionName(service->connectionState()) : "disconnected"},
+         {"account", service ? service->loginInfo()["username"] : core::Value()}});
+    const std::string json = core::json::writePretty(state);
+    if (rest.empty()) {
+        std::cout << json << std::endl;
+        return true;
+    }
+    std::ofstream file(rest, std::ios::binary | std::ios::trunc);
+    if (!(file << json << '\n')) {
+        *error = "cannot write " + rest;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void AutomationCommands::install() {
+    ui::Automation::addBusyProbe("HTTP requests", [] { return net::HttpClient::shared().inFlight(); });
+    ui::Automation::addBusyProbe("chat operations", [] {
+        const chat::ChatService* service = chat::ChatService::current();
+        return service && service->isBusy() ? 1 : 0;
+    });
     ui::Automation::addCommand("push", push);
+    ui::Automation::addCommand("chat", chatState);
 }

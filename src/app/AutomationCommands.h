@@ -5,6 +5,9 @@
 //                             dictionary of its properties (ScreenProperties), pushed with the
 //                             tab bar hidden on the navigation stack in front: that of the
 //                             screen presented last, else the selected tab's
+//   chat [FILE]               the chat service's state as JSON: "loggedIn", "connection"
+//                             ("connected", "connecting", "disconnected") and "account"
+// and what "idle" waits for: the HTTP client's requests and the chat service's work.
 class AutomationCommands {
   public:
     static void install();

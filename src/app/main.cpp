@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/chat/ChatService.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/host/Automation.h"
 #include "platform/ui/host/WindowHost.h"
 #include "src/app/AppOptions.h"
@@ -61,13 +59,7 @@ int main(int argc, char** argv) {
             firstFrame.start(1);
         }
         if (!options->automation.empty()) {
-            // "idle" also waits for the server's replies and the chat service's logins and requests.
-            ui::Automation::addBusyProbe("HTTP requests",
-                                         [] { return net::HttpClient::shared().inFlight(); });
-            ui::Automation::addBusyProbe("chat operations", [] {
-                const chat::ChatService* service = chat::ChatService::current();
-                return service && service->isBusy() ? 1 : 0;
-            });
+            // "idle" also waits for the server's replies and the chat service's work.
             AutomationCommands::install();
             ui::Automation::runWhenStarted(options->automation, &host);
         }

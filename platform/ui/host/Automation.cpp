@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -29,6 +30,8 @@ namespace ui {
 namespace {
 
 constexpr int kDefaultIdleMs = 10000;
+constexpr long long kDefaultWaitFileMs = 60000;
+constexpr int kWaitFileStepMs = 20;
 constexpr int kLongPressMs = 800;
 constexpr double kDragStep = 10;  // points per move
 constexpr int kDragStepMs = 16;
@@ -273,6 +276,22 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         const int limit = rest.empty() ? kDefaultIdleMs : static_cast<int>(number);
         if (!waitUntilIdle(limit))
             return failWith(error, "still busy after " + std::to_string(limit) + " ms: " + busyReason());
+        return true;
+    }
+    if (name == "waitfile") {
+        const auto space = rest.find_last_of(" \t");
+        std::string path = rest;
+        long long limit = kDefaultWaitFileMs;
+        if (space != std::string::npos && parseInt(rest.substr(space + 1), &number) && number >= 0) {
+            path = trim(rest.substr(0, space));
+            limit = number;
+        }
+        if (path.empty()) return failWith(error, "waitfile takes a path");
+        for (long long waited = 0; !std::filesystem::exists(path); waited += kWaitFileStepMs) {
+            if (waited >= limit)
+                return failWith(error, "no " + path + " after " + std::to_string(limit) + " ms");
+            runEventLoop(kWaitFileStepMs);
+        }
         return true;
     }
     if (name == "quit") {

@@ -23,6 +23,8 @@ class WindowHost;
 //   drag SELECTOR DX DY     press, move in steps by (DX, DY), release
 //   alert INDEX|TEXT        press a button of the frontmost alert or action sheet
 //   screenshot FILE.png     the key window as an image
+//   waitfile PATH [MS]      run the event loop until the file exists (at most MS, default
+//                           60000): a test's signal to a script, e.g. between two apps
 //   quit                    stop here
 // and the commands the app adds with addCommand (the app's "push CLASS [PROPERTIES]").
 // Blank lines and lines starting with "#" are skipped. A command that fails prints its line

@@ -135,6 +135,16 @@ TEST_F(AutomationScriptTest, IdleWaitsForWhatTheBusyProbesCount) {
     EXPECT_EQ(pending, 0);
 }
 
+TEST_F(AutomationScriptTest, WaitfileWaitsForTheFileOrGivesUp) {
+    const std::string file = dir.filePath("go").toStdString();
+    EXPECT_EQ(run("waitfile " + file + " 100\n"), 1);
+    EXPECT_THAT(err.str(), HasSubstr("no " + file + " after 100 ms"));
+    // Made while the script waits.
+    core::Scheduler::after(std::chrono::milliseconds(60), [file] { std::ofstream(file) << "go"; });
+    EXPECT_EQ(run("waitfile " + file + "\ntap text=发送\n"), 0) << err.str();
+    EXPECT_EQ(sends, 1);
+}
+
 TEST_F(AutomationScriptTest, AlertButtonsArePressedByIndexOrTitle) {
     std::vector<long> pressed;
     for (const std::string command : {"alert 1", "alert 确定"}) {
