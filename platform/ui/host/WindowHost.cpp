@@ -100,6 +100,7 @@ struct WindowHost::Impl {
     long repaints = 0;
     std::function<void()> quit = [] { QCoreApplication::quit(); };
     const Responder* responder = nullptr;
+    unsigned long displayRequests = 0;
 
     // Where the screen sits in the window now.
     ScreenFit fit() const { return ScreenFit{points, Size{double(window.width()), double(window.height())}}; }
@@ -123,6 +124,8 @@ struct WindowHost::Impl {
             QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
         }
         if (Animator::inFlight() > 0) dirty = true;
+        if (View::displayRequests() != displayRequests) dirty = true;
+        displayRequests = View::displayRequests();
         if (dirty && window.isExposed()) window.paint();
     }
 };

@@ -268,7 +268,17 @@ void View::layoutIfNeeded() {
     for (auto& sub : std::vector<ViewPtr>(subviews_)) sub->layoutIfNeeded();
 }
 
-void View::setNeedsDisplay() {}
+namespace {
+unsigned long displayRequestCount = 0;
+}  // namespace
+
+void View::setNeedsDisplay() {
+    ++displayRequestCount;
+}
+
+unsigned long View::displayRequests() {
+    return displayRequestCount;
+}
 
 // ----- appearance
 

@@ -131,7 +131,11 @@ class View : public Responder, public SharedSelf<View> {
     void setNeedsLayout();
     void layoutIfNeeded();
     bool needsLayout() const { return needsLayout_; }
+    // Asks for the window to be painted again (a view whose content changed without any of
+    // the properties the host watches changing, such as a movie frame).
     void setNeedsDisplay();
+    // Counts the requests above; the host paints when it moves.
+    static unsigned long displayRequests();
 
     // Appearance.
     long tag() const { return tag_; }

@@ -111,6 +111,11 @@ TEST_F(WindowHostTest, RepaintsOnlyWhenThePictureChanges) {
     ASSERT_TRUE(testsupport::waitUntil([&] { return host->repaintCount() > settled; }, 3000));
     testsupport::spinEventLoop(100);
     EXPECT_LE(host->repaintCount(), settled + 2) << "changes within a frame make one repaint";
+
+    // Content that changed where the host cannot see it (a movie's frame) asks to be painted.
+    const long before = host->repaintCount();
+    screen->label->setNeedsDisplay();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host->repaintCount() > before; }, 3000));
 }
 
 // Input as the desktop delivers it to the Qt window.

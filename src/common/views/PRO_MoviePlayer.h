@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/media/MoviePlayerController.h"
+
+// The done button of the movie player's controls was tapped.
+class PRO_MoviePlayer : public media::MoviePlayerDoneReceiver {};
