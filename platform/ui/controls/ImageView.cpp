@@ -24,7 +24,22 @@ ImageView::~ImageView() {
 }
 
 void ImageView::setImage(ImagePtr image) {
+    if (image == image_) return;
     image_ = std::move(image);
+    // A copy: an observer may remove itself.
+    auto observers = observers_;
+    for (auto& [id, fn] : observers) {
+        if (fn) fn();
+    }
+}
+
+int ImageView::addImageObserver(std::function<void()> observer) {
+    observers_.emplace_back(nextObserver_, std::move(observer));
+    return nextObserver_++;
+}
+
+void ImageView::removeImageObserver(int id) {
+    std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void ImageView::setAnimationImages(std::vector<ImagePtr> images) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/base/Image.h"
@@ -24,6 +26,10 @@ class ImageView : public View {
 
     const ImagePtr& image() const { return image_; }
     void setImage(ImagePtr image);
+    // Told after each change of the image (a viewer refits a picture that the image loader
+    // replaces while it is shown). Answers an id for removeImageObserver.
+    int addImageObserver(std::function<void()> observer);
+    void removeImageObserver(int id);
     const ImagePtr& highlightedImage() const { return highlightedImage_; }
     void setHighlightedImage(ImagePtr image) { highlightedImage_ = std::move(image); }
     bool isHighlighted() const { return highlighted_; }
@@ -60,6 +66,8 @@ class ImageView : public View {
     std::size_t frame_ = 0;
     std::size_t framesShown_ = 0;
     std::shared_ptr<core::Timer> timer_;
+    std::vector<std::pair<int, std::function<void()>>> observers_;
+    int nextObserver_ = 1;
 };
 
 using ImageViewPtr = std::shared_ptr<ImageView>;

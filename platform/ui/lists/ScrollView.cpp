@@ -56,9 +56,11 @@ class ScrollPanRecognizer : public GestureRecognizer {
         last_ = p;
         if (state() == GestureState::Possible) {
             if (std::hypot(p.x - start_.x, p.y - start_.y) < kSlop) return;
-            // A scroll view that does not scroll leaves the drag to the one around it.
+            // A scroll view that does not scroll, or declines this drag, leaves it to the views
+            // around it.
             auto* scroll = dynamic_cast<ScrollView*>(view());
-            setState(scroll && !scroll->isScrollEnabled() ? GestureState::Failed : GestureState::Began);
+            const bool takes = !scroll || (scroll->isScrollEnabled() && scroll->shouldBeginDrag(translation()));
+            setState(takes ? GestureState::Began : GestureState::Failed);
         } else if (state() == GestureState::Began || state() == GestureState::Changed) {
             setState(GestureState::Changed);
         }

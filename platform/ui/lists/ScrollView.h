@@ -104,6 +104,10 @@ class ScrollView : public View {
     void dragCancelled() { dragEnded({0, 0}); }
     // Moves the content by a wheel step (the window host), clamped to the content.
     void scrollByWheel(double dx, double dy);
+    // Asked once a finger has moved far enough to start a drag, with its movement so far;
+    // answering false leaves the drag to the gesture recognisers of the views around it (a
+    // pager that takes only sideways drags, a photo page that takes none while it fits).
+    virtual bool shouldBeginDrag(Point /*translation*/) const { return true; }
     // The status bar tap.
     bool scrollToTop();
     // Stops deceleration and offset animations where they are.

@@ -168,3 +168,17 @@ TEST(ImageView, FrameAnimationRunsOnTheSchedulerAndStopsAfterItsRepeats) {
     EXPECT_EQ(view->displayedImage(), still);
     core::Scheduler::useRealClock();
 }
+
+TEST(ImageView, ObserversHearOfEachNewImageUntilRemoved) {
+    auto view = View::create<ImageView>();
+    int calls = 0;
+    const int id = view->addImageObserver([&] { ++calls; });
+    auto red = Image::solidColor(Color::red(), {4, 4});
+    view->setImage(red);
+    view->setImage(red);  // the same picture is no change
+    view->setImage(nullptr);
+    EXPECT_EQ(calls, 2);
+    view->removeImageObserver(id);
+    view->setImage(red);
+    EXPECT_EQ(calls, 2);
+}
