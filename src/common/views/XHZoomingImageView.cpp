@@ -52,9 +52,13 @@ void XHZoomingImageView::setImageView(const std::shared_ptr<ui::ImageView>& phot
         if (auto self = std::static_pointer_cast<XHZoomingImageView>(weak.lock())) self->imageDidChange();
     });
     containerView_->addSubview(photo);
+    settle();
+}
+
+void XHZoomingImageView::settle() {
     scrollView_->setZoomScale(1);
     scrollView_->setContentOffset({0, 0});
-    containerView_->setBounds(photo->bounds());
+    containerView_->setBounds(imageView_->bounds());
     resetZoomScale();
     scrollView_->setZoomScale(scrollView_->minimumZoomScale());
     scrollViewDidZoom(*scrollView_);
@@ -90,12 +94,7 @@ void XHZoomingImageView::imageDidChange() {
     const ui::Rect s = scrollView_->frame();
     const double k = std::min(s.width() / size.width, s.height() / size.height);
     imageView_->setFrame(ui::Rect(0, 0, size.width * k, size.height * k));
-    scrollView_->setZoomScale(1);
-    scrollView_->setContentOffset({0, 0});
-    containerView_->setBounds(imageView_->bounds());
-    resetZoomScale();
-    scrollView_->setZoomScale(scrollView_->minimumZoomScale());
-    scrollViewDidZoom(*scrollView_);
+    settle();
 }
 
 void XHZoomingImageView::resetZoomScale() {

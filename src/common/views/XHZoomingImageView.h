@@ -37,6 +37,8 @@ class XHZoomingImageView : public ui::View, public ui::ScrollViewDelegate {
 
   private:
     void stopObserving();
+    // Unzoomed, the container as large as the photo, the zoom limits set, centred.
+    void settle();
 
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::shared_ptr<ui::View> containerView_;
