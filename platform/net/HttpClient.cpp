@@ -208,8 +208,9 @@ struct HttpClient::Impl {
         abort(id, Failure{FailureKind::Cancelled, "cancelled"});
     }
 
-    ~Impl() {
-        // Callbacks would reach into objects that are going away with us: drop them.
+    // Ends everything without a callback. The manager goes now, while Qt runs: deleted with the
+    // application, it would leave what its network thread holds for aborted requests behind.
+    void close() {
         closing = true;
         waiting.clear();
         auto replies = running;
@@ -219,6 +220,9 @@ struct HttpClient::Impl {
         running.clear();
         delete manager.data();
     }
+
+    // Callbacks would reach into objects that are going away with us: drop them.
+    ~Impl() { close(); }
 };
 
 HttpClient& HttpClient::shared() {
@@ -228,6 +232,10 @@ HttpClient& HttpClient::shared() {
 }
 
 HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {}
+
+void HttpClient::close() {
+    impl_->close();
+}
 
 HttpClient::~HttpClient() = default;
 

@@ -61,6 +61,10 @@ class HttpClient {
     // The same for the limit on a request's total time.
     void setTotalTimeCapForTesting(double seconds);
 
+    // Drops every request, running or queued, without calling back, and frees what they held;
+    // the app calls it on the way out, while Qt still runs. Nothing is sent afterwards.
+    void close();
+
     HttpClient();
     ~HttpClient();
 

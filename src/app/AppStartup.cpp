@@ -7,6 +7,7 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/Strings.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/host/WindowHost.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/editMyInfoViewController.h"
@@ -97,8 +98,10 @@ AppDelegate& launch() {
 
 void shutdown() {
     baseAppDelegate::setShared(nullptr);
-    // The chat client's sockets go while the Qt application still runs.
+    // The chat client's sockets and the requests still in flight go while the Qt application
+    // still runs: afterwards, what the network thread holds for them would never be freed.
     chat::ChatService::install(nullptr);
+    net::HttpClient::shared().close();
 }
 
 }  // namespace AppStartup

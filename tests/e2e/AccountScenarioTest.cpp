@@ -2,6 +2,7 @@
 // me tab and signs out again.
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -99,6 +100,26 @@ screenshot refused.png
     const e2e::AppDump& refused = run.dump("refused.json");
     EXPECT_TRUE(has(refused.controllers(), "AccountLoginViewController"));
     EXPECT_EQ(refused.selectedTab(), "我的");
+}
+
+// Quitting while the sign-in waits for a server that never answers ends the app cleanly: the
+// request in flight is dropped and everything it held is freed (the sanitizer build's leak
+// check fails the run otherwise).
+TEST_F(AccountScenario, QuittingWithARequestInFlightEndsCleanly) {
+    QTcpServer silent;  // takes connections (the kernel's backlog) and never answers
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const e2e::AppRun run = runApp(R"(
+idle
+tap class=meHeaderView
+idle
+type placeholder=请输入手机号或用户名 13800000001
+type placeholder=请输入登录密码 parent01
+tap text=登 录
+wait 300
+quit
+)",
+                                   {.serverPort = silent.serverPort()});
+    EXPECT_TRUE(run.succeeded()) << run.describe();
 }
 
 }  // namespace

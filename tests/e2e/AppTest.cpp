@@ -88,14 +88,14 @@ bool AppTest::startServers(std::string* error) {
     return server_.start(args, environment, dir_.filePath("sample-server.log").toStdString(), error);
 }
 
-std::string AppTest::writeConfig(std::string* error) {
+std::string AppTest::writeConfig(int serverPort, std::string* error) {
     core::Value config = exampleConfig();
     if (!config.isDictionary()) {
         *error = "resources/config.example.json is not a JSON object";
         return {};
     }
     config.set("serverHost", "127.0.0.1");
-    config.set("serverPort", server_.port());
+    config.set("serverPort", serverPort > 0 ? serverPort : server_.port());
     if (chat_) {
         config.set("chatHost", "127.0.0.1");
         config.set("chatPort", chat_->port());
@@ -121,7 +121,7 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
         ADD_FAILURE() << error;
         return run;
     }
-    const std::string config = writeConfig(&error);
+    const std::string config = writeConfig(launch.serverPort, &error);
     if (config.empty()) {
         ADD_FAILURE() << error;
         return run;

@@ -35,6 +35,8 @@ class AppTest : public testing::Test {
         int timeoutMs = 60000;
         // Started with neither --home nor HOME and XDG_DATA_HOME.
         bool withoutHome = false;
+        // The application server's port on 127.0.0.1 when it is not the sample server's.
+        int serverPort = 0;
     };
 
   protected:
@@ -62,7 +64,7 @@ class AppTest : public testing::Test {
 
   private:
     bool startServers(std::string* error);
-    std::string writeConfig(std::string* error);
+    std::string writeConfig(int serverPort, std::string* error);
     std::string shotsDir() const;
 
     QTemporaryDir dir_;
