@@ -20,6 +20,13 @@ if(PARENTS_FUZZ)
   target_link_options(parents_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# What a test's environment adds under the sanitizers: leaks inside third-party libraries,
+# named one by one in tests/lsan-suppressions.txt.
+set(PARENTS_SANITIZER_ENVIRONMENT "")
+if(PARENTS_SANITIZE OR PARENTS_FUZZ)
+  set(PARENTS_SANITIZER_ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-suppressions.txt")
+endif()
+
 # parents_library(NAME SOURCES... [DEPS ...] [PCH])
 # One static library per module, warnings on.
 function(parents_library name)
@@ -37,9 +44,8 @@ function(parents_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set(environment "QT_QPA_PLATFORM=offscreen;PARENTS_RESOURCES=${PARENTS_RESOURCES_DIR}")
-  if(PARENTS_SANITIZE)
-    # Leaks inside third-party libraries, named one by one.
-    list(APPEND environment "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan-suppressions.txt")
+  if(PARENTS_SANITIZER_ENVIRONMENT)
+    list(APPEND environment "${PARENTS_SANITIZER_ENVIRONMENT}")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 600)
   if(ARG_LABELS)

@@ -226,8 +226,13 @@ struct HttpClient::Impl {
 };
 
 HttpClient& HttpClient::shared() {
-    // Never destroyed: replies may still be finishing while the program exits.
-    static HttpClient* client = new HttpClient;
+    // Never destroyed: replies may still be finishing while the program exits. It closes
+    // when the Qt application goes, should nobody have closed it before.
+    static HttpClient* client = [] {
+        auto* created = new HttpClient;
+        qAddPostRoutine([] { shared().close(); });
+        return created;
+    }();
     return *client;
 }
 
