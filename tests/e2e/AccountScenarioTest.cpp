@@ -60,7 +60,7 @@ screenshot 5-signed-out.png
 
     const e2e::AppDump& classTab = run.dump("class-tab.json");
     EXPECT_EQ(classTab.selectedTab(), "班级");
-    EXPECT_EQ(classTab.navigationTitle(), "班级");
+    EXPECT_EQ(classTab.navigationTitle(), "三年级二班") << "the class home titled by its class";
     EXPECT_FALSE(has(classTab.controllers(), "AccountLoginViewController")) << "the gate asked again";
 
     const e2e::AppDump& meTab = run.dump("me-tab.json");

@@ -43,6 +43,11 @@ std::string feedType(const SampleState& state, const FeedItem& item) {
     return state.posts.findCategory(item.record["noticeid"].toString())["type"].toString() == "3" ? "1" : "3";
 }
 
+// The feed's narrow time column shows the month, day and time ("04-16 10:05").
+std::string shortTime(const std::string& datetime) {
+    return datetime.size() == 16 && datetime[4] == '-' ? datetime.substr(5) : datetime;
+}
+
 core::Value feedRow(OperationContext& context, const FeedItem& item) {
     const core::Value& record = item.record;
     const PostBoard& board = item.isPost ? context.state.posts.spaces : context.state.posts.notices;
@@ -52,7 +57,7 @@ core::Value feedRow(OperationContext& context, const FeedItem& item) {
         {"id", record["id"].toString()},
         {"noticeid", record["noticeid"].toString()},
         {"title", item.isPost ? titleOf(text) : record["title"].toString()},
-        {"datetime", record["datetime"].toString()},
+        {"datetime", shortTime(record["datetime"].toString())},
         {"userid", record["userid"].toString()},
         {"username", record["username"].toString()},
         {"headphoto", record["headphoto"].toString()},

@@ -16,7 +16,7 @@
 #include "src/common/MultiLayerNavigation/MLNavigationController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/AppConfig.h"
-#include "src/common/teachcommon/viewcontrollers/class/classViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/home/classViewController.h"
 #include "src/posts/communityViewController.h"
 
 namespace {

@@ -29,13 +29,13 @@ void registerLogInCommonUI::setZanBtnImage(const core::Value& data, ui::Button& 
 }
 
 void registerLogInCommonUI::zanBtnClicked(std::shared_ptr<ui::Button> button, core::Value data,
-                                          const std::string& netArg) {
+                                          const std::string& netArg, std::function<void()> done) {
     if (!button || data.isNull() || isEmptyString(core::Value(netArg))) return;
     auto form = core::Value::dictionary();
     const std::string key = likeFormKey(netArg);
     if (!key.empty() && !data["id"].isNull()) form.set(key, data["id"]);
     netApi::publicRequestWithValue(
-        form, netArg, 0, [button, data](std::shared_ptr<ZPResponse> response) mutable {
+        form, netArg, 0, [button, data, done](std::shared_ptr<ZPResponse> response) mutable {
             if (!ZPResponse::succeeded(response)) return;
             const core::Value status = response->result["status"];
             if (!status.isString() && !status.isNumber()) {
@@ -52,6 +52,7 @@ void registerLogInCommonUI::zanBtnClicked(std::shared_ptr<ui::Button> button, co
             count = std::max(count, 0LL);
             data.set("assist", std::to_string(count));
             button->setTitle("(" + std::to_string(count) + ")", ui::ControlStateNormal);
+            if (done) done();
         });
 }
 

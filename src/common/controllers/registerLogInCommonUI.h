@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,10 @@ class registerLogInCommonUI {
     // "assist": the count); the operation is "assisttopic", "assistnotice" or
     // "assistclassspace". The server decides the new state; its reply's "status" is mirrored
     // into the item and the button, and the count moves by one only when that state differs
-    // from the item's state before the reply. A failed request changes nothing.
-    static void zanBtnClicked(std::shared_ptr<ui::Button> button, core::Value data,
-                              const std::string& netArg);
+    // from the item's state before the reply. A failed request changes nothing. `done` runs
+    // after a change (a reused cell shows its own row again).
+    static void zanBtnClicked(std::shared_ptr<ui::Button> button, core::Value data, const std::string& netArg,
+                              std::function<void()> done = {});
     // "zan" when the dictionary's "status" is "0", else "zan_black".
     static void setZanBtnImage(const core::Value& data, ui::Button& button);
 

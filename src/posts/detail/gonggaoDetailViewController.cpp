@@ -212,7 +212,9 @@ void gonggaoDetailViewController::restGongGaoDetailHeader() {
     header->setDate(data.isNull() ? core::Value::dictionary() : data);
     secondAction_ = SecondAction::Sign;
     _replayType = kNotice;
-    if (signCount.isString() && data["reply"].isString()) signCount.setString(data["reply"].str());
+    // The opener's count text shows the notice's sign-ins, as the roster raises them.
+    if (signCount.isString() && data["sign"].isString() && !signCount.isSameObject(data["sign"]))
+        signCount.setString(data["sign"].str());
 }
 
 void gonggaoDetailViewController::buildClassSpaceHeader() {

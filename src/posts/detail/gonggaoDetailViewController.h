@@ -37,7 +37,8 @@ class gonggaoDetailViewController : public BasicViewController, public ui::Table
     // The notice's category ("1" education office, "2" school, "3" class) and its id.
     std::string gongGaoType;
     std::string noticeid;
-    // A count text of the opener that takes the notice's reply count, in place.
+    // A count text of the opener (the class home feed row's "sign") that takes the notice's
+    // sign-in count, in place.
     core::Value signCount;
     std::string forumid;
     std::string fromwhere;

@@ -51,6 +51,7 @@ TEST_F(ClassOperations, TheFeedMixesNoticesAndPostsNewestFirstInPages) {
     EXPECT_EQ(rows.at(1)["type"].str(), "1") << "a class notice";
     EXPECT_EQ(rows.at(1)["sign"].str(), "18");
     EXPECT_EQ(rows.at(1)["noticeid"].str(), "3");
+    EXPECT_EQ(rows.at(1)["datetime"].str(), "04-10 08:30") << "the narrow time column's text";
     EXPECT_EQ(rows.at(1)["content"].str().find('<'), std::string::npos) << "the body as plain text";
     EXPECT_EQ(rows.at(1)["content"].str().rfind("各位家长： 本学期的家长开放日", 0), 0u);
     std::vector<std::string> types = texts(rows, "type");

@@ -329,14 +329,15 @@ TEST_F(NoticeDetailTest, AReplyRaisesTheCountAtOnceAndTheReloadBringsTheServersC
     EXPECT_EQ(detail->refrshTag.str(), "1");
 }
 
-TEST_F(NoticeDetailTest, TheOpenersCountTextTakesTheNoticesReplyCount) {
+TEST_F(NoticeDetailTest, TheOpenersCountTextTakesTheNoticesSignCount) {
     answerNotice(notice());
     answerReplies({postsamples::replyPage(1, 1)});
     core::Value count = core::Value("3");
     auto detail = openNotice();
     detail->signCount = count;
     detail->restGongGaoDetailHeader();
-    EXPECT_EQ(count.str(), "45");
+    EXPECT_EQ(count.str(), detail->data["sign"].str()) << "the sign-ins, never the replies";
+    EXPECT_NE(count.str(), detail->data["reply"].str());
 }
 
 struct FailureCase {

@@ -4,6 +4,7 @@
 #include "platform/ui/base/Image.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "src/common/controllers/ScreenProperties.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/help/CreationUIItemHelper.h"
@@ -12,8 +13,10 @@
 #include "src/common/net/netApi.h"
 
 void albumListViewController::registerScreen() {
-    ScreenRegistry::registerScreen("albumListViewController", [](const core::Value&) {
-        return ui::ViewController::create<albumListViewController>();
+    ScreenRegistry::registerScreen("albumListViewController", [](const core::Value& properties) {
+        auto screen = ui::ViewController::create<albumListViewController>();
+        ScreenProperties::applyBasic(*screen, properties);
+        return screen;
     });
 }
 

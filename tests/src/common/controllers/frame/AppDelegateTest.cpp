@@ -19,7 +19,7 @@
 #include "src/app/AppStartup.h"
 #include "src/common/MultiLayerNavigation/MLNavigationController.h"
 #include "src/common/help/AppConfig.h"
-#include "src/common/teachcommon/viewcontrollers/class/classViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/home/classViewController.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ TEST_F(AppDelegateTest, TheFirstTabIsTheClassWithAStoredUserAndTheMeTabWithout) 
         // The class tab, once shown, makes the record's class the active one and asks for the badge.
         if (c.storedRecord) {
             EXPECT_EQ(app->classID(), "12");
-            ASSERT_TRUE(server.waitForRequests(1));
-            EXPECT_EQ(server.lastRequest().acttype(), "gethomenoread");
+            flushRequests();
+            EXPECT_FALSE(requestsOf("gethomenoread").empty());
         } else {
             EXPECT_EQ(app->classID(), "");
             expectNothingSent("gethomenoread");

@@ -2,7 +2,7 @@
 
 #include "AppFrameFixture.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "src/common/teachcommon/viewcontrollers/class/classViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/home/classViewController.h"
 
 namespace {
 
@@ -29,12 +29,6 @@ TEST_F(RootScreenTest, EverySignInMakesTheJoinedClassTheActiveOne) {
         core::Value::dictionary({{"userid", "7"}, {"classid", "16"}, {"joinclass", "2"}}));
     core::NotificationCenter::defaultCenter().post("hadlogin");
     EXPECT_EQ(app->classID(), "15");
-
-    // A class chosen in the class pop-up, but never one without an id.
-    classTab().selectClass(core::Value::dictionary({{"id", "21"}, {"name", "二班"}}));
-    EXPECT_EQ(app->classID(), "21");
-    classTab().selectClass(core::Value::dictionary({{"id", ""}}));
-    EXPECT_EQ(app->classID(), "21");
 }
 
 TEST_F(RootScreenTest, EachTimeItShowsItAsksTheTabBarForFreshCounts) {
@@ -61,13 +55,14 @@ TEST_F(RootScreenTest, ItsDotsFollowTheUnreadCounters) {
     const Step steps[] = {
         {"3", "0", true, false},
         {"0", "12", false, true},
-        {"abc", std::nullopt, false, false},
+        {"", std::nullopt, false, false},
+        {"<null>", "1", false, true},
     };
     for (const auto& step : steps) {
         app->setCountGonggao(step.notices);
         app->setCountKongjian(step.space);
-        EXPECT_EQ(tab.isNoticeDotShown(), step.noticeDot) << step.notices.value_or("nil");
-        EXPECT_EQ(tab.isZoneDotShown(), step.spaceDot) << step.space.value_or("nil");
+        EXPECT_EQ(tab.isDotShown(0), step.noticeDot) << step.notices.value_or("nil");
+        EXPECT_EQ(tab.isDotShown(1), step.spaceDot) << step.space.value_or("nil");
     }
 }
 

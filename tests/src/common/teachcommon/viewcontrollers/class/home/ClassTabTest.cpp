@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "ClassHomeFixture.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/base/Screen.h"
+#include "platform/ui/lists/RefreshFooter.h"
+#include "platform/ui/lists/RefreshHeader.h"
+#include "src/common/controllers/baseAppDelegate.h"
+#include "src/common/controllers/userInfoManager.h"
+#include "src/common/teachcommon/viewcontrollers/class/home/classTableViewCell.h"
+#include "src/common/teachcommon/viewcontrollers/class/home/joinCalssView.h"
+#include "src/common/views/PublicAdScrollView.h"
+#include "tests/support/EventLoop.h"
+
+namespace {
+
+class ClassTabTest : public ClassHomeFixture {
+  protected:
+    // The row's cell, scrolled into sight.
+    classTableViewCell& cell(long row) {
+        tab->table().scrollToRow(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::None, false);
+        layOut();
+        return dynamic_cast<classTableViewCell&>(tableCell(tab->table(), 0, row));
+    }
+    std::vector<std::string> ids() const {
+        std::vector<std::string> found;
+        for (const auto& item : tab->feed().items()) found.push_back(item["id"].str());
+        return found;
+    }
+};
+
+// The gate ------------------------------------------------------------------------------------
+
+struct GateCase {
+    const char* name;
+    const char* joinclass;
+    bool cover, button, waiting;
+};
+
+class GateTest : public ClassTabTest, public testing::WithParamInterface<GateCase> {};
+
+TEST_P(GateTest, TheRecordDecidesBetweenTheCoverAndTheClass) {
+    const GateCase& c = GetParam();
+    signIn(c.joinclass);
+    baseAppDelegate::shared().setClassID("");
+    openClassTab();
+    ui::View* cover = tab->cover();
+    ASSERT_EQ(cover != nullptr && !cover->isHidden(), c.cover);
+    if (c.cover) {
+        EXPECT_EQ(!cover->viewWithTag(classViewController::kJoinButtonTag)->isHidden(), c.button);
+        auto* waiting = dynamic_cast<ui::Label*>(cover->viewWithTag(classViewController::kWaitingLabelTag));
+        ASSERT_NE(waiting, nullptr);
+        EXPECT_EQ(!waiting->isHidden(), c.waiting);
+        EXPECT_EQ(waiting->text(), classViewController::kWaitingText);
+        expectNothingSent("getclasshomelist");
+        expectNothingSent("getclassadlist");
+        EXPECT_EQ(baseAppDelegate::shared().classID(), "");
+        EXPECT_FALSE(tab->table().refreshHeader()->isRefreshing()) << "a pull-down without a feed ends";
+        render(std::string("class-gate-") + c.name);
+    } else {
+        EXPECT_EQ(baseAppDelegate::shared().classID(), "101");
+        ASSERT_FALSE(requestsOf("getclasshomelist").empty());
+        const auto request = requestsOf("getclasshomelist").back();
+        EXPECT_EQ(request.field("classid"), "101");
+        EXPECT_EQ(request.field("startpage"), "1");
+        EXPECT_EQ(request.field("pagecount"), "20");
+        EXPECT_EQ(requestsOf("getclassadlist").back().field("userid"), "1001");
+        EXPECT_EQ(tab->feed().size(), 20u);
+        EXPECT_EQ(tab->getTitle(), "三年级二班");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, GateTest,
+                         testing::Values(GateCase{"NotJoined", "0", true, true, false},
+                                         GateCase{"Waiting", "2", true, false, true},
+                                         GateCase{"Joined", "1", false, false, false},
+                                         GateCase{"Unknown", "7", true, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClassTabTest, ASignInThatJoinedTakesTheCoverAway) {
+    signIn("0");
+    openClassTab();
+    ASSERT_FALSE(tab->cover()->isHidden());
+    server.clear();
+
+    signIn("1");
+    core::NotificationCenter::defaultCenter().post("hadlogin");
+    ASSERT_TRUE(settle());
+    layOut();
+    EXPECT_TRUE(tab->cover()->isHidden());
+    EXPECT_EQ(baseAppDelegate::shared().classID(), "101");
+    EXPECT_EQ(tab->feed().size(), 20u);
+    EXPECT_EQ(requestsOf("getclasshomelist").size(), 1u);
+    render("class-home");
+}
+
+TEST_F(ClassTabTest, WhileWaitingTheJoinButtonOnlyExplains) {
+    signIn("2");
+    openClassTab();
+    tab->join();
+    checkedAlert("", "您的申请已经在审核中，请耐心等待", {"确定"});
+    EXPECT_EQ(tab->joinForm()->superview(), nullptr) << "no form while waiting";
+}
+
+struct HeaderCase {
+    double screenHeight, header, carousel;
+};
+
+class HeaderHeightTest : public ClassTabTest, public testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(HeaderHeightTest, FollowsTheScreen) {
+    ui::Screen::setBounds(ui::Rect(0, 0, 375, GetParam().screenHeight));
+    window->setFrame(ui::Screen::bounds());
+    signIn("1");
+    openClassTab();
+    ui::View* header = tab->table().tableHeaderView().get();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->frame().height(), GetParam().header);
+    EXPECT_EQ(tab->adScrollView().frame().height(), GetParam().carousel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HeaderHeightTest,
+                         testing::Values(HeaderCase{736, 290, 200}, HeaderCase{667, 260, 175},
+                                         HeaderCase{568, 230, 150}));
+
+// Entries and adverts ---------------------------------------------------------------------------
+
+TEST_F(ClassTabTest, EachIconOpensItsScreenByClassNameWhenTheClassExists) {
+    signIn("1");
+    openClassTab();
+    const char* titles[] = {"公告", "空间", "相册", "通讯录", "家长会"};
+    for (std::size_t i = 0; i < classViewController::entries().size(); ++i) {
+        EXPECT_EQ(classViewController::entries()[i].imageTitle, std::string(titles[i]));
+        ui::Button* button = tab->iconButton(i);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->tag(), classViewController::kIconButtonTag + long(i));
+        const std::string name = classViewController::entries()[i].jumpViewController;
+        opened.clear();
+        tap(*button);
+        finishAnimations();
+        if (name == "gonggaoMainListViewController" || name == "albumListViewController") {
+            ASSERT_EQ(opened.size(), 1u) << name;
+            EXPECT_EQ(opened[0].className, name);
+            EXPECT_EQ(opened[0].properties["ID"].str(), "101") << "the class of the user record";
+            ASSERT_EQ(nav->viewControllers().size(), 2u) << name;
+            EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
+            nav->popViewController(false);
+            finishAnimations();
+        } else {
+            // A screen this build has no class for opens nothing.
+            EXPECT_TRUE(opened.empty()) << name;
+            EXPECT_EQ(nav->viewControllers().size(), 1u) << name;
+        }
+    }
+}
+
+TEST_F(ClassTabTest, AdvertsFillTheCarouselAndOpenWhatTheySay) {
+    signIn("1");
+    const core::Value ads = core::Value::array(
+        {core::Value::dictionary({{"id", "5301"}, {"type", "1"}, {"title", "开放日"}, {"imagepath", ""}}),
+         core::Value::dictionary({{"id", "902"}, {"type", "2"}, {"title", "安全周"}, {"imagepath", ""}})});
+    server.answer("getclassadlist", ok(core::Value::dictionary({{"adlist", ads}})));
+    server.answer("getclasshomelist", feed(page(3)));
+    tab = ui::ViewController::create<classViewController>();
+    nav = showInNavigation(tab);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(tab->adScrollView().titleLb()->text(), "开放日") << "the first advert shows";
+    tab->publicAdScrollView(tab->adScrollView(), ads.at(0));
+    finishAnimations();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].className, "gonggaoDetailViewController");
+    tab->publicAdScrollView(tab->adScrollView(), ads.at(1));
+    EXPECT_EQ(opened.size(), 1u) << "an advert of type 2 opens nothing";
+}
+
+// The feed ---------------------------------------------------------------------------------------
+
+TEST_F(ClassTabTest, PagesFollowEachOtherUntilAShortOneAndAPullDownStartsAfresh) {
+    signIn("1");
+    openClassTab(page(20));
+    EXPECT_EQ(tab->nextPage(), 2);
+    server.answer("getclasshomelist", feed(page(5, 21)));
+    pullUp();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requestsOf("getclasshomelist").back().field("startpage"), "2");
+    EXPECT_EQ(tab->feed().size(), 25u);
+    EXPECT_TRUE(tab->table().refreshFooter()->hasNoMoreData());
+
+    const auto sent = requestsOf("getclasshomelist").size();
+    pullUp();
+    flushRequests();
+    EXPECT_EQ(requestsOf("getclasshomelist").size(), sent) << "the last page was seen";
+    EXPECT_FALSE(tab->table().refreshFooter()->isRefreshing());
+
+    server.answer("getclasshomelist", feed(page(20, 100)));
+    tab->table().refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requestsOf("getclasshomelist").back().field("startpage"), "1");
+    EXPECT_EQ(tab->feed().size(), 20u);
+    EXPECT_EQ(ids().front(), "100");
+    EXPECT_FALSE(tab->table().refreshFooter()->hasNoMoreData());
+    EXPECT_FALSE(tab->table().refreshHeader()->isRefreshing());
+}
+
+TEST_F(ClassTabTest, ALateReplyForAnEarlierFirstPageIsDropped) {
+    signIn("1");
+    openClassTab(page(20, 900));
+    server.clear();
+    // A sign-in's first page answers late; a pull-down's, asked after it, at once.
+    server.answerSequence("getclasshomelist",
+                          {testsupport::Reply::delayed(400, feed(page(20, 1))), feed(page(20, 500))});
+    core::NotificationCenter::defaultCenter().post("hadlogin");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requestsOf("getclasshomelist").size() == 1; }));
+    tab->table().refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requestsOf("getclasshomelist").size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([] { return net::HttpClient::shared().inFlight() == 0; }));
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(tab->feed().size(), 20u) << "the first page came once";
+    EXPECT_EQ(ids().front(), "500");
+    EXPECT_FALSE(tab->table().refreshHeader()->isRefreshing());
+}
+
+TEST_F(ClassTabTest, AFailedPageSaysWhyAndKeepsTheRows) {
+    signIn("1");
+    openClassTab(page(20));
+    for (const auto& [reply, text] : {std::pair{refused("班级已解散"), "班级已解散"},
+                                      std::pair{testsupport::Reply::closed(), "获取班级公告失败"}}) {
+        server.answer("getclasshomelist", reply);
+        tab->table().refreshHeader()->beginRefreshing();
+        ASSERT_TRUE(waitForReply());
+        EXPECT_EQ(progressError(), text);
+        EXPECT_EQ(tab->feed().size(), 20u);
+        EXPECT_FALSE(tab->table().refreshHeader()->isRefreshing());
+        closeOverlays();
+    }
+    // The next pull-up asks for the page after those shown.
+    server.answer("getclasshomelist", feed(page(3, 21)));
+    pullUp();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(requestsOf("getclasshomelist").back().field("startpage"), "2");
+    EXPECT_EQ(tab->feed().size(), 23u);
+}
+
+TEST_F(ClassTabTest, ARowShowsItsKindAndCounts) {
+    signIn("1");
+    core::Value rows = page(4);
+    rows.at(1).set("type", "2");
+    rows.at(2).set("type", "3");
+    rows.at(3).remove("type");
+    rows.at(3).set("status", "1");
+    openClassTab(rows);
+    const char* badges[] = {"公告", "动态", "通知", "通知"};
+    for (long i = 0; i < 4; ++i) EXPECT_EQ(cell(i).lableIcon().text(), badges[i]) << i;
+    classTableViewCell& first = cell(0);
+    EXPECT_EQ(first.labelTitle().text(), "第1条：家长开放日");
+    EXPECT_EQ(first.labelUserName().text(), "刘老师");
+    EXPECT_EQ(first.lableTime().text(), "04-10 08:30");
+    EXPECT_EQ(first.btnZan().title(), "(3)");
+    EXPECT_EQ(first.btnPinglun().title(), "(45)");
+    EXPECT_EQ(first.btnQiandao().title(), "签到(18)");
+    EXPECT_EQ(first.btnZan().image(ui::ControlStateNormal)->name(), "zan");
+    EXPECT_EQ(cell(3).btnZan().image(ui::ControlStateNormal)->name(), "zan_black");
+    // The counts that only show numbers open nothing.
+    tap(first.btnQiandao());
+    tap(first.btnPinglun());
+    finishAnimations();
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ClassTabTest, ARowOpensTheNoticeWithItsOwnSignCount) {
+    signIn("1");
+    core::Value rows = page(3);
+    rows.at(1).set("type", "2");
+    openClassTab(rows);
+    tap(cell(1).lableDetail());
+    finishAnimations();
+    ASSERT_EQ(opened.size(), 1u);
+    const core::Value& properties = opened[0].properties;
+    const core::Value row = tab->feed().at(1);
+    EXPECT_EQ(opened[0].className, "gonggaoDetailViewController");
+    EXPECT_EQ(properties["type"].toInt(-1), 0) << "a post opens as a notice like any row";
+    EXPECT_EQ(properties["ID"].str(), "2");
+    EXPECT_EQ(properties["noticeid"].str(), "3");
+    EXPECT_EQ(properties["gongGaoType"].str(), "3");
+    EXPECT_TRUE(properties["data"].isSameObject(row)) << "the list's own row";
+    EXPECT_TRUE(properties["signCount"].isSameObject(row["sign"])) << "the sign count, never the replies";
+    EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
+}
+
+TEST_F(ClassTabTest, ALikeChangesTheListsOwnRow) {
+    signIn("1");
+    core::Value rows = page(2);
+    rows.at(0).set("assist", "0");
+    openClassTab(rows);
+    server.answerSequence("assistnotice", {ok(core::Value::dictionary({{"status", "1"}})),
+                                           ok(core::Value::dictionary({{"status", "0"}}))});
+    tap(cell(0).btnZan());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tab->feed().at(0)["status"].str() == "1"; }));
+    EXPECT_EQ(requestsOf("assistnotice").back().field("contid"), "1");
+    EXPECT_EQ(tab->feed().at(0)["assist"].str(), "1");
+    EXPECT_EQ(cell(0).btnZan().title(), "(1)");
+    // Shown again from the list, the row keeps its new state.
+    tab->table().reloadData();
+    layOut();
+    EXPECT_EQ(cell(0).btnZan().title(), "(1)");
+    EXPECT_EQ(cell(0).btnZan().image(ui::ControlStateNormal)->name(), "zan_black");
+
+    tap(cell(0).btnZan());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return tab->feed().at(0)["status"].str() == "0"; }));
+    EXPECT_EQ(tab->feed().at(0)["assist"].str(), "0");
+    EXPECT_EQ(cell(0).btnZan().title(), "(0)");
+}
+
+}  // namespace
