@@ -7,6 +7,7 @@
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "src/account/AccountLoginViewController.h"
+#include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/net/netApi.h"
 #include "tests/src/common/views/ViewTestSupport.h"
@@ -16,6 +17,13 @@ namespace {
 
 // The operation of the fixture's own flushing request.
 constexpr const char* kFlush = "flush";
+
+// A screen of another module, answering its class name.
+struct StandIn : BasicViewController {
+    explicit StandIn(std::string name) : name_(std::move(name)) {}
+    std::string className() const override { return name_; }
+    std::string name_;
+};
 
 }  // namespace
 
@@ -264,4 +272,13 @@ void ScreenFixture::render(const std::string& name) {
     finishAnimations();
     window->layoutIfNeeded();
     viewtest::renderToFile(*window, name);
+}
+
+void ScreenFixture::standIn(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        ScreenRegistry::registerScreen(name, [this, name](const core::Value& properties) {
+            opened.push_back({name, properties});
+            return ui::ViewController::create<StandIn>(name);
+        });
+    }
 }

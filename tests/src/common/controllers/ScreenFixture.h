@@ -97,7 +97,17 @@ class ScreenFixture : public ::testing::Test {
     // A form that went out once as that operation; waits for the refusal the server answers with.
     void expectSentOnceAndRefused(const std::string& acttype);
 
+    // A screen opened by class name and the properties it was opened with.
+    struct Opened {
+        std::string className;
+        core::Value properties;
+    };
+    // Stands in for the screens of these class names (in ScreenRegistry): each opening is noted
+    // in `opened`.
+    void standIn(const std::vector<std::string>& names);
+
     testsupport::LoopbackServer server;
+    std::vector<Opened> opened;
     AppConfig savedConfig;
     ui::Rect savedScreen;
     std::shared_ptr<ui::Window> window;

@@ -1,16 +1,8 @@
 #include "DetailFixture.h"
 
-#include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/webViewController.h"
 
 namespace {
-
-// Stands in for the screens of other modules and for the composers.
-struct StandIn : BasicViewController {
-    explicit StandIn(std::string name) : name_(std::move(name)) {}
-    std::string className() const override { return name_; }
-    std::string name_;
-};
 
 struct Opener : BasicViewController {
     std::string className() const override { return "Opener"; }
@@ -22,13 +14,9 @@ void DetailFixture::SetUp() {
     PostsScreenFixture::SetUp();
     webViewController::registerScreen();
     gonggaoDetailViewController::registerScreen();
-    for (const char* name : {"replayViewController", "signinViewController", "newGonggaoViewController",
-                             "newZoneViewController", "newSubjectViewController"}) {
-        ScreenRegistry::registerScreen(name, [this, name](const core::Value& properties) {
-            opened.push_back({name, properties});
-            return ui::ViewController::create<StandIn>(name);
-        });
-    }
+    // The screens of other modules and the composers.
+    standIn({"replayViewController", "signinViewController", "newGonggaoViewController",
+             "newZoneViewController", "newSubjectViewController"});
     opener = ui::ViewController::create<Opener>();
     nav = showInNavigation(opener);
 }

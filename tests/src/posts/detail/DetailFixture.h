@@ -14,12 +14,6 @@
 // record the properties they were given).
 class DetailFixture : public PostsScreenFixture {
   protected:
-    // A screen opened by class name: its name and its properties.
-    struct Opened {
-        std::string className;
-        core::Value properties;
-    };
-
     void SetUp() override;
     void TearDown() override;
 
@@ -35,5 +29,4 @@ class DetailFixture : public PostsScreenFixture {
 
     std::shared_ptr<ui::NavigationController> nav;
     std::shared_ptr<BasicViewController> opener;
-    std::vector<Opened> opened;
 };

@@ -1,24 +1,12 @@
 #include "NoticesFixture.h"
 
-#include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/baseAppDelegate.h"
 #include "src/posts/detail/gonggaoDetailViewController.h"
-
-namespace {
-
-struct StandIn : BasicViewController {
-    std::string className() const override { return "newGonggaoViewController"; }
-};
-
-}  // namespace
 
 void NoticesFixture::SetUp() {
     PostsScreenFixture::SetUp();
     gonggaoDetailViewController::registerScreen();
-    ScreenRegistry::registerScreen("newGonggaoViewController", [this](const core::Value& properties) {
-        opened.push_back({"newGonggaoViewController", properties});
-        return ui::ViewController::create<StandIn>();
-    });
+    standIn({"newGonggaoViewController"});
     baseAppDelegate::shared().setClassID("12");
 }
 

@@ -12,11 +12,6 @@
 // registered and a stand-in for the notice composer that records the properties it was given.
 class NoticesFixture : public PostsScreenFixture {
   protected:
-    struct Opened {
-        std::string className;
-        core::Value properties;
-    };
-
     void SetUp() override;
     void TearDown() override;
 
@@ -25,5 +20,4 @@ class NoticesFixture : public PostsScreenFixture {
     void show(ui::ViewControllerPtr screen, const std::string& acttype);
 
     std::shared_ptr<ui::NavigationController> nav;
-    std::vector<Opened> opened;
 };

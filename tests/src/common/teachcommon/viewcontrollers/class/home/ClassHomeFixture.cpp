@@ -2,18 +2,7 @@
 
 #include "platform/core/Json.h"
 #include "platform/ui/lists/RefreshFooter.h"
-#include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
-
-namespace {
-
-struct StandIn : BasicViewController {
-    explicit StandIn(std::string name) : name_(std::move(name)) {}
-    std::string className() const override { return name_; }
-    std::string name_;
-};
-
-}  // namespace
 
 void ClassHomeFixture::SetUp() {
     ScreenFixture::SetUp();
@@ -34,15 +23,6 @@ void ClassHomeFixture::signIn(const std::string& joinclass, const std::string& m
                                                              {"mobile", mobile},
                                                              {"classid", joinclass == "1" ? "101" : ""},
                                                              {"joinclass", joinclass}}));
-}
-
-void ClassHomeFixture::standIn(const std::vector<std::string>& names) {
-    for (const auto& name : names) {
-        ScreenRegistry::registerScreen(name, [this, name](const core::Value& properties) {
-            opened.push_back({name, properties});
-            return ui::ViewController::create<StandIn>(name);
-        });
-    }
 }
 
 core::Value ClassHomeFixture::row(int id, const std::string& type) {

@@ -14,18 +14,11 @@
 // screens the class tab opens by class name.
 class ClassHomeFixture : public ScreenFixture {
   protected:
-    struct Opened {
-        std::string className;
-        core::Value properties;
-    };
-
     void SetUp() override;
     void TearDown() override;
 
     // A parent of class 101 whose record says `joinclass`; without a mobile number when empty.
     static void signIn(const std::string& joinclass, const std::string& mobile = "13800000001");
-    // Stand-ins registered under these names.
-    void standIn(const std::vector<std::string>& names);
 
     // A feed row; rows of one page are told apart by their id.
     static core::Value row(int id, const std::string& type = "1");
@@ -43,5 +36,4 @@ class ClassHomeFixture : public ScreenFixture {
 
     std::shared_ptr<classViewController> tab;
     std::shared_ptr<ui::NavigationController> nav;
-    std::vector<Opened> opened;
 };
