@@ -44,6 +44,8 @@ void AppFrameFixture::logInWithClass(const std::string& classid) {
 void AppFrameFixture::tapTab(std::size_t index) {
     ui::View* item = tabs().tabBar().itemView(index);
     ASSERT_NE(item, nullptr);
+    // A busy overlay (the class tab loading) takes the taps until its replies came.
+    ASSERT_TRUE(settle());
     tap(*item);
     finishAnimations();
 }

@@ -147,6 +147,8 @@ TEST_F(ClassTabTest, EachIconOpensItsScreenByClassNameWhenTheClassExists) {
             EXPECT_TRUE(nav->topViewController()->hidesBottomBarWhenPushed());
             nav->popViewController(false);
             finishAnimations();
+            // Shown again, the tab reloads its feed behind the busy overlay.
+            ASSERT_TRUE(settle());
         } else {
             // A screen this build has no class for opens nothing.
             EXPECT_TRUE(opened.empty()) << name;
