@@ -108,17 +108,7 @@ screenshot refused.png
 TEST_F(AccountScenario, QuittingWithARequestInFlightEndsCleanly) {
     QTcpServer silent;  // takes connections (the kernel's backlog) and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    const e2e::AppRun run = runApp(R"(
-idle
-tap class=meHeaderView
-idle
-type placeholder=请输入手机号或用户名 13800000001
-type placeholder=请输入登录密码 parent01
-tap text=登 录
-wait 300
-quit
-)",
-                                   {.serverPort = silent.serverPort()});
+    const e2e::AppRun run = runApp(signInLines() + "wait 300\nquit\n", {.serverPort = silent.serverPort()});
     EXPECT_TRUE(run.succeeded()) << run.describe();
 }
 

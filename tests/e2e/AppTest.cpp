@@ -42,6 +42,15 @@ core::Value AppTest::exampleConfig() {
     return core::json::parse(readFile(E2ePaths::sourceDir() + "/resources/config.example.json"));
 }
 
+std::string AppTest::signInLines() {
+    return "idle\n"
+           "tap class=meHeaderView\n"
+           "idle\n"
+           "type placeholder=请输入手机号或用户名 13800000001\n"
+           "type placeholder=请输入登录密码 parent01\n"
+           "tap text=登 录\n";
+}
+
 std::string AppTest::home() const {
     return dir_.filePath("home").toStdString();
 }

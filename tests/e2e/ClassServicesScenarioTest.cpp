@@ -15,22 +15,14 @@ class ClassServicesScenario : public e2e::AppTest {};
 const char* kLeave = "王小明周五发烧，请假一天。";
 
 // Signs the class-101 parent in from the me tab.
-const char* kSignIn = R"(
-idle
-tap class=meHeaderView
-idle
-type placeholder=请输入手机号或用户名 13800000001
-type placeholder=请输入登录密码 parent01
-tap text=登 录
-idle 20000
-# The "登录成功" hint has gone before the screenshots.
-wait 2100
-)";
+const std::string kSignIn = e2e::AppTest::signInLines() +
+                            "idle 20000\n"
+                            "# The \"登录成功\" hint has gone before the screenshots.\n"
+                            "wait 2100\n";
 
 bool has(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
-
 
 TEST_F(ClassServicesScenario, ALeaveApplicationIsAgreedByTheTeacher) {
     ASSERT_TRUE(useChat());
