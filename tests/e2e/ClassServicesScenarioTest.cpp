@@ -165,10 +165,10 @@ screenshot 5-photo.png
     const e2e::AppDump& pdf = run.dump("pdf.json");
     EXPECT_TRUE(has(pdf.controllers(), "webViewController")) << run.describe();
     EXPECT_FALSE(pdf.ofClass("PdfView").empty()) << "the PDF shows its pages";
-    EXPECT_EQ(pdf.ofClass("PdfPageView").size() >= 1, true);
+    EXPECT_FALSE(pdf.ofClass("PdfPageView").empty());
 
     const e2e::AppDump& photo = run.dump("photo.json");
-    EXPECT_NE(photo.navigationTitle(), "文件管理") << "the photo opened";
+    EXPECT_FALSE(photo.ofClass("XHImageViewer").empty()) << "the photo shows full screen";
     EXPECT_TRUE(sampleServer().log().find("acttype=viewfile") != std::string::npos);
 }
 

@@ -3,19 +3,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "platform/core/AppHome.h"
 #include "platform/ui/base/Screen.h"
-#include "src/common/controllers/webViewController.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/shopcarTableViewCell.h"
+#include "src/common/views/XHImageViewer.h"
 
 namespace {
 
@@ -139,14 +138,10 @@ ui::TableViewCellPtr addFileViewController::cellForRow(ui::TableView& table, con
 
 void addFileViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRow(path, true);
-    const auto index = static_cast<std::size_t>(path.row);
-    if (!imageAt(index)) return;
-    const std::string name = objectAtIndexSafe(_arrayData, index)["name"].toString();
-    const std::string ending = name.substr(name.find('.') + 1);
-    // Pictures open full size; a kind icon stands for a file the picker does not show.
-    if (ending != "png" && ending != "jpg") return;
-    const QString file = QString::fromStdString(core::AppHome::caches() + "/" + name);
-    pushViewController(
-        ui::ViewController::create<webViewController>(QUrl::fromLocalFile(file).toString().toStdString()),
-        true);
+    if (!imageAt(static_cast<std::size_t>(path.row))) return;
+    auto cell = std::dynamic_pointer_cast<shopcarTableViewCell>(table.cellForRow(path));
+    if (!cell) return;
+    auto picture = cell->view().sharedSelf<ui::ImageView>();
+    auto viewer = ui::View::create<XHImageViewer>();
+    viewer->showWithImageViews({picture}, picture.get());
 }

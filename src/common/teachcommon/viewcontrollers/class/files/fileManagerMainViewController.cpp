@@ -5,6 +5,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/lists/RefreshHeader.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/ProgressHUD.h"
@@ -22,6 +23,8 @@
 #include "src/common/teachcommon/viewcontrollers/class/files/addFileViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/eyeMusicVCViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/whoDownloadFileViewController.h"
+#include "src/common/views/ALplayViewController.h"
+#include "src/common/views/XHImageViewer.h"
 
 namespace {
 
@@ -153,7 +156,7 @@ void fileManagerMainViewController::didSelectRow(ui::TableView& table, const ui:
     // Downloaded, but perhaps on another device or before a reinstall: then it is fetched again.
     const auto local = DownloadedFiles::localFile(row["id"].toString(), row["name"].toString());
     if (!local) return askToDownload(row);
-    openFile(row, *local);
+    openFile(path.row, *local);
 }
 
 void fileManagerMainViewController::askToDownload(const core::Value& row) {
@@ -216,16 +219,34 @@ void fileManagerMainViewController::downloaded(const core::Value& row) {
     });
 }
 
-void fileManagerMainViewController::openFile(const core::Value&, const std::string& path) {
+void fileManagerMainViewController::openFile(long index, const std::string& path) {
     const std::string name = fileNameOf(path);
-    const std::string address = QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
+    if (endsWith(name, "png") || endsWith(name, "jpg")) return showPicture(index, path);
+    if (endsWith(name, "mp4")) {
+        auto player = ui::ViewController::create<ALplayViewController>();
+        player->url = path;
+        if (auto* nav = navigationController()) nav->presentViewController(player, true);
+        return;
+    }
     if (endsWith(name, "mp3")) {
         auto player = ui::ViewController::create<eyeMusicVCViewController>();
         player->url = path;
         pushViewController(player, true);
         return;
     }
+    const std::string address = QUrl::fromLocalFile(QString::fromStdString(path)).toString().toStdString();
     pushViewController(ui::ViewController::create<webViewController>(address), true);
+}
+
+void fileManagerMainViewController::showPicture(long index, const std::string& path) {
+    auto cell = _viewTable->cellForRow(ui::IndexPath::forRow(index, 0));
+    ui::View* tagged = cell ? cell->contentView()->viewWithTag(kPictureTag) : nullptr;
+    auto picture = tagged ? std::dynamic_pointer_cast<ui::ImageView>(tagged->sharedSelf()) : nullptr;
+    if (!picture) return;
+    // The downloaded photo itself, whole; the list's small picture when it cannot be read.
+    if (auto photo = ui::Image::fromFile(path)) picture->setImage(photo);
+    auto viewer = ui::View::create<XHImageViewer>();
+    viewer->showWithImageViews({picture}, picture.get());
 }
 
 void fileManagerMainViewController::rightBtnClicked(ui::Button*) {

@@ -60,7 +60,9 @@ class fileManagerMainViewController : public BasicViewController,
   private:
     void askToDownload(const core::Value& row);
     void downloaded(const core::Value& row);
-    void openFile(const core::Value& row, const std::string& path);
+    void openFile(long index, const std::string& path);
+    // The downloaded picture full screen, flying from the row's picture.
+    void showPicture(long index, const std::string& path);
     core::Value rowAt(long index) const;
 
     std::shared_ptr<segmentView> seg_;

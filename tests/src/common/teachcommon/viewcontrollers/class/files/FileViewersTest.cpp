@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QUrl>
 
 #include "FilesFixture.h"
@@ -10,6 +11,8 @@
 #include "src/common/controllers/webViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/DownloadedFiles.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/eyeMusicVCViewController.h"
+#include "src/common/views/ALplayViewController.h"
+#include "src/common/views/XHImageViewer.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/TestDocuments.h"
 #include "tests/support/media/TestMedia.h"
@@ -27,6 +30,22 @@ class FileViewersTest : public FilesFixture {
                               const std::string& bytes = "bytes") {
         const std::string path = DownloadedFiles::destinationFor(id, name);
         EXPECT_TRUE(core::files::writeAtomically(path, bytes));
+        return fileRow(id, name, "unused", "1");
+    }
+    // A downloaded photo of 400 × 300 points.
+    core::Value photoRow(const std::string& id, const std::string& name) {
+        QImage photo(400, 300, QImage::Format_RGB32);
+        photo.fill(QColor(111, 183, 240));
+        const std::string path = DownloadedFiles::destinationFor(id, name);
+        EXPECT_TRUE(photo.save(QString::fromStdString(path), "JPG"));
+        return fileRow(id, name, "unused", "1");
+    }
+    // A downloaded movie of two seconds.
+    core::Value movieRow(const std::string& id, const std::string& name) {
+        testmedia::MovieSpec spec;
+        spec.seconds = 2;
+        std::string error;
+        EXPECT_TRUE(testmedia::writeMovie(DownloadedFiles::destinationFor(id, name), spec, &error)) << error;
         return fileRow(id, name, "unused", "1");
     }
     // Opens the row and answers the screen shown.
@@ -56,7 +75,7 @@ TEST_F(FileViewersTest, EachKindOpensInItsViewer) {
         {fileRow("1", "期中考试安排.pdf", "unused", "1"),
          downloadedRow("2", "暑假作业清单.txt", "一、语文：阅读《夏洛的网》"),
          downloadedRow("3", "家长会发言稿.docx", "PK\3\4"), downloadedRow("4", "英语课文.mp3"),
-         downloadedRow("5", "春游合影.jpg"), downloadedRow("6", "运动会开幕式.mp4")});
+         photoRow("5", "春游合影.jpg"), movieRow("6", "运动会开幕式.mp4")});
     open(list);
 
     auto* pdfScreen = dynamic_cast<webViewController*>(openRow(0));
@@ -87,12 +106,31 @@ TEST_F(FileViewersTest, EachKindOpensInItsViewer) {
     EXPECT_EQ(sound->url, folder + "/英语课文.mp3");
     back();
 
-    auto* picture = dynamic_cast<webViewController*>(openRow(4));
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->url(), fileUrl(folder + "/春游合影.jpg"));
-    back();
+    // The photo flies full screen out of its row, whole, and goes back there when tapped.
+    tapRow(4);
+    XHImageViewer* viewer = nullptr;
+    for (const auto& view : window->subviews()) {
+        if (auto* found = dynamic_cast<XHImageViewer*>(view.get())) viewer = found;
+    }
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->imgViews().size(), 1u);
+    ASSERT_TRUE(viewer->imgViews()[0]->image());
+    EXPECT_EQ(viewer->imgViews()[0]->image()->size(), (ui::Size{400, 300}))
+        << "the downloaded photo, not the list's";
+    render("file-viewer-photo");
+    viewer->tappedScrollView();
+    finishAnimations();
+    EXPECT_EQ(viewer->superview(), nullptr);
+    EXPECT_EQ(nav->topViewController(), manager.get());
 
-    EXPECT_NE(openRow(5), manager.get());
+    tapRow(5);
+    auto* movie = dynamic_cast<ALplayViewController*>(nav->presentedViewController());
+    ASSERT_NE(movie, nullptr);
+    EXPECT_EQ(movie->url, folder + "/运动会开幕式.mp4");
+    render("file-viewer-movie");
+    movie->moviePlayerFinished();
+    finishAnimations();
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
 }
 
 TEST_F(FileViewersTest, TwoFilesOfOneNameOpenTheirOwn) {

@@ -2,12 +2,15 @@
 
 #include <filesystem>
 
+#include <QImage>
+
 #include "FilesFixture.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/addFileViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/shopcarTableViewCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/whoDownloadFileViewController.h"
+#include "src/common/views/XHImageViewer.h"
 
 namespace {
 
@@ -128,6 +131,26 @@ TEST_F(FilePickerTest, TicksCountAndAddUpAndAReusedRowShowsItsOwnTick) {
     EXPECT_FALSE(cell.tickButton().isSelected());
     cell.setData(picker->records().at(1), picker->imageAt(1));
     EXPECT_TRUE(cell.tickButton().isSelected());
+}
+
+TEST_F(FilePickerTest, ARowsPictureOpensFullScreen) {
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(QColor(60, 160, 90));
+    ASSERT_TRUE(photo.save(QString::fromStdString(core::AppHome::caches() + "/春游.jpg"), "JPG"));
+    auto picker = openPicker();
+    ASSERT_EQ(names(*picker), std::vector<std::string>{"春游.jpg"});
+    const ui::Rect cell = row(*picker, 0).convertRect(row(*picker, 0).bounds(), nullptr);
+    window->sendTap({cell.x() + 200, cell.midY()});
+    finishAnimations();
+    XHImageViewer* viewer = nullptr;
+    for (const auto& view : window->subviews()) {
+        if (auto* found = dynamic_cast<XHImageViewer*>(view.get())) viewer = found;
+    }
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_EQ(viewer->imgViews().size(), 1u);
+    EXPECT_EQ(viewer->imgViews()[0].get(), &row(*picker, 0).view()) << "the row's own picture";
+    viewer->tappedScrollView();
+    finishAnimations();
 }
 
 TEST_F(FilePickerTest, TheFileManagerOpensIt) {
