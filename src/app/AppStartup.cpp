@@ -22,6 +22,7 @@
 #include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/fileManagerMainViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/roster/signinViewController.h"
 #include "src/posts/composer/newGonggaoViewController.h"
 #include "src/posts/composer/newSubjectViewController.h"
 #include "src/posts/composer/newZoneViewController.h"
@@ -75,6 +76,7 @@ void registerScreens() {
     albumListViewController::registerScreen();
     shenPiMainViewController::registerScreen();
     fileManagerMainViewController::registerScreen();
+    signinViewController::registerScreen();
     verifyTypeSelectViewController::registerScreen();
     systemSettingViewController::registerScreen();
     feedbackViewController::registerScreen();

@@ -64,6 +64,18 @@ std::shared_ptr<ui::TableView> createTableView(ui::View* superview, ui::TableVie
     return added(superview, table);
 }
 
+std::shared_ptr<ui::CollectionView> createCollectionView(ui::View* superview,
+                                                         ui::CollectionViewDelegate* delegate,
+                                                         ui::CollectionViewDataSource* dataSource,
+                                                         std::shared_ptr<ui::CollectionViewFlowLayout> layout,
+                                                         const std::string& identifier, ui::Rect frame) {
+    auto grid = ui::View::create<ui::CollectionView>(frame, std::move(layout));
+    grid->registerClass(identifier, identifier);
+    grid->setDelegate(delegate);
+    grid->setDataSource(dataSource);
+    return added(superview, grid);
+}
+
 std::shared_ptr<ui::TextField> createTextField(ui::View* superview, ui::TextFieldDelegate* delegate,
                                                const core::Value& placeholder, ui::KeyboardType keyboardType,
                                                ui::TextAlignment alignment, ui::Rect frame,

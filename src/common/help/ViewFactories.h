@@ -5,12 +5,13 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/ui/controls/Button.h"
 #include "platform/ui/base/Font.h"
+#include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/lists/table/TableView.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/collection/CollectionView.h"
+#include "platform/ui/lists/table/TableView.h"
 
 // Factories that build a control, configure it and add it to the superview in one call. Each
 // answers the new view; the superview keeps it (a null superview keeps nothing). Nothing that
@@ -38,6 +39,13 @@ std::shared_ptr<ui::TableView> createTableView(ui::View* superview, ui::TableVie
                                                ui::TableViewDelegate* delegate,
                                                ui::TableViewDataSource* dataSource, ui::Rect frame);
 
+// A collection view with the cell class named by the identifier (CollectionViewCellRegistry)
+// registered under that identifier.
+std::shared_ptr<ui::CollectionView> createCollectionView(ui::View* superview,
+                                                         ui::CollectionViewDelegate* delegate,
+                                                         ui::CollectionViewDataSource* dataSource,
+                                                         std::shared_ptr<ui::CollectionViewFlowLayout> layout,
+                                                         const std::string& identifier, ui::Rect frame);
 // A borderless white field with the done return key, the clear button while editing, a blank
 // left margin of `leftPadding` points and the keyboard bar with its close button. The
 // placeholder prints as "%@" would: a null one shows "(null)".
