@@ -50,6 +50,9 @@ std::string XmppChatService::peerOf(const Jid& jid) const {
 // --- Sessions ---
 
 void XmppChatService::startMessaging(bool resumed) {
+    // A resumed session sends again by itself what the server did not take; a new one knows
+    // nothing of what went before, so everything unconfirmed goes again (receivers keep one).
+    if (!resumed) forgetWhatIsOnTheWire();
     if (!resumed) {
         // Carbons: what this account sends and gets on its other devices comes here too.
         XmlElement carbons("iq", XmppClient::kClientNs);

@@ -179,7 +179,6 @@ void XmppChatService::retireClient() {
     // What was under way on this connection starts again on the next.
     catchingUp_.clear();
     caughtUp_.clear();
-    forgetWhatIsOnTheWire();
     while (isCatchingUp()) endCatchUp();
     auto joining = std::move(joining_);
     joining_.clear();
