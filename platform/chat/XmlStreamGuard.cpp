@@ -32,8 +32,12 @@ bool XmlStreamGuard::utf8(unsigned char c) {
         --continuations_;
         nextLow_ = 0x80;
         nextHigh_ = 0xBF;
+        // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are no characters XML allows.
+        if (continuations_ == 1 && previous_ == 0xEF && c == 0xBF) nextHigh_ = 0xBD;
         return true;
     }
+    // Control characters other than tab, line feed and carriage return are not XML either.
+    if (c < 0x20) return c == '\t' || c == '\n' || c == '\r';
     if (c < 0x80) return true;
     // The well-formed sequences: no overlong forms, no surrogates, nothing past U+10FFFF.
     if (c >= 0xC2 && c <= 0xDF) {
@@ -53,7 +57,7 @@ bool XmlStreamGuard::utf8(unsigned char c) {
 }
 
 std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
-    if (!utf8(c)) return ChatError(ChatError::ProtocolError, "bytes that are not UTF-8");
+    if (!utf8(c)) return ChatError(ChatError::ProtocolError, "bytes that are not UTF-8 text XML allows");
     // Text between top-level elements (white space keeping the connection alive) belongs to no
     // element; everything else counts towards the element it is part of.
     if (state_ == State::Text || state_ == State::CData) {

@@ -23,7 +23,8 @@ struct XmlStreamLimits {
 // attributes (the parser checks repeats pairwise), a text run too long. It follows only the
 // structure (tags, quotes, CDATA); the parser still judges whether the XML is well formed.
 // Comments and document type declarations, which XMPP forbids, stop it too, and so do bytes
-// that are not UTF-8 (the parser, fed piece by piece, would stall on them without a word).
+// that are not UTF-8 or characters XML does not allow (the parser, fed piece by piece, would
+// stall on some of them without a word, and read others differently by where a read ends).
 class XmlStreamGuard {
   public:
     explicit XmlStreamGuard(XmlStreamLimits limits = {}) : limits_(limits) {}

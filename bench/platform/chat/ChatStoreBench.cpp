@@ -1,8 +1,9 @@
-// Chat history paging in a store of 10,000 messages; the total unread count at 1,000 and
-// 100,000.
+// Chat history paging in a store of 10,000 messages; opening a conversation of 1,000 and of
+// 100,000; the total unread count at 1,000 and 100,000.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -75,6 +76,30 @@ void BM_TotalUnreadRecount(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TotalUnreadRecount)->Arg(1000)->Arg(100000);
+
+// Opening a conversation: its newest 20 messages, in a conversation of 1,000 and of 100,000
+// (the time should not grow with the conversation).
+void BM_OpenConversation(benchmark::State& state) {
+    static std::map<int, std::unique_ptr<chat::ChatStore>> stores;
+    static std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    const int count = static_cast<int>(state.range(0));
+    auto& store = stores[count];
+    if (!store) {
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        store = chat::ChatStore::open(dirs.back()->path().toStdString() + "/one.sqlite", nullptr);
+        store->inTransaction([&] {
+            for (int i = 0; i < count; ++i) {
+                auto m = message(i);
+                m.conversation = "zel2";
+                store->saveMessage(m);
+            }
+            return true;
+        });
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store->messages("zel2", std::numeric_limits<long long>::max(), 20));
+}
+BENCHMARK(BM_OpenConversation)->Arg(1000)->Arg(100000);
 
 void BM_SaveMessage(benchmark::State& state) {
     auto& store = *fixture().store;

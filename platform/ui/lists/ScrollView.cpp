@@ -197,10 +197,12 @@ void ScrollView::applyOffset(Point offset) {
 void ScrollView::notify(Event event) {
     if (observers_.empty()) return;
     auto copy = observers_;
-    for (auto& [id, fn] : copy) {
+    for (auto& entry : copy) {
+        // A named id (not a structured binding) so clang, which cannot capture one, builds it.
+        const int id = entry.first;
         bool present =
             std::any_of(observers_.begin(), observers_.end(), [&](auto& o) { return o.first == id; });
-        if (present) fn(*this, event);
+        if (present) entry.second(*this, event);
     }
 }
 

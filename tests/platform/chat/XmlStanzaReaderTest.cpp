@@ -184,6 +184,9 @@ std::vector<Hostile> hostileInputs() {
         // Fed piece by piece, the parser would wait for ever on these instead of failing.
         {"bytes that are not UTF-8", kOpen + "<message>\xE6rom</message>", ChatError::ProtocolError},
         {"a surrogate", kOpen + "<message a='\xED\xA0\x80'/>", ChatError::ProtocolError},
+        {"a NUL character", kOpen + "<message><body>a" + QByteArray(1, '\0') + "b</body></message>",
+         ChatError::ProtocolError},
+        {"U+FFFF", kOpen + "<message><body>\xEF\xBF\xBF</body></message>", ChatError::ProtocolError},
         {"\"]]>\" in text", kOpen + "<message>a]]>b</message>", ChatError::ProtocolError},
     };
 }
