@@ -1,9 +1,25 @@
 #include "src/posts/detail/PostOpeners.h"
 
-#include "platform/core/Log.h"
+#include "platform/ui/browsing/ImageLoader.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/help/CreationUIItemHelper.h"
+#include "src/common/views/ALplayViewController.h"
+#include "src/common/views/XHImageViewer.h"
+
+namespace {
+
+// The whole picture into the view, for the viewer to zoom; what it shows stays until it comes.
+void loadWhole(const std::shared_ptr<ui::ImageView>& view, const std::string& url) {
+    if (url.empty()) return;
+    std::weak_ptr<ui::ImageView> weak = view;
+    ui::ImageLoader::shared().load(url, [weak](const ui::ImagePtr& image, const std::string&) {
+        auto shown = weak.lock();
+        if (shown && image) shown->setImage(image);
+    });
+}
+
+}  // namespace
 
 void PostOpeners::push(ui::ViewController* from, ui::ViewControllerPtr screen) {
     if (!from || !screen) return;
@@ -20,10 +36,30 @@ void PostOpeners::browse(ui::ViewController* from, const std::string& url) {
 
 void PostOpeners::play(ui::ViewController* from, const core::Value& url) {
     if (!from || isEmptyString(url)) return;
-    core::debugLog("no player for " + url.str());
+    auto player = ui::ViewController::create<ALplayViewController>();
+    player->url = url.str();
+    from->presentViewController(player, true);
 }
 
-void PostOpeners::showImages(const std::vector<std::string>& urls, std::size_t, const std::string&) {
+void PostOpeners::showImages(const std::vector<std::string>& urls, std::size_t selected,
+                             const std::string& placeholder) {
     if (urls.empty()) return;
-    core::debugLog("no image viewer for " + std::to_string(urls.size()) + " pictures");
+    const ui::ImagePtr waiting = placeholder.empty() ? nullptr : ui::Image::named(placeholder);
+    std::vector<std::shared_ptr<ui::ImageView>> views;
+    for (const auto& url : urls) {
+        auto view = ui::View::create<ui::ImageView>(waiting);
+        loadWhole(view, url);
+        views.push_back(view);
+    }
+    auto viewer = ui::View::create<XHImageViewer>();
+    viewer->showWithImageViews({views.begin(), views.end()},
+                               views[selected < views.size() ? selected : 0].get());
+}
+
+void PostOpeners::showImageViews(const std::vector<std::shared_ptr<ui::ImageView>>& views,
+                                 const ui::ImageView* selected, const std::vector<std::string>& urls) {
+    if (views.empty()) return;
+    for (std::size_t i = 0; i < views.size() && i < urls.size(); ++i) loadWhole(views[i], urls[i]);
+    auto viewer = ui::View::create<XHImageViewer>();
+    viewer->showWithImageViews({views.begin(), views.end()}, selected);
 }

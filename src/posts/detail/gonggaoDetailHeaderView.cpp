@@ -191,13 +191,10 @@ bool gonggaoDetailHeaderView::shouldStartLoad(const std::string& url) {
 
 void gonggaoDetailHeaderView::seeBgImage(const ui::ImageView* tapped) {
     std::vector<std::string> urls;
-    std::size_t selected = 0;
     const core::Value images = netData["images"];
-    for (std::size_t i = 0; i < _arrayImages.size(); ++i) {
-        if (_arrayImages[i].get() == tapped) selected = urls.size();
+    for (std::size_t i = 0; i < _arrayImages.size(); ++i)
         urls.push_back(images.at(i)["imagepath"].toString());
-    }
-    PostOpeners::showImages(urls, selected, "");
+    PostOpeners::showImageViews(_arrayImages, tapped, urls);
 }
 
 void gonggaoDetailHeaderView::seeVedio() {

@@ -1,5 +1,7 @@
 #include "src/posts/detail/huatiDetailHeaderView.h"
 
+#include <algorithm>
+
 #include "platform/ui/base/Screen.h"
 #include "src/common/controllers/registerLogInCommonUI.h"
 #include "src/common/help/CreationUIItemHelper.h"
@@ -107,11 +109,12 @@ void huatiDetailHeaderView::zan() {
 
 void huatiDetailHeaderView::seeBgImage(const ui::ImageView* tapped) {
     const std::size_t shown = std::min(netData["images"].size(), _arrayImage.size());
-    for (std::size_t i = 0; i < shown; ++i) {
-        if (_arrayImage[i].get() != tapped) continue;
-        std::vector<std::string> urls;
-        for (std::size_t k = 0; k < shown; ++k) urls.push_back(urlOfImage(netData["images"].at(k)));
-        PostOpeners::showImages(urls, i, "");
+    const std::vector<std::shared_ptr<ui::ImageView>> views(
+        _arrayImage.begin(), _arrayImage.begin() + static_cast<std::ptrdiff_t>(shown));
+    // A tap on a picture that is not one of the topic's own opens nothing.
+    if (std::none_of(views.begin(), views.end(), [tapped](const auto& view) { return view.get() == tapped; }))
         return;
-    }
+    std::vector<std::string> urls;
+    for (std::size_t k = 0; k < shown; ++k) urls.push_back(urlOfImage(netData["images"].at(k)));
+    PostOpeners::showImageViews(views, tapped, urls);
 }

@@ -48,3 +48,10 @@ void DetailFixture::reveal(ui::TableView& table, ui::View& view) {
     table.scrollRectToVisible(view.convertRect(view.bounds(), &table), false);
     layOut();
 }
+
+XHImageViewer* DetailFixture::viewer() const {
+    for (const auto& view : window->subviews()) {
+        if (auto* shown = dynamic_cast<XHImageViewer*>(view.get())) return shown;
+    }
+    return nullptr;
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "src/common/controllers/BasicViewController.h"
+#include "src/common/views/XHImageViewer.h"
 #include "src/posts/detail/gonggaoDetailViewController.h"
 #include "tests/src/posts/PostsScreenFixture.h"
 
@@ -24,6 +25,8 @@ class DetailFixture : public PostsScreenFixture {
         const std::function<void(gonggaoDetailViewController&)>& configure = {});
     // The table's rows laid out now.
     void layOut() { window->layoutIfNeeded(); }
+    // The image viewer shown over the window, or null.
+    XHImageViewer* viewer() const;
     // Scrolls the table so that the view (in its header or a row) shows.
     void reveal(ui::TableView& table, ui::View& view);
 

@@ -10,6 +10,7 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "src/common/controllers/itemHadSeeManager.h"
 #include "src/common/controllers/userInfoManager.h"
+#include "src/common/views/ALplayViewController.h"
 #include "src/posts/detail/gonggaoDetailHeaderView.h"
 #include "src/posts/detail/replayListTableViewCell.h"
 #include "tests/src/common/views/ViewTestSupport.h"
@@ -148,6 +149,31 @@ TEST_F(NoticeDetailTest, RepliesComePageByPageUntilAShortPage) {
     EXPECT_EQ(row(*detail, 44).floorLabel().text(), "45楼");
     EXPECT_EQ(row(*detail, 44).contentLabel().text(), "第45条回复");
     EXPECT_GT(detail->table().contentSize().height, 45 * 90.0);
+}
+
+TEST_F(NoticeDetailTest, APictureOpensTheViewerOnItAndTheVideoItsPlayer) {
+    answerNotice(notice());
+    answerReplies({postsamples::replyPage(1, 1)});
+    auto detail = openNotice();
+    waitForHeader(*detail);
+    auto header = detail->noticeHeader();
+    reveal(detail->table(), *header->pictureViews()[1]);
+    tap(*header->pictureViews()[1]);
+    finishAnimations();
+    XHImageViewer* shown = viewer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->imgViews().size(), 2u);
+    EXPECT_EQ(shown->pageIndex(), 1);
+    shown->dismissWithAnimate();
+    finishAnimations();
+
+    reveal(detail->table(), header->videoView());
+    tap(header->videoView());
+    finishAnimations();
+    auto* player = dynamic_cast<ALplayViewController*>(nav->presentedViewController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->url, server.baseUrl() + "/upload/movie.mp4");
+    player->dismissViewController(false);
 }
 
 TEST_F(NoticeDetailTest, LikeAndUnlikeChangeTheNoticeItself) {

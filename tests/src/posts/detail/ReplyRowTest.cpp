@@ -195,6 +195,31 @@ TEST_F(ClassSpaceRowTest, AListRowShowsThreePicturesAndItsRedDotUntilOpened) {
     EXPECT_TRUE(cell->redPoint->isHidden());
 }
 
+TEST_F(ClassSpaceRowTest, TheThirdOfThreePicturesShownOpensTheViewerOnItWithAllSix) {
+    auto cell = makeCell(false);
+    core::Value record = post("春游", 0);
+    core::Value images = core::Value::array();
+    for (int i = 0; i < 6; ++i)
+        images.append(core::Value::dictionary(
+            {{"imagepath",
+              postsamples::servePicture(server, "/p" + std::to_string(i) + ".png", 30 + i, 20)}}));
+    record.set("images", images);
+    cell->setData(record);
+    window->addSubview(cell);
+    cell->setFrame(ui::Rect(0, 80, 320, 300));
+    tap(*cell->pictureViews()[2]);
+    finishAnimations();
+    XHImageViewer* shown = viewer();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->imgViews().size(), 6u);
+    EXPECT_EQ(shown->pageIndex(), 2);
+    // The whole pictures arrive in the viewer's own views.
+    settle([&] {
+        return shown->imgViews()[5]->image() && shown->imgViews()[5]->image()->sourcePixelSize().width == 35;
+    });
+    EXPECT_EQ(shown->imgViews()[5]->image()->sourcePixelSize().width, 35);
+}
+
 TEST_F(ClassSpaceRowTest, TheLikeChangesTheListsOwnRecord) {
     auto cell = makeCell(false);
     core::Value record = post("今天的课间操", 0);
