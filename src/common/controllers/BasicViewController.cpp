@@ -218,6 +218,14 @@ void BasicViewController::imageBtnClick(ui::Button*) {
 // Pickers
 
 void BasicViewController::clickedButtonAtIndex(ui::ActionSheet&, long index) {
+    photoSourceChosen(index);
+}
+
+void BasicViewController::actionSheet(ui::View&, long buttonIndex) {
+    photoSourceChosen(buttonIndex);
+}
+
+void BasicViewController::photoSourceChosen(long index) {
     if (index == 0) {
         takePhoto();
     } else if (index == 1) {
@@ -330,18 +338,20 @@ void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const
     // The row itself, not its position: other rows may come or go before the reply.
     const core::Value row = path.row >= 0 ? _arrayData.at(static_cast<std::size_t>(path.row)) : core::Value();
     auto self = sharedSelf<BasicViewController>();
-    netApi::publicRequestWithValue(arg, actType, 0, [self, row, section = path.section, failureText](auto response) {
-        if (!ZPResponse::succeeded(response)) {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, failureText));
-            return;
-        }
-        ui::ProgressHUD::dismiss();
-        const std::size_t index = row.isNull() ? core::Value::npos : self->_arrayData.indexOfIdentical(row);
-        if (index == core::Value::npos) return;
-        self->_arrayData.removeAt(index);
-        if (self->_viewTable) {
-            self->_viewTable->deleteRows({ui::IndexPath::forRow(static_cast<long>(index), section)},
-                                         ui::TableViewRowAnimation::Automatic);
-        }
-    });
+    netApi::publicRequestWithValue(
+        arg, actType, 0, [self, row, section = path.section, failureText](auto response) {
+            if (!ZPResponse::succeeded(response)) {
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, failureText));
+                return;
+            }
+            ui::ProgressHUD::dismiss();
+            const std::size_t index =
+                row.isNull() ? core::Value::npos : self->_arrayData.indexOfIdentical(row);
+            if (index == core::Value::npos) return;
+            self->_arrayData.removeAt(index);
+            if (self->_viewTable) {
+                self->_viewTable->deleteRows({ui::IndexPath::forRow(static_cast<long>(index), section)},
+                                             ui::TableViewRowAnimation::Automatic);
+            }
+        });
 }

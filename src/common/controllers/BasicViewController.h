@@ -14,6 +14,7 @@
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "src/common/controllers/PRO_LoginDelegate.h"
+#include "src/common/views/DownSheetPhotoTarget.h"
 
 class PublicAdScrollView;
 
@@ -27,7 +28,8 @@ class BasicViewController : public ui::ViewController,
                             public ui::AlertViewDelegate,
                             public ui::ActionSheetDelegate,
                             public media::ImagePickerControllerDelegate,
-                            public PRO_LoginDelegate {
+                            public PRO_LoginDelegate,
+                            public DownSheetPhotoTarget {
   public:
     // A full page: a page with fewer rows is the last one.
     static constexpr std::size_t kPageSize = 20;
@@ -82,8 +84,11 @@ class BasicViewController : public ui::ViewController,
     // Hides the keyboard.
     virtual void imageBtnClick(ui::Button* sender);
 
-    // The photo-source choice: 0 camera, 1 library.
+    // The photo-source choice: 0 camera, 1 library. The bottom sheet's photo-source chooser
+    // (DownSheet::showGetPhotoView) comes to the same handler; a screen with one of its own
+    // overrides actionSheet and tells that chooser by its tag.
     void clickedButtonAtIndex(ui::ActionSheet& sheet, long index) override;
+    void actionSheet(ui::View& sheet, long buttonIndex) override;
     void LocalPhoto();
     void takePhoto();
     void takeVedio();
@@ -137,6 +142,7 @@ class BasicViewController : public ui::ViewController,
     void headerRefresh();
     void footerRefresh();
     void presentPicker(media::ImagePickerControllerPtr picker);
+    void photoSourceChosen(long index);
 
     std::shared_ptr<ui::View> leftContainer_;
     std::optional<PullDownState> pendingPullDown_;

@@ -7,6 +7,7 @@
 #include "platform/ui/overlays/AlertView.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
+#include "src/common/views/DownSheet.h"
 
 namespace {
 
@@ -224,6 +225,31 @@ TEST_F(BaseScreenTest, TheSourceSheetMapsToCameraAndLibrary) {
     EXPECT_EQ(picker->sourceType(), media::ImagePickerSourceType::PhotoLibrary);
     EXPECT_TRUE(picker->allowsEditing());
     EXPECT_EQ(picker->delegate(), static_cast<media::ImagePickerControllerDelegate*>(screen.get()));
+}
+
+// The bottom sheet's photo-source chooser reaches the base screen's own handler.
+TEST_F(BaseScreenTest, ThePhotoChooserSheetOpensTheCameraOrTheLibrary) {
+    struct Case {
+        const char* row;
+        bool camera;
+        media::ImagePickerSourceType source;
+    };
+    for (const Case& c : {Case{"从相册选取", false, media::ImagePickerSourceType::PhotoLibrary},
+                          Case{"拍照", true, media::ImagePickerSourceType::Camera}}) {
+        SCOPED_TRACE(c.row);
+        media::ImagePickerController::setCameraAvailableForTesting(c.camera);
+        auto sheet = DownSheet::showGetPhotoView(screen);
+        finishAnimations();
+        window->layoutIfNeeded();
+        tap(*sheet->tableView().cellForRow(ui::IndexPath::forRow(c.row == std::string("拍照") ? 0 : 1, 0)));
+        finishAnimations();
+        auto* picker = dynamic_cast<media::ImagePickerController*>(nav->presentedViewController());
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->sourceType(), c.source);
+        EXPECT_EQ(sheet->tag(), DownSheet::kPhotoChooserTag);
+        picker->dismissViewController(false);
+        finishAnimations();
+    }
 }
 
 TEST_F(BaseScreenTest, WithACameraTheVideoPickerTakesOneMinuteOfMovie) {
