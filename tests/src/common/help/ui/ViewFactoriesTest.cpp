@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/lists/collection/CollectionViewCellRegistry.h"
 #include "platform/ui/view/Window.h"
 #include "src/common/views/RFKeyboardToolbar.h"
 
 namespace {
+
+// A grid cell of its own class, known by name.
+struct PhotoCell : ui::CollectionViewCell {
+    std::string className() const override { return "PhotoCell"; }
+};
+
+// Six items of the identifier it was made with.
+struct Grid : ui::CollectionViewDataSource, ui::CollectionViewDelegate {
+    long numberOfItemsInSection(ui::CollectionView&, long) override { return 6; }
+    ui::CollectionViewCellPtr cellForItem(ui::CollectionView& view, const ui::IndexPath& path) override {
+        return view.dequeueReusableCell("PhotoCell", path);
+    }
+};
 
 class ViewFactories : public ::testing::Test {
   protected:
@@ -32,6 +46,26 @@ TEST_F(ViewFactories, TextFieldWithoutPlaceholderShowsNullAndGetsTheKeyboardBar)
                               ui::Rect(), 0)
                   ->placeholder(),
               "手机号");
+}
+
+TEST_F(ViewFactories, CollectionViewMakesItsCellsFromTheClassNamedByTheIdentifier) {
+    ui::CollectionViewCellRegistry::registerClass<PhotoCell>("PhotoCell");
+    Grid grid;
+    auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
+    layout->setItemSize({90, 90});
+    auto collection =
+        createCollectionView(window.get(), &grid, &grid, layout, "PhotoCell", ui::Rect(0, 64, 320, 400));
+    EXPECT_EQ(collection->superview(), window.get());
+    EXPECT_EQ(collection->frame(), ui::Rect(0, 64, 320, 400));
+    EXPECT_EQ(&collection->collectionViewLayout(), layout.get());
+    EXPECT_EQ(collection->dataSource(), &grid);
+    EXPECT_EQ(collection->collectionDelegate(), &grid);
+    collection->layoutIfNeeded();
+    ASSERT_EQ(collection->visibleCells().size(), 6u);
+    for (const auto& cell : collection->visibleCells()) {
+        EXPECT_EQ(cell->className(), "PhotoCell");
+        EXPECT_EQ(cell->reuseIdentifier(), "PhotoCell");
+    }
 }
 
 TEST_F(ViewFactories, ButtonRunsItsActionOnATap) {
