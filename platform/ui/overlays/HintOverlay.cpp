@@ -13,6 +13,7 @@ namespace ui {
 namespace {
 constexpr double kMaxTextWidth = 260;
 constexpr double kGap = 4;
+constexpr double kDimAlpha = 0.4;
 }  // namespace
 
 HintOverlay::HintOverlay() = default;
@@ -122,6 +123,11 @@ void HintOverlay::setCustomView(ViewPtr view) {
     customView_ = std::move(view);
     if (customView_) box_->addSubview(customView_);
     setNeedsLayout();
+}
+
+void HintOverlay::setDimsBackground(bool dims) {
+    dims_ = dims;
+    setBackgroundColor(dims ? Color::black().withAlpha(kDimAlpha) : Color::clear());
 }
 
 void HintOverlay::setMargin(double margin) {

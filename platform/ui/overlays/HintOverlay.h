@@ -58,6 +58,9 @@ class HintOverlay : public View {
     void setXOffset(double x);
     double yOffset() const { return yOffset_; }
     void setYOffset(double y);
+    // Darkens what it covers around the box.
+    bool dimsBackground() const { return dims_; }
+    void setDimsBackground(bool dims);
     bool removeFromSuperViewOnHide() const { return removeOnHide_; }
     void setRemoveFromSuperViewOnHide(bool v) { removeOnHide_ = v; }
     // Runs once the overlay has finished hiding.
@@ -84,6 +87,7 @@ class HintOverlay : public View {
     double xOffset_ = 0;
     double yOffset_ = 0;
     bool removeOnHide_ = false;
+    bool dims_ = false;
     bool showing_ = false;
     unsigned generation_ = 0;
     std::function<void()> completion_;
