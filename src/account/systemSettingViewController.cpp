@@ -124,7 +124,6 @@ ui::TableViewCellPtr systemSettingViewController::cellForRow(ui::TableView& tabl
 
         auto reminder = ui::View::create<ui::Switch>(ui::Rect(width - 70, 7, 51, 31));
         reminder->setTag(kSwitchTag);
-        reminder->setOn(core::UserDefaults::standard().stringForKey(kNotionKey) == "1");
         auto weak = weakSelf<systemSettingViewController>();
         reminder->addTarget(ui::ControlEventValueChanged, [weak](ui::Switch& sender) {
             if (auto self = weak.lock()) self->change(sender);
@@ -147,6 +146,9 @@ void systemSettingViewController::setWhatShow(const ui::IndexPath& path, ui::Tab
     cell.setAccessoryType(ui::TableViewCellAccessoryType::None);
     if (is(path, 0, 0)) {
         reminder->setHidden(false);
+        // The cell may have been made for another row while reminders were otherwise.
+        static_cast<ui::Switch*>(reminder)->setOn(core::UserDefaults::standard().stringForKey(kNotionKey) ==
+                                                  "1");
     } else if (is(path, 1, 0)) {
         size->setHidden(false);
         static_cast<ui::Label*>(size)->setText(_strSize);

@@ -7,10 +7,10 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/ui/controls/Label.h"
-#include "platform/ui/controllers/NavigationBar.h"
-#include "platform/ui/controls/Switch.h"
 #include "platform/ui/browsing/WebView.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/Switch.h"
 #include "src/account/feedbackViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/webViewController.h"
@@ -168,6 +168,24 @@ TEST_F(SystemSettingTest, TheCacheSizeShowsOnceMeasuredAndClearingEmptiesTheFold
     window->layoutIfNeeded();
     EXPECT_EQ(settings->cacheSizeText(), "0.0 M");
     EXPECT_EQ(sizeLabel().text(), "0.0 M");
+}
+
+// The table reloads when the cache is cleared; the reminder row may then get a cell made while
+// reminders were on. It shows what is stored, not what that cell once showed.
+TEST_F(SystemSettingTest, AfterClearingTheCacheTheReminderSwitchStillShowsWhatIsStored) {
+    core::UserDefaults::standard().setObject(core::Value("1"), "notion");
+    openSettings();
+    ASSERT_TRUE(reminderSwitch().isOn());
+    tap(reminderSwitch());
+    ASSERT_EQ(notion(), "0");
+
+    for (int round = 0; round < 2; ++round) {
+        tapRow(1, 0);
+        pressAlertButton("确定");
+        waitForCacheSize();
+        window->layoutIfNeeded();
+        EXPECT_FALSE(reminderSwitch().isOn()) << "round " << round;
+    }
 }
 
 TEST_F(SystemSettingTest, TheVersionRowDoesNothingWhenTapped) {
