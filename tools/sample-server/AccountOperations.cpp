@@ -74,9 +74,9 @@ core::Value sendCaptcha(OperationContext& context) {
     return reply;
 }
 
+// The account is the one whose code was verified ("username"), whoever is signed in.
 core::Value changePassword(OperationContext& context) {
-    core::Value user = context.user();
-    if (user.isNull()) user = context.state.users.findByLogin(context.form.get("username"));
+    core::Value user = context.state.users.findByLogin(context.form.get("username"));
     if (user.isNull()) return failure(code::kUnknown, "用户不存在");
     const std::string password = context.form.get("password");
     if (password.empty()) return failure(code::kBadRequest, "请输入密码");

@@ -164,14 +164,32 @@ TEST(AccountOperations, PasswordResetNeedsTheIssuedCodeOnce) {
     EXPECT_EQ(login(kJoinedParentPassword), "401");
 }
 
-TEST(AccountOperations, CodeIssuedForOneAccountDoesNotResetAnother) {
+// The password that changes is that of the account whose code was verified, whoever is signed
+// in; a code verifies no other account.
+TEST(AccountOperations, ThePasswordChangesForTheVerifiedAccountOnly) {
     RunningSampleServer server;
+    auto login = [&](const char* username, const char* password) {
+        return server
+            .call("userlogin", {{"usertype", "1"}, {"username", username}, {"password", password}})["code"]
+            .str();
+    };
     server.call("getcaptcha", {{"username", "13800000002"}, {"type", "1"}});
-    const core::Value reply = server.call("updatepassword", {{"captcha", "123456"},
+    const core::Value other = server.call("updatepassword", {{"captcha", "123456"},
                                                              {"userid", kJoinedParentId},
                                                              {"password", "stolen12"},
-                                                             {"username", "13800000002"}});
-    EXPECT_EQ(reply["message"].str(), "验证码错误");
+                                                             {"username", kJoinedParent}});
+    EXPECT_EQ(other["message"].str(), "验证码错误") << "a code for 13800000002 verifies no other account";
+    EXPECT_EQ(login(kJoinedParent, kJoinedParentPassword), "200");
+
+    // Signed in as one parent, verified as another: the other's password changes.
+    const core::Value changed = server.call("updatepassword", {{"captcha", "123456"},
+                                                               {"userid", kJoinedParentId},
+                                                               {"password", "newpass2"},
+                                                               {"username", "13800000002"}});
+    EXPECT_EQ(changed["message"].str(), "修改密码成功");
+    EXPECT_EQ(login("13800000002", "newpass2"), "200");
+    EXPECT_EQ(login(kJoinedParent, kJoinedParentPassword), "200") << "the signed-in parent's password stays";
+    EXPECT_EQ(login(kJoinedParent, "newpass2"), "401");
 }
 
 TEST(AccountOperations, CaptchaChecksTheAddressForItsKind) {
