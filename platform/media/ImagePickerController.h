@@ -1,13 +1,22 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/media/CameraSession.h"
+#include "platform/media/PhotoGridView.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/base/DelegateLifetime.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
+
+namespace core {
+class Timer;
+}
 
 namespace media {
 
@@ -25,7 +34,8 @@ struct PickedMedia {
     std::string mediaType;
     ui::ImagePtr originalImage;
     ui::ImagePtr editedImage;
-    std::string mediaURL;  // the file's path
+    std::string mediaURL;      // the file's path
+    std::string referenceURL;  // where the library keeps it (the same path here)
 };
 
 // Told of the user's choice. Both defaults dismiss the picker, as a screen that takes no
@@ -36,17 +46,18 @@ class ImagePickerControllerDelegate : public virtual ui::DelegateLifetime {
     virtual void imagePickerControllerDidCancel(ImagePickerController& picker);
 };
 
-// A screen, presented modally, that picks a picture or a movie. The photo library lists the
-// assets of PhotoLibrary; the camera is a source only where one exists, and on this desktop there
-// is none (isSourceTypeAvailable answers false for it).
+// A screen, presented modally, that picks one picture or movie with a tap: the photo library
+// as a grid of thumbnails (the library's items that the media types allow, newest first), or
+// the camera where the machine has one (isSourceTypeAvailable answers from the device list).
 class ImagePickerController : public ui::ViewController {
   public:
     ImagePickerController();
+    ~ImagePickerController() override;
     std::string className() const override { return "ImagePickerController"; }
 
     static bool isSourceTypeAvailable(ImagePickerSourceType type);
-    // Lets a test stand in for a machine with a camera.
-    static void setCameraAvailableForTesting(bool available);
+    // Lets a test stand in for a machine with or without a camera; nullopt asks the machine.
+    static void setCameraAvailableForTesting(std::optional<bool> available);
 
     ImagePickerSourceType sourceType() const { return sourceType_; }
     void setSourceType(ImagePickerSourceType type) { sourceType_ = type; }
@@ -72,10 +83,23 @@ class ImagePickerController : public ui::ViewController {
     void cancel();
 
     void loadView() override;
+    // The library's grid (null for the camera).
+    PhotoGridView* grid() const { return grid_.get(); }
+
+    // The camera's shutter: a photo, or the start or end of a movie.
+    void pressShutter();
 
   private:
     bool allows(const PhotoAsset& asset) const;
+    bool wantsMovies() const;
+    void finish(const PickedMedia& media);
+    void loadCamera(ui::View& root, ui::Rect area);
 
+    std::shared_ptr<PhotoGridView> grid_;
+    std::unique_ptr<CameraSession> camera_;
+    std::shared_ptr<ui::Button> shutter_;
+    std::shared_ptr<ui::Label> cameraStatus_;
+    std::shared_ptr<core::Timer> cameraTimer_;
     ImagePickerSourceType sourceType_ = ImagePickerSourceType::PhotoLibrary;
     std::vector<std::string> mediaTypes_{kMediaTypeImage};
     bool allowsEditing_ = false;

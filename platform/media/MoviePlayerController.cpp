@@ -87,22 +87,6 @@ GlyphButton& glyphOf(ui::Button& b) {
 
 }  // namespace
 
-void MoviePlayerView::drawContent(QPainter& painter) const {
-    if (!player_) return;
-    const QImage& frame = player_->currentFrame();
-    if (frame.isNull()) return;
-    const ui::Rect to = ui::Image::rectForContentMode(
-        ui::ContentMode::AspectFit, {double(frame.width()), double(frame.height())}, bounds());
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(to.x(), to.y(), to.width(), to.height()), frame);
-    painter.restore();
-}
-
-std::string MoviePlayerView::automationText() const {
-    return player_ && !player_->currentFrame().isNull() ? "movie" : "";
-}
-
 MoviePlayerControls::MoviePlayerControls(MoviePlayerController* player, MoviePlayerControlsStyle style)
     : player_(player), style_(style) {}
 
@@ -237,9 +221,9 @@ MoviePlayerController::MoviePlayerController(ui::Rect frame) {
     view_ = ui::View::create(frame);
     view_->setBackgroundColor(ui::Color::black());
     view_->setClipsToBounds(true);
-    movie_ = ui::View::create<MoviePlayerView>(view_->bounds());
+    movie_ = ui::View::create<VideoFrameView>(view_->bounds());
     movie_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
-    movie_->setPlayer(&player_);
+    movie_->setSource([this] { return player_.currentFrame(); });
     view_->addSubview(movie_);
     player_.onFrame = [this] { movie_->setNeedsDisplay(); };
     player_.onStateChanged = [this] {
@@ -256,7 +240,7 @@ MoviePlayerController::~MoviePlayerController() {
     player_.onTimedOut = {};
     player_.stop();
     if (controls_) controls_->detach();
-    movie_->setPlayer(nullptr);
+    movie_->setSource({});
     // A full-screen layer must not outlive its player on the window.
     if (fullscreen_) view_->removeFromSuperview();
 }

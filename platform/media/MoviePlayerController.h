@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/media/MoviePlayer.h"
+#include "platform/media/VideoFrameView.h"
 #include "platform/ui/base/DelegateLifetime.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
@@ -12,19 +13,6 @@
 namespace media {
 
 class MoviePlayerController;
-
-// Draws the player's current picture, fitted and centred on black.
-class MoviePlayerView : public ui::View {
-  public:
-    explicit MoviePlayerView(ui::Rect frame) : ui::View(frame) {}
-    std::string className() const override { return "MoviePlayerView"; }
-    void setPlayer(const MoviePlayer* player) { player_ = player; }
-    void drawContent(QPainter& painter) const override;
-    std::string automationText() const override;
-
-  private:
-    const MoviePlayer* player_ = nullptr;
-};
 
 // How the controls look: Default follows the player (the full-screen bars while it is full
 // screen, the embedded bar otherwise).
@@ -115,7 +103,7 @@ class MoviePlayerController {
     ui::View& view() { return *view_; }
     const std::shared_ptr<ui::View>& sharedView() const { return view_; }
     MoviePlayer& player() { return player_; }
-    MoviePlayerView& movieView() { return *movie_; }
+    VideoFrameView& movieView() { return *movie_; }
 
     MoviePlayerControllerDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(MoviePlayerControllerDelegate* delegate) { delegate_.reset(delegate); }
@@ -138,7 +126,7 @@ class MoviePlayerController {
     void putBack();
 
     std::shared_ptr<ui::View> view_;
-    std::shared_ptr<MoviePlayerView> movie_;
+    std::shared_ptr<VideoFrameView> movie_;
     std::shared_ptr<MoviePlayerControls> controls_;
     MoviePlayer player_;
     ui::WeakDelegate<MoviePlayerControllerDelegate> delegate_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCameraDevice>
 #include <QImage>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <fstream>
 
@@ -28,6 +30,7 @@ class ImagePickerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         core::Scheduler::useManualClock();
+        ImagePickerController::setCameraAvailableForTesting(false);
         window = ui::View::create<ui::Window>(ui::Rect(0, 0, 320, 568));
         window->makeKeyAndVisible();
         host = ui::ViewController::create<ui::ViewController>();
@@ -58,7 +61,7 @@ class ImagePickerTest : public ::testing::Test {
     std::shared_ptr<ui::ViewController> host;
 };
 
-TEST_F(ImagePickerTest, ThisMachineHasNoCameraButAPhotoLibrary) {
+TEST_F(ImagePickerTest, TestsStandInForAMachineWithOrWithoutACamera) {
     EXPECT_FALSE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera));
     EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
     ImagePickerController::setCameraAvailableForTesting(true);
@@ -131,19 +134,30 @@ TEST_F(ImagePickerTest, WithoutADelegateTheChoiceAndTheCancelButtonDismissThePic
     }
 }
 
-TEST_F(ImagePickerTest, ItsViewListsTheOfferedAssets) {
+TEST_F(ImagePickerTest, ItsViewIsAGridOfTheOfferedAssetsAndATapPicks) {
     auto picker = ui::ViewController::create<ImagePickerController>();
     auto delegate = std::make_shared<RecordingDelegate>();
     picker->setDelegate(delegate.get());
     host->presentViewController(picker, false);
-    std::vector<std::string> texts;
-    std::function<void(ui::View&)> walk = [&](ui::View& v) {
-        if (!v.automationText().empty()) texts.push_back(v.automationText());
-        for (auto& s : v.subviews()) walk(*s);
-    };
-    walk(*picker->view());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "class.png"), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "取消"), texts.end());
+    window->layoutIfNeeded();
+    auto* grid = picker->grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->assets().size(), 2u);  // the pictures; the movie is not asked for
+    EXPECT_TRUE(grid->emptyView().isHidden());
+    auto* cell = grid->cellAt(0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_TRUE(cell->tick().isHidden()) << "one tap picks: no ticks";
+    window->sendTap(cell->convertPoint({20, 20}, nullptr));
+    ASSERT_EQ(delegate->picked.size(), 1u);
+    EXPECT_EQ(delegate->picked[0].mediaURL, grid->assets()[0].path);
+    EXPECT_TRUE(delegate->picked[0].originalImage);
+}
+
+TEST_F(ImagePickerTest, TheCameraIsThereWhenTheMachineListsOne) {
+    ImagePickerController::setCameraAvailableForTesting(std::nullopt);
+    EXPECT_EQ(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera),
+              !QMediaDevices::videoInputs().isEmpty());
+    EXPECT_TRUE(ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::PhotoLibrary));
 }
 
 }  // namespace
