@@ -107,6 +107,7 @@ void PhotoGridCell::prepareForReuse() {
     movieTicket_ = 0;
     thumbnail_->setImage(nullptr);
     path_.clear();
+    name_.clear();
 }
 
 void PhotoGridCell::show(const PhotoAsset& asset, int order, bool ticks) {
@@ -116,6 +117,7 @@ void PhotoGridCell::show(const PhotoAsset& asset, int order, bool ticks) {
     movieBar_->setHidden(!asset.isMovie);
     if (path_ == asset.path) return;  // the same item again: only its tick changed
     path_ = asset.path;
+    name_ = asset.displayName();
     layoutIfNeeded();
     if (!asset.isMovie) {
         length_->setText("");

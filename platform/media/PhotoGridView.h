@@ -22,6 +22,8 @@ class PhotoGridCell : public ui::CollectionViewCell {
     void show(const PhotoAsset& asset, int order, bool ticks);
     void prepareForReuse() override;
     void layoutSubviews() override;
+    // The file's name, as the automation driver picks a photo by it.
+    std::string automationText() const override { return name_; }
 
     ui::ImageView& thumbnail() { return *thumbnail_; }
     ui::View& tick() { return *tick_; }
@@ -38,6 +40,7 @@ class PhotoGridCell : public ui::CollectionViewCell {
     std::shared_ptr<ui::Label> length_;
     std::shared_ptr<ui::View> tick_;
     std::string path_;
+    std::string name_;
     long movieTicket_ = 0;
     int order_ = 0;
 };
