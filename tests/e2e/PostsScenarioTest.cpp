@@ -163,8 +163,10 @@ tap image=addImage
 idle
 alert 从相册中选择
 idle
-screenshot 2-picker.png
 tap text=xiaoming-drawing.jpg
+idle
+screenshot 2-picker.png
+tap text=完成
 idle
 wait 500
 screenshot 3-reply-with-photo.png

@@ -141,24 +141,42 @@ void newSubjectViewController::clickedButtonAtIndex(ui::ActionSheet& sheet, long
 
 void newSubjectViewController::showPickerWithType(const std::vector<std::string>& mediaTypes, long tag) {
     pickerTag_ = tag;
-    auto picker = ui::ViewController::create<media::ImagePickerController>();
-    picker->setSourceType(media::ImagePickerSourceType::PhotoLibrary);
+    auto picker = ui::ViewController::create<media::PhotoPickerController>();
+    // Up to ten photos at a time (the strip's own count is checked when they come), one movie.
+    picker->setMaximumCount(tag == kPhotosPicker ? static_cast<int>(kMaxPhotos) : 1);
     picker->setMediaTypes(mediaTypes);
     picker->setDelegate(this);
-    _picker = picker;
+    photoPicker_ = picker;
     presentViewController(picker, true);
+}
+
+void newSubjectViewController::didFinishPickingItems(media::PhotoPickerController& picker,
+                                                     const std::vector<media::PickedMedia>& items) {
+    picker.dismissViewController(true);
+    if (pickerTag_ == kPhotosPicker) {
+        std::vector<ui::ImagePtr> photos;
+        for (const auto& item : items) {
+            if (item.mediaType == media::kMediaTypeImage && item.originalImage)
+                photos.push_back(item.originalImage);
+        }
+        takePhotos(photos);
+        return;
+    }
+    for (const auto& item : items) {
+        if (item.mediaType != media::kMediaTypeMovie || !_addVideo) continue;
+        _addVideo->addVido(item.referenceURL.empty() ? item.mediaURL : item.referenceURL);
+    }
 }
 
 void newSubjectViewController::didFinishPickingMedia(media::ImagePickerController& picker,
                                                      const media::PickedMedia& picked) {
-    const bool camera = picker.sourceType() == media::ImagePickerSourceType::Camera;
+    // Only the camera answers here.
     picker.dismissViewController(true);
     if (picked.mediaType == media::kMediaTypeMovie) {
-        if ((camera || pickerTag_ == kMoviePicker) && _addVideo) _addVideo->addVido(picked.mediaURL);
+        if (_addVideo) _addVideo->addVido(picked.mediaURL);
         return;
     }
-    if (!picked.originalImage) return;
-    takePhotos({camera ? UIImageFixOrientation::fixOrientation(picked.originalImage) : picked.originalImage});
+    if (picked.originalImage) takePhotos({UIImageFixOrientation::fixOrientation(picked.originalImage)});
 }
 
 void newSubjectViewController::takePhotos(const std::vector<ui::ImagePtr>& photos) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/PhotoPickerController.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextFieldDelegate.h"
 #include "platform/ui/controls/TextView.h"
@@ -24,7 +25,8 @@ class newSubjectViewController : public BasicViewController,
                                  public ui::TextFieldDelegate,
                                  public ui::TextViewDelegate,
                                  public PRO_SelectImageView,
-                                 public PRO_addVideoView {
+                                 public PRO_addVideoView,
+                                 public media::PhotoPickerControllerDelegate {
   public:
     static constexpr std::size_t kMaxPhotos = 10;
     static constexpr const char* kTooManyPhotos = "最多只能添加10张照片";
@@ -54,8 +56,12 @@ class newSubjectViewController : public BasicViewController,
     void videoHasLoad() override {}
     using BasicViewController::clickedButtonAtIndex;
     void clickedButtonAtIndex(ui::ActionSheet& sheet, long index) override;
+    // The camera's photo or movie.
     void didFinishPickingMedia(media::ImagePickerController& picker,
                                const media::PickedMedia& picked) override;
+    // The multi-photo picker's photos (all or none: the strip holds ten at most) or movie.
+    void didFinishPickingItems(media::PhotoPickerController& picker,
+                               const std::vector<media::PickedMedia>& items) override;
     void imageBtnClick(ui::Button*) override {}
 
     // For tests and the automation driver.
@@ -65,6 +71,8 @@ class newSubjectViewController : public BasicViewController,
     selectImageView* photoStrip() const { return _viewSlectImage.get(); }
     addVideoView* movieBox() const { return _addVideo.get(); }
     ui::Button& sendButton() const { return *_btnOK; }
+    // The multi-photo picker presented last (null before).
+    const media::PhotoPickerControllerPtr& photoPicker() const { return photoPicker_; }
 
   protected:
     // Publishes the item with the strip's photos and the box's movie: waits first for a movie
@@ -91,4 +99,5 @@ class newSubjectViewController : public BasicViewController,
     void sendNow(const PostPublisher::Item& item);
     void takePhotos(const std::vector<ui::ImagePtr>& photos);
     long pickerTag_ = 0;
+    media::PhotoPickerControllerPtr photoPicker_;
 };

@@ -1,6 +1,7 @@
 #include "ComposerFixture.h"
 
 #include "platform/net/HttpClient.h"
+#include "platform/ui/overlays/ActionSheet.h"
 #include "src/common/controllers/baseAppDelegate.h"
 
 namespace {
@@ -56,5 +57,21 @@ void ComposerFixture::tapSend(newSubjectViewController& composer) {
 void ComposerFixture::sendAndSettle(newSubjectViewController& composer) {
     tapSend(composer);
     settle([] { return net::HttpClient::shared().inFlight() == 0; });
+    finishAnimations();
+}
+
+void ComposerFixture::pickPhotos(newSubjectViewController& composer, int count) {
+    tap(composer.photoStrip()->addButton());
+    auto sheets = ui::ActionSheet::visibleSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0]->title(), "添加照片");
+    sheets[0]->pressButton(1);
+    finishAnimations();
+    auto picker = composer.photoPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->maximumCount(), 10);
+    for (int i = 0; i < count; ++i) ASSERT_TRUE(picker->toggle(static_cast<std::size_t>(i)));
+    picker->done();
+    ASSERT_TRUE(settle([&] { return !picker->isFinishing(); }));
     finishAnimations();
 }

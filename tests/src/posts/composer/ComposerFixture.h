@@ -18,6 +18,9 @@ class ComposerFixture : public PostsScreenFixture {
     void push(const std::shared_ptr<newSubjectViewController>& composer);
     // Types into the composer's text view as the keyboard would.
     void typeText(newSubjectViewController& composer, const std::string& text);
+    // "添加照片", "从相册中选择", the first `count` photos of the library ticked, "完成"; waits
+    // until the picker has handed them over.
+    void pickPhotos(newSubjectViewController& composer, int count);
     // Puts that many photos into the composer's strip, as a picker would.
     static void addPhotos(newSubjectViewController& composer, int count);
     // Taps "发 布" (scrolled into view).

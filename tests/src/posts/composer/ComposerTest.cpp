@@ -17,8 +17,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using postsamples::created;
+using ::testing::ElementsAre;
 
 std::vector<std::string> operations(const std::vector<testsupport::RecordedRequest>& requests) {
     std::vector<std::string> names;
@@ -251,15 +251,7 @@ TEST_F(TopicComposerTest, AFailedUploadDeletesTheTopicAndAPhotoComesFromTheLibra
                     .save(QString::fromStdString(photo)));
     media::PhotoLibrary::shared().setAssets({photo});
     auto composer = openTopic();
-    tap(composer->photoStrip()->addButton());
-    auto sheets = ui::ActionSheet::visibleSheets();
-    ASSERT_EQ(sheets.size(), 1u);
-    EXPECT_EQ(sheets[0]->title(), "添加照片");
-    sheets[0]->pressButton(1);
-    finishAnimations();
-    ASSERT_TRUE(composer->picker());
-    ASSERT_TRUE(composer->picker()->pickAsset(0));
-    finishAnimations();
+    pickPhotos(*composer, 1);
     EXPECT_EQ(composer->photoStrip()->totalCount(), 1);
     media::PhotoLibrary::shared().reset();
 
@@ -274,25 +266,29 @@ TEST_F(TopicComposerTest, AFailedUploadDeletesTheTopicAndAPhotoComesFromTheLibra
     EXPECT_EQ(opener->refrshTag.str(), "");
 }
 
-TEST_F(TopicComposerTest, TheStripTakesTenPhotosAtMost) {
-    auto composer = openTopic();
-    addPhotos(*composer, 9);
+TEST_F(TopicComposerTest, ThePickersPhotosComeAllOrNoneUpToTen) {
     QTemporaryDir folder;
-    const std::string photo = folder.filePath("one.png").toStdString();
-    ASSERT_TRUE(ui::Image::solidColor(ui::Color::blue(), ui::Size{40, 30})
-                    ->qimage()
-                    .save(QString::fromStdString(photo)));
-    media::PhotoLibrary::shared().setAssets({photo});
-    for (int round = 0; round < 2; ++round) {
-        tap(composer->photoStrip()->addButton());
-        ui::ActionSheet::visibleSheets().at(0)->pressButton(1);
-        finishAnimations();
-        ASSERT_TRUE(composer->picker()->pickAsset(0));
-        finishAnimations();
+    std::vector<std::string> photos;
+    for (int i = 0; i < 8; ++i) {
+        photos.push_back(folder.filePath(QString("photo-%1.png").arg(i)).toStdString());
+        ASSERT_TRUE(ui::Image::solidColor(ui::Color::rgb255(30 * i, 90, 160), ui::Size{40, 30})
+                        ->qimage()
+                        .save(QString::fromStdString(photos.back())));
+    }
+    media::PhotoLibrary::shared().setAssets(photos);
+    auto composer = openTopic();
+    addPhotos(*composer, 3);
+    // 3 and 8 are more than ten: none is taken; 3 and 7 are: all seven, in the order picked.
+    for (int count : {8, 7}) {
+        pickPhotos(*composer, count);
+        if (count == 8) {
+            EXPECT_EQ(composer->photoStrip()->totalCount(), 3);
+            EXPECT_THAT(alertMessages(), ElementsAre("最多只能添加10张照片"));
+            closeOverlays();
+        }
     }
     media::PhotoLibrary::shared().reset();
     EXPECT_EQ(composer->photoStrip()->totalCount(), 10);
-    EXPECT_THAT(alertMessages(), ElementsAre("最多只能添加10张照片"));
 }
 
 class SpaceComposerTest : public ComposerFixture {};

@@ -16,7 +16,6 @@ using postsamples::created;
 using postsamples::okWith;
 using ::testing::ElementsAre;
 
-
 core::Value place(const std::string& id, const std::string& name, core::Value children = {}) {
     core::Value row = core::Value::dictionary({{"id", id}, {"name", name}});
     if (!children.isNull()) row.set("childlist", children);
