@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "platform/ui/overlays/ActionSheet.h"
+
 namespace share {
 
 namespace {
@@ -46,14 +48,52 @@ void ShareKit::registerApp(const std::string& appKey) {
     appKey_ = appKey;
 }
 
-void ShareKit::connectWeChat(const std::string& appId, const std::string& appSecret) {
+void ShareKit::connectWeChat(const std::string& appId, const std::string& appSecret,
+                             const std::string& redirectUrl) {
     wechatAppId_ = appId;
     wechatAppSecret_ = appSecret;
+    wechatRedirectUrl_ = redirectUrl;
 }
 
-void ShareKit::connectQQ(const std::string& appId, const std::string& appKey) {
+void ShareKit::connectQQ(const std::string& appId, const std::string& appKey,
+                         const std::string& redirectUrl) {
     qqAppId_ = appId;
     qqAppKey_ = appKey;
+    qqRedirectUrl_ = redirectUrl;
+}
+
+bool ShareKit::isClientInstalled(SharePlatform) {
+    return false;
+}
+
+ShareResponse ShareKit::share(SharePlatform platform, const std::string& appKey, const ShareContent&) const {
+    const bool wechat = needsWeChat(platform);
+    auto failure = [platform](ShareError error, std::string text) {
+        return ShareResponse{ShareState::Fail, platform, error, std::move(text)};
+    };
+    if (!isRegistered() || appKey != appKey_) return failure(ShareError::NotRegistered, "分享组件尚未注册");
+    if (wechat ? !isWeChatConnected() : !isQQConnected())
+        return failure(ShareError::NotConnected, wechat ? "尚未设置微信的应用信息" : "尚未设置QQ的应用信息");
+    if (!isClientInstalled(platform))
+        return failure(ShareError::ClientNotInstalled, wechat ? "您还没有安装微信" : "您还没有安装QQ");
+    // A client would take the content from here; this platform has none.
+    return ShareResponse{ShareState::Success, platform, ShareError::None, {}};
+}
+
+void ShareKit::showShareActionSheet(ui::View* over, const std::string& appKey, const ShareContent& content,
+                                    const std::vector<SharePlatform>& platforms, ResultHandler handler) {
+    std::vector<std::string> titles;
+    for (SharePlatform platform : platforms) titles.push_back(platformTitle(platform));
+    auto sheet = ui::ActionSheet::make("分享到", nullptr, "取消", "", titles);
+    // The sheet keeps the handler until it goes; the answer is the kit's as it was set up when
+    // the sheet showed.
+    sheet->setClickHandler([kit = *this, appKey, content, platforms, handler](long index) {
+        ShareResponse response;
+        if (index >= 0 && index < static_cast<long>(platforms.size()))
+            response = kit.share(platforms[static_cast<std::size_t>(index)], appKey, content);
+        if (handler) handler(response);
+    });
+    sheet->showInView(over);
 }
 
 bool ShareKit::handleOpenURL(const std::string& url) const {

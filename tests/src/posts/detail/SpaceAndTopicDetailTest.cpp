@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DetailFixture.h"
+#include "platform/share/ShareKit.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/overlays/ActionSheet.h"
@@ -155,6 +156,10 @@ TEST_F(TopicDetailTest, ShareOffersTheFourTargetsWithTheTopicsTitleAndLink) {
     EXPECT_THAT(titles, ElementsAre("微信好友", "微信朋友圈", "QQ", "QQ空间", "取消"));
     EXPECT_EQ(detail->sharer().text(), "推荐几本课外书");
     EXPECT_EQ(detail->sharer().link(), "http://127.0.0.1:1/share/7001");
+    // The connectors carry the topic's link and the configured credentials.
+    EXPECT_EQ(share::ShareKit::shared().wechatRedirectUrl(), "http://127.0.0.1:1/share/7001");
+    EXPECT_EQ(share::ShareKit::shared().qqRedirectUrl(), "http://127.0.0.1:1/share/7001");
+    EXPECT_EQ(share::ShareKit::shared().appKey(), AppConfig::shared().shareAppKey);
     sheets[0]->pressButton(0);
     finishAnimations();
     EXPECT_THAT(hints(), ElementsAre("您还没有安装微信"));
