@@ -4,6 +4,7 @@
 #include "tools/sample-server/AlbumOperations.h"
 #include "tools/sample-server/ApprovalOperations.h"
 #include "tools/sample-server/ClassOperations.h"
+#include "tools/sample-server/CommunityOperations.h"
 #include "tools/sample-server/FileOperations.h"
 #include "tools/sample-server/FrameOperations.h"
 #include "tools/sample-server/PostOperations.h"
@@ -15,6 +16,7 @@ OperationTable allOperations() {
     addFrameOperations(table);
     addAccountOperations(table);
     addPostOperations(table);
+    addCommunityOperations(table);
     addApprovalOperations(table);
     addFileOperations(table);
     addClassOperations(table);

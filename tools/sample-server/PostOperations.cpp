@@ -363,6 +363,14 @@ core::Value deleteReply(OperationContext& context) {
 
 }  // namespace
 
+core::Value presentTopic(OperationContext& context, const core::Value& record) {
+    return presentItem(kTopic, record, context);
+}
+
+core::Value presentSpace(OperationContext& context, const core::Value& record) {
+    return presentItem(kSpace, record, context);
+}
+
 void addPostOperations(OperationTable& table) {
     const struct {
         const PostKind& kind;

@@ -17,6 +17,11 @@ struct ItemCounts {
 ItemCounts countsOf(const OperationContext& context, const PostBoard& board, const core::Value& record,
                     std::string_view likeKind);
 
+// A topic or a class-space post as its list and its detail send it: with its uploaded pictures
+// and movie, its reply count, its likes and whether the asking user likes it.
+core::Value presentTopic(OperationContext& context, const core::Value& record);
+core::Value presentSpace(OperationContext& context, const core::Value& record);
+
 // Notices with their categories and publishing range, class-space posts and forum topics:
 // reading one with its replies, replying, creating, deleting one's own.
 void addPostOperations(OperationTable& table);

@@ -93,8 +93,11 @@ bool SampleState::load(const std::filesystem::path& folder, std::string_view bas
                                 data.contains("posts") ? data["posts"] : core::Value::array();
                             return classHome.load(data, why) && posts.addSpacePosts(older, why);
                         }) &&
-           loadOptional(folder / "albums.json", baseUrl, error,
-                        [this](const core::Value& data, std::string* why) { return albums.load(data, why); });
+           loadOptional(
+               folder / "albums.json", baseUrl, error,
+               [this](const core::Value& data, std::string* why) { return albums.load(data, why); }) &&
+           loadOptional(folder / "forums.json", baseUrl, error,
+                        [this](const core::Value& data, std::string* why) { return forums.load(data, why); });
 }
 
 core::Value SampleState::findClass(std::string_view classId) const {

@@ -10,6 +10,7 @@
 #include "tools/sample-server/ApprovalBook.h"
 #include "tools/sample-server/CaptchaBook.h"
 #include "tools/sample-server/ClassHomeBook.h"
+#include "tools/sample-server/ForumBook.h"
 #include "tools/sample-server/JoinBook.h"
 #include "tools/sample-server/LikeBook.h"
 #include "tools/sample-server/PostBook.h"
@@ -31,6 +32,7 @@ namespace sample {
 //   files.json    the file manager's shared files, in files/ (optional)
 //   classhome.json  adverts, class members, sign-ins and older class-space posts (optional)
 //   albums.json   the class and time albums with their photos (optional)
+//   forums.json   the community tab's adverts and forums (optional)
 struct SampleState {
     UserDirectory users;
     core::Value classes = core::Value::array();
@@ -45,6 +47,7 @@ struct SampleState {
     ClassHomeBook classHome;
     JoinBook joins;
     AlbumBook albums;
+    ForumBook forums;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
 
