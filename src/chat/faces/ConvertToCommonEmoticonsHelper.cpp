@@ -3,6 +3,7 @@
 #include <array>
 
 #include "src/chat/faces/Emoji.h"
+#include "src/common/help/StringCategories.h"
 
 namespace {
 
@@ -21,15 +22,6 @@ constexpr std::array<Entry, 35> kEntries = {{
     {0x1F60D, "[({)]"}, {0x1F48B, "[(k)]"}, {0x1F339, "[(F)]"}, {0x1F342, "[(W)]"}, {0x1F44D, "[(D)]"},
 }};
 
-std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
-    std::size_t pos = 0;
-    while ((pos = text.find(from, pos)) != std::string::npos) {
-        text.replace(pos, from.size(), to);
-        pos += to.size();
-    }
-    return text;
-}
-
 }  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& ConvertToCommonEmoticonsHelper::table() {
@@ -43,7 +35,7 @@ const std::vector<std::pair<std::string, std::string>>& ConvertToCommonEmoticons
 
 std::string ConvertToCommonEmoticonsHelper::convertToCommonEmoticons(std::string_view text) {
     std::string out(text);
-    for (const auto& [face, code] : table()) out = replaceAll(std::move(out), face, code);
+    for (const auto& [face, code] : table()) out = help::replaceAll(std::move(out), face, code);
     return out;
 }
 
@@ -54,6 +46,6 @@ std::string ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(const core:
 
 std::string ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(std::string_view text) {
     std::string out(text);
-    for (const auto& [face, code] : table()) out = replaceAll(std::move(out), code, face);
+    for (const auto& [face, code] : table()) out = help::replaceAll(std::move(out), code, face);
     return out;
 }

@@ -13,7 +13,10 @@ QString toQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+}  // namespace
+
 std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+    if (from.empty()) return text;
     std::size_t at = 0;
     while ((at = text.find(from, at)) != std::string::npos) {
         text.replace(at, from.size(), to);
@@ -21,8 +24,6 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
     }
     return text;
 }
-
-}  // namespace
 
 std::string md5(std::string_view text) {
     return core::md5Hex(text.substr(0, text.find('\0')));

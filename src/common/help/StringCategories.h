@@ -20,6 +20,9 @@ std::string telephoneWithReformat(std::string_view number);
 // twice.
 std::string transferred(std::string_view text);
 
+// Every occurrence of `from` replaced by `to`, left to right, literally.
+std::string replaceAll(std::string text, std::string_view from, std::string_view to);
+
 // Whether the whole text is one or more characters from U+4E00 to U+9FA5.
 bool isChinese(std::string_view text);
 
