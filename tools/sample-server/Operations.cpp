@@ -3,6 +3,7 @@
 #include "tools/sample-server/AccountOperations.h"
 #include "tools/sample-server/AlbumOperations.h"
 #include "tools/sample-server/ApprovalOperations.h"
+#include "tools/sample-server/ChatDirectoryOperations.h"
 #include "tools/sample-server/ClassOperations.h"
 #include "tools/sample-server/CommunityOperations.h"
 #include "tools/sample-server/FileOperations.h"
@@ -21,6 +22,7 @@ OperationTable allOperations() {
     addFileOperations(table);
     addClassOperations(table);
     addAlbumOperations(table);
+    addChatDirectoryOperations(table);
     return table;
 }
 

@@ -9,6 +9,7 @@
 #include "tools/sample-server/AlbumBook.h"
 #include "tools/sample-server/ApprovalBook.h"
 #include "tools/sample-server/CaptchaBook.h"
+#include "tools/sample-server/ChatGroupBook.h"
 #include "tools/sample-server/ClassHomeBook.h"
 #include "tools/sample-server/ForumBook.h"
 #include "tools/sample-server/JoinBook.h"
@@ -33,6 +34,7 @@ namespace sample {
 //   classhome.json  adverts, class members, sign-ins and older class-space posts (optional)
 //   albums.json   the class and time albums with their photos (optional)
 //   forums.json   the community tab's adverts and forums (optional)
+//   groups.json   the chat groups (optional)
 struct SampleState {
     UserDirectory users;
     core::Value classes = core::Value::array();
@@ -48,6 +50,7 @@ struct SampleState {
     JoinBook joins;
     AlbumBook albums;
     ForumBook forums;
+    ChatGroupBook groups;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
 
