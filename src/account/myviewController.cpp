@@ -12,7 +12,7 @@
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
-#include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/albumListViewController.h"
 
 namespace {
 

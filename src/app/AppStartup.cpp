@@ -19,7 +19,7 @@
 #include "src/common/controllers/webViewController.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/help/UIColorCommon.h"
-#include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/fileManagerMainViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/roster/signinViewController.h"

@@ -4,7 +4,7 @@
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
-#include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
 
 namespace {

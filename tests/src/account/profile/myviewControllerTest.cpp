@@ -9,7 +9,7 @@
 #include "src/account/myviewController.h"
 #include "src/common/controllers/baseAppDelegate.h"
 #include "src/common/controllers/userInfoManager.h"
-#include "src/common/teachcommon/viewcontrollers/class/albumListViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/albumListViewController.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 #include "tests/support/EventLoop.h"
 

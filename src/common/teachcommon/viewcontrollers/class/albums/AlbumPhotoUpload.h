@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/media/ImagePickerController.h"
+#include "platform/ui/controllers/ViewController.h"
+
+// Pictures into an album: picked ten at most from the photo library (or one from a camera),
+// sent as JPEG at quality 0.1, all of one pick in one "upfilelist" of type "8" with the album's id
+// as "contentid". No busy overlay shows while they go.
+namespace AlbumPhotoUpload {
+
+constexpr std::size_t kMaxPhotos = 10;
+constexpr double kJpegQuality = 0.1;
+// "type" of an album picture.
+constexpr const char* kUploadType = "8";
+
+// The multi-photo picker over the screen, pictures only; the delegate hears the choice.
+void presentPicker(ui::ViewController& screen, media::ImagePickerControllerDelegate* delegate);
+// The photos picked, as JPEG data in the order picked; anything but a picture is left out.
+std::vector<std::string> jpegsOf(const std::vector<media::PickedMedia>& picked);
+// A camera's photo (as taken, not as edited), drawn upright first.
+std::vector<std::string> jpegsOfCameraPhoto(const media::PickedMedia& picked);
+// Sends the photos; on success "图片上传成功" for a second and `uploaded`, else the server's
+// message or "图片上传失败". Nothing goes without an album or photos.
+void send(const std::string& albumId, const std::vector<std::string>& jpegs, std::function<void()> uploaded);
+
+}  // namespace AlbumPhotoUpload
