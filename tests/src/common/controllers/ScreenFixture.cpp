@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Json.h"
+#include "platform/core/Strings.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/overlays/ActionSheet.h"
@@ -130,7 +131,12 @@ void ScreenFixture::tap(ui::View& view) {
 void ScreenFixture::type(ui::TextField& field, const std::string& text) {
     tap(field);
     ASSERT_TRUE(field.isFirstResponder());
-    while (field.hasText()) field.deleteBackward();
+    // The whole text selected first: the tap may have put the caret at its start.
+    if (field.hasText()) {
+        field.setSelectedRange({0, core::utf16Length(field.text())});
+        field.deleteBackward();
+    }
+    ASSERT_FALSE(field.hasText());
     field.insertText(text);
     // Closed with the keyboard bar's button, so the keyboard hides nothing the test taps next.
     window->endEditing(true);

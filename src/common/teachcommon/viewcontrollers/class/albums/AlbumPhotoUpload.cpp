@@ -6,11 +6,10 @@
 
 namespace AlbumPhotoUpload {
 
-void presentPicker(ui::ViewController& screen, media::ImagePickerControllerDelegate* delegate) {
-    auto picker = ui::ViewController::create<media::ImagePickerController>();
-    picker->setSourceType(media::ImagePickerSourceType::PhotoLibrary);
+void presentPicker(ui::ViewController& screen, media::PhotoPickerControllerDelegate* delegate) {
+    auto picker = ui::ViewController::create<media::PhotoPickerController>();
     picker->setMediaTypes({media::kMediaTypeImage});
-    picker->setMaximumNumberOfSelection(kMaxPhotos);
+    picker->setMaximumCount(kMaxPhotos);
     picker->setDelegate(delegate);
     screen.presentViewController(picker, true);
 }

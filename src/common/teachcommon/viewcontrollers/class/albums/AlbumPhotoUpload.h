@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/media/ImagePickerController.h"
+#include "platform/media/PhotoPickerController.h"
 #include "platform/ui/controllers/ViewController.h"
 
 // Pictures into an album: picked ten at most from the photo library (or one from a camera),
@@ -12,13 +13,13 @@
 // as "contentid". No busy overlay shows while they go.
 namespace AlbumPhotoUpload {
 
-constexpr std::size_t kMaxPhotos = 10;
+constexpr int kMaxPhotos = 10;
 constexpr double kJpegQuality = 0.1;
 // "type" of an album picture.
 constexpr const char* kUploadType = "8";
 
 // The multi-photo picker over the screen, pictures only; the delegate hears the choice.
-void presentPicker(ui::ViewController& screen, media::ImagePickerControllerDelegate* delegate);
+void presentPicker(ui::ViewController& screen, media::PhotoPickerControllerDelegate* delegate);
 // The photos picked, as JPEG data in the order picked; anything but a picture is left out.
 std::vector<std::string> jpegsOf(const std::vector<media::PickedMedia>& picked);
 // A camera's photo (as taken, not as edited), drawn upright first.

@@ -159,8 +159,8 @@ void albumImageListViewController::add() {
     AlbumPhotoUpload::presentPicker(*this, this);
 }
 
-void albumImageListViewController::didFinishPickingMultipleMedia(
-    media::ImagePickerController& picker, const std::vector<media::PickedMedia>& picked) {
+void albumImageListViewController::didFinishPickingItems(media::PhotoPickerController& picker,
+                                                         const std::vector<media::PickedMedia>& picked) {
     picker.dismissViewController(true);
     auto self = sharedSelf<albumImageListViewController>();
     AlbumPhotoUpload::send(ID, AlbumPhotoUpload::jpegsOf(picked), [self] { self->getdata(); });

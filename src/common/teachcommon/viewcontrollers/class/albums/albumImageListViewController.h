@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/PhotoPickerController.h"
 #include "platform/ui/lists/collection/CollectionView.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/PRO_ClassSelected.h"
@@ -14,7 +15,8 @@
 class albumImageListViewController : public BasicViewController,
                                      public ui::CollectionViewDataSource,
                                      public ui::CollectionViewDelegate,
-                                     public PRO_ClassSelected {
+                                     public PRO_ClassSelected,
+                                     public media::PhotoPickerControllerDelegate {
   public:
     static constexpr long kImageTag = 6553;
     static constexpr long kLayerTag = 8192;
@@ -32,8 +34,8 @@ class albumImageListViewController : public BasicViewController,
     void selectdAtIndex(long index) override;
     // Straight to the multi-photo picker; the pictures go into the album.
     void add();
-    void didFinishPickingMultipleMedia(media::ImagePickerController& picker,
-                                       const std::vector<media::PickedMedia>& media) override;
+    void didFinishPickingItems(media::PhotoPickerController& picker,
+                               const std::vector<media::PickedMedia>& items) override;
     void clickedButtonAtIndex(ui::AlertView& alert, long index) override;
 
     long numberOfItemsInSection(ui::CollectionView&, long) override;

@@ -172,8 +172,8 @@ void albumImageListViewController1::didFinishPickingMedia(media::ImagePickerCont
     udateImage(AlbumPhotoUpload::jpegsOfCameraPhoto(picked));
 }
 
-void albumImageListViewController1::didFinishPickingMultipleMedia(
-    media::ImagePickerController& picker, const std::vector<media::PickedMedia>& picked) {
+void albumImageListViewController1::didFinishPickingItems(media::PhotoPickerController& picker,
+                                                          const std::vector<media::PickedMedia>& picked) {
     picker.dismissViewController(true);
     udateImage(AlbumPhotoUpload::jpegsOf(picked));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/media/PhotoPickerController.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/PRO_ClassSelected.h"
 
@@ -17,7 +18,8 @@ class albumImageListTableViewCell;
 // time album. An album without photos shows the empty state with "上传图片".
 class albumImageListViewController1 : public BasicViewController,
                                       public ui::TableViewDataSource,
-                                      public PRO_ClassSelected {
+                                      public PRO_ClassSelected,
+                                      public media::PhotoPickerControllerDelegate {
   public:
     static constexpr long kUploadSheetTag = 1000;
 
@@ -42,8 +44,8 @@ class albumImageListViewController1 : public BasicViewController,
     void clickedButtonAtIndex(ui::AlertView& alert, long index) override;
     void didFinishPickingMedia(media::ImagePickerController& picker,
                                const media::PickedMedia& media) override;
-    void didFinishPickingMultipleMedia(media::ImagePickerController& picker,
-                                       const std::vector<media::PickedMedia>& media) override;
+    void didFinishPickingItems(media::PhotoPickerController& picker,
+                               const std::vector<media::PickedMedia>& items) override;
 
     long numberOfRowsInSection(ui::TableView&, long) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& path) override;

@@ -58,21 +58,24 @@ void albumListViewController::viewWillAppear(bool animated) {
 
 void albumListViewController::getdata() {
     if (isEmptyString(core::Value(ID))) return;
-    ui::ProgressHUD::show();
+    // Back from a save or a deletion, whose success stays showing while the list reloads.
+    const bool quiet = ui::ProgressHUD::kind() == ui::ProgressHUD::Kind::Success;
+    if (!quiet) ui::ProgressHUD::show();
     const core::Value form =
         core::Value::dictionary({{"classid", ID}, {"type", isTimeAlbumList ? "2" : "1"}});
     auto self = sharedSelf<albumListViewController>();
-    netApi::publicRequestWithValue(form, "getalbumlist", 0, [self](std::shared_ptr<ZPResponse> response) {
-        if (!ZPResponse::succeeded(response)) {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取通讯录失败"));
-            return;
-        }
-        ui::ProgressHUD::dismiss();
-        const core::Value rows = response->result["albumlist"];
-        self->_arrayData = rows.isArray() ? rows : core::Value::array();
-        self->grid_->reloadData();
-        self->labelNoData_->setHidden(!self->_arrayData.empty());
-    });
+    netApi::publicRequestWithValue(
+        form, "getalbumlist", 0, [self, quiet](std::shared_ptr<ZPResponse> response) {
+            if (!ZPResponse::succeeded(response)) {
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取通讯录失败"));
+                return;
+            }
+            if (!quiet) ui::ProgressHUD::dismiss();
+            const core::Value rows = response->result["albumlist"];
+            self->_arrayData = rows.isArray() ? rows : core::Value::array();
+            self->grid_->reloadData();
+            self->labelNoData_->setHidden(!self->_arrayData.empty());
+        });
 }
 
 void albumListViewController::rightBtnClicked(ui::Button*) {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AlbumsFixture.h"
-#include "platform/media/ImagePickerController.h"
+#include "platform/media/PhotoPickerController.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/lists/RefreshFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
@@ -113,17 +113,17 @@ TEST_F(AlbumPhotosTest, ThreePicturesGoUpTogetherAsAlbumPictures) {
     EXPECT_EQ(sheets[0]->title(), "添加照片");
     sheets[0]->pressButton(1);  // 从相册中选择
     finishAnimations();
-    auto* picker = dynamic_cast<media::ImagePickerController*>(screen->presentedViewController());
+    auto* picker = dynamic_cast<media::PhotoPickerController*>(screen->presentedViewController());
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->maximumNumberOfSelection(), 10u);
+    EXPECT_EQ(picker->maximumCount(), 10);
     EXPECT_EQ(picker->mediaTypes(), std::vector<std::string>{media::kMediaTypeImage});
-    for (std::size_t index : {2, 0, 3}) ASSERT_TRUE(picker->toggleAsset(index));
+    for (std::size_t index : {2, 0, 3}) ASSERT_TRUE(picker->toggle(index));
     server.answer("upfilelist", ok());
     server.clear();
     server.answer("getalbumcontlist", ok(core::Value::dictionary({{"images", photos(6)}})));
-    picker->finishPicking();
+    picker->done();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->presentedViewController() == nullptr; }));
     finishAnimations();
-    EXPECT_EQ(screen->presentedViewController(), nullptr);
     ASSERT_TRUE(testsupport::waitUntil([] { return !progressSuccess().empty(); }));
     EXPECT_EQ(progressSuccess(), "图片上传成功");
 
