@@ -10,7 +10,7 @@
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
-#include "src/common/teachcommon/viewcontrollers/class/albums/AlbumPhotoUpload.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/AlbumPhotoRequests.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/classSelectView.h"
 #include "src/common/views/XHImageViewer.h"
 
@@ -120,19 +120,9 @@ void albumImageListViewController::clickedButtonAtIndex(ui::AlertView&, long ind
     bEdit_ = false;
     nSelectRow_ = -1;
     grid_->reloadData();
-    if (index != kDeleteIndex || isEmptyString(photo["id"])) return;
-    ui::ProgressHUD::show();
-    auto self = sharedSelf<albumImageListViewController>();
-    netApi::publicRequestWithValue(
-        core::Value::dictionary({{"contid", photo["id"]}}), "deletealbumcont", 0,
-        [self](std::shared_ptr<ZPResponse> response) {
-            if (!ZPResponse::succeeded(response)) {
-                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除图片"));
-                return;
-            }
-            ui::ProgressHUD::showSuccessWithStatus("删除图片成功", 1);
-            self->getdata();
-        });
+    if (index != kDeleteIndex) return;
+    AlbumPhotoRequests::deletePhoto(photo,
+                                    [self = sharedSelf<albumImageListViewController>()] { self->getdata(); });
 }
 
 void albumImageListViewController::rightBtnClicked(ui::Button*) {
@@ -156,12 +146,12 @@ void albumImageListViewController::selectdAtIndex(long index) {
 }
 
 void albumImageListViewController::add() {
-    AlbumPhotoUpload::presentPicker(*this, this);
+    AlbumPhotoRequests::presentPicker(*this, this);
 }
 
 void albumImageListViewController::didFinishPickingItems(media::PhotoPickerController& picker,
                                                          const std::vector<media::PickedMedia>& picked) {
     picker.dismissViewController(true);
     auto self = sharedSelf<albumImageListViewController>();
-    AlbumPhotoUpload::send(ID, AlbumPhotoUpload::jpegsOf(picked), [self] { self->getdata(); });
+    AlbumPhotoRequests::send(ID, AlbumPhotoRequests::jpegsOf(picked), [self] { self->getdata(); });
 }

@@ -12,7 +12,7 @@
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
-#include "src/common/teachcommon/viewcontrollers/class/albums/AlbumPhotoUpload.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/AlbumPhotoRequests.h"
 #include "src/common/teachcommon/viewcontrollers/class/albums/albumImageListTableViewCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/albums/inputImageDescribeViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/classSelectView.h"
@@ -163,24 +163,24 @@ void albumImageListViewController1::clickedButtonAtIndex(ui::ActionSheet& sheet,
 }
 
 void albumImageListViewController1::showPicker() {
-    AlbumPhotoUpload::presentPicker(*this, this);
+    AlbumPhotoRequests::presentPicker(*this, this);
 }
 
 void albumImageListViewController1::didFinishPickingMedia(media::ImagePickerController& picker,
                                                           const media::PickedMedia& picked) {
     picker.dismissViewController(true);
-    udateImage(AlbumPhotoUpload::jpegsOfCameraPhoto(picked));
+    udateImage(AlbumPhotoRequests::jpegsOfCameraPhoto(picked));
 }
 
 void albumImageListViewController1::didFinishPickingItems(media::PhotoPickerController& picker,
                                                           const std::vector<media::PickedMedia>& picked) {
     picker.dismissViewController(true);
-    udateImage(AlbumPhotoUpload::jpegsOf(picked));
+    udateImage(AlbumPhotoRequests::jpegsOf(picked));
 }
 
 void albumImageListViewController1::udateImage(const std::vector<std::string>& jpegs) {
     auto self = sharedSelf<albumImageListViewController1>();
-    AlbumPhotoUpload::send(ID, jpegs, [self] { self->startReload(); });
+    AlbumPhotoRequests::send(ID, jpegs, [self] { self->startReload(); });
 }
 
 // Rows
@@ -272,20 +272,8 @@ void albumImageListViewController1::clickedButtonAtIndex(ui::AlertView&, long in
 }
 
 void albumImageListViewController1::deletePhoto(const core::Value& photo) {
-    // A row without its id names no photo to delete.
-    if (isEmptyString(photo["id"])) return;
-    ui::ProgressHUD::show();
-    auto self = sharedSelf<albumImageListViewController1>();
-    netApi::publicRequestWithValue(
-        core::Value::dictionary({{"contid", photo["id"]}}), "deletealbumcont", 0,
-        [self](std::shared_ptr<ZPResponse> response) {
-            if (!ZPResponse::succeeded(response)) {
-                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除图片"));
-                return;
-            }
-            ui::ProgressHUD::showSuccessWithStatus("删除图片成功", kResultSeconds);
-            self->startReload();
-        });
+    AlbumPhotoRequests::deletePhoto(
+        photo, [self = sharedSelf<albumImageListViewController1>()] { self->startReload(); });
 }
 
 void albumImageListViewController1::saveToTimeAlbum(const core::Value& photo) {

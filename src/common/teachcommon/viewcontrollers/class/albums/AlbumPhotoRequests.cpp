@@ -1,10 +1,11 @@
-#include "src/common/teachcommon/viewcontrollers/class/albums/AlbumPhotoUpload.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/AlbumPhotoRequests.h"
 
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIImageFixOrientation.h"
 #include "src/common/net/netApi.h"
 
-namespace AlbumPhotoUpload {
+namespace AlbumPhotoRequests {
 
 void presentPicker(ui::ViewController& screen, media::PhotoPickerControllerDelegate* delegate) {
     auto picker = ui::ViewController::create<media::PhotoPickerController>();
@@ -41,4 +42,19 @@ void send(const std::string& albumId, const std::vector<std::string>& jpegs, std
     });
 }
 
-}  // namespace AlbumPhotoUpload
+void deletePhoto(const core::Value& photo, std::function<void()> deleted) {
+    if (isEmptyString(photo["id"])) return;
+    ui::ProgressHUD::show();
+    netApi::publicRequestWithValue(
+        core::Value::dictionary({{"contid", photo["id"]}}), "deletealbumcont", 0,
+        [deleted](std::shared_ptr<ZPResponse> response) {
+            if (!ZPResponse::succeeded(response)) {
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除图片"));
+                return;
+            }
+            ui::ProgressHUD::showSuccessWithStatus("删除图片成功", 1);
+            if (deleted) deleted();
+        });
+}
+
+}  // namespace AlbumPhotoRequests
