@@ -43,6 +43,10 @@ void BackgroundQueue::runVoid(std::function<void()> work, std::function<void()> 
     });
 }
 
+int BackgroundQueue::pending() {
+    return outstanding.load();
+}
+
 void BackgroundQueue::waitForIdle() {
     auto* app = QCoreApplication::instance();
     if (!app || QThread::currentThread() != app->thread()) {

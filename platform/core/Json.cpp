@@ -1,74 +1,14 @@
 #include "platform/core/Json.h"
 
-#include <simdjson.h>
-
 #include <charconv>
 
-#include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/Strings.h"
 #include "platform/core/Utf8.h"
-#include "platform/core/ValueNode.h"
 
 namespace core::json {
 
 namespace {
-
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-
-Value toValue(element e);
-
-Value arrayValue(simdjson::dom::array list) {
-    Value out = Value::array();
-    auto& items = std::get<std::vector<Value>>(ValueBuilder::node(out).data);
-    items.reserve(list.size());
-    for (element child : list) items.push_back(toValue(child));
-    return out;
-}
-
-Value objectValue(simdjson::dom::object object) {
-    Value out = Value::dictionary();
-    auto& dict = std::get<DictionaryStorage>(ValueBuilder::node(out).data);
-    dict.members.reserve(object.size());
-    for (auto field : object) {
-        // A repeated key keeps its first place and its last value.
-        dict.set(std::string(field.key), toValue(field.value));
-    }
-    return out;
-}
-
-Value toValue(element e) {
-    switch (e.type()) {
-        case element_type::ARRAY:
-            return arrayValue(e.get_array().value_unsafe());
-        case element_type::OBJECT:
-            return objectValue(e.get_object().value_unsafe());
-        case element_type::INT64:
-            return Value(static_cast<long long>(e.get_int64().value_unsafe()));
-        case element_type::UINT64:
-            return Value(static_cast<unsigned long long>(e.get_uint64().value_unsafe()));
-        case element_type::DOUBLE:
-            return Value(e.get_double().value_unsafe());
-        case element_type::STRING:
-            return Value(e.get_string().value_unsafe());
-        case element_type::BOOL:
-            return Value(e.get_bool().value_unsafe());
-        case element_type::NULL_VALUE:
-            return {};
-    }
-    return {};
-}
-
-simdjson::dom::parser& threadParser() {
-    thread_local simdjson::dom::parser parser;
-    return parser;
-}
-
-std::string describeStart(std::string_view text) {
-    std::string head(text.substr(0, 60));
-    return sanitizedUtf8(head);
-}
 
 // ---- writing
 
@@ -135,7 +75,7 @@ void writeValue(std::string& out, const Value& value, int indent, int depth) {
             }
             return;
         case Value::Type::String:
-            writeString(out, value.str());
+            writeString(out, value.text());
             return;
         case Value::Type::Array: {
             out += '[';
@@ -169,21 +109,6 @@ void writeValue(std::string& out, const Value& value, int indent, int depth) {
 }
 
 }  // namespace
-
-Value parse(std::string_view text) {
-    element root;
-    auto error = threadParser().parse(text.data(), text.size()).get(root);
-    if (error) {
-        debugLog(std::string("JSON: unreadable (") + simdjson::error_message(error) +
-                 "): " + describeStart(text));
-        return {};
-    }
-    if (!root.is_array() && !root.is_object()) {
-        debugLog("JSON: top level is not an object or an array: " + describeStart(text));
-        return {};
-    }
-    return toValue(root);
-}
 
 std::string write(const Value& value) {
     std::string out;

@@ -77,6 +77,8 @@ class BackgroundQueue {
                 [done = std::move(done), result] { done(std::move(*result)); });
     }
     static void runVoid(std::function<void()> work, std::function<void()> done);
+    // Jobs whose continuation has not run yet (for the automation driver's idle).
+    static int pending();
     // Blocks until every queued job and its main-thread continuation has been dispatched
     // (tests).
     static void waitForIdle();

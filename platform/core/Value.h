@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,12 +21,22 @@ namespace core {
 //
 // Dictionaries keep their keys in insertion order; setting an existing key replaces its value
 // in place.
+//
+// A value read from JSON lives with the rest of its reply in one block of memory that goes
+// when the last value into it goes; texts are kept as bytes there and become a std::string
+// only when str() asks for one (text() never does). Reading a value from several threads is
+// safe; editing it while another thread reads it is not.
 class Value {
   public:
     enum class Type { Null, Bool, Number, String, Array, Dictionary };
 
     Value() = default;
     Value(std::nullptr_t) {}
+    Value(const Value& other);
+    Value(Value&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
     Value(bool b);
     Value(int n);
     Value(long n);
@@ -42,6 +52,7 @@ class Value {
     static Value array();
     static Value array(std::initializer_list<Value> items);
     static Value array(std::vector<Value> items);
+    static Value array(std::span<const Value> items);
     static Value dictionary();
     static Value dictionary(std::initializer_list<std::pair<std::string, Value>> members);
 
@@ -64,6 +75,8 @@ class Value {
     long long toInt(long long fallback = 0) const;
     // The string's text; the empty text for anything that is not a string.
     const std::string& str() const;
+    // The same without making a std::string of it; valid while the value lives unchanged.
+    std::string_view text() const;
     // The string's text, a number or boolean as description() prints it; the fallback for null
     // and containers.
     std::string toString(std::string_view fallback = {}) const;
@@ -85,7 +98,7 @@ class Value {
     void insert(std::size_t index, Value item);  // index past the end appends
     void removeAt(std::size_t index);
     void replaceAt(std::size_t index, Value item);
-    const std::vector<Value>& items() const;  // empty for a non-array
+    std::span<const Value> items() const;  // empty for a non-array
     // Index of the element that is the same object as item, or npos.
     std::size_t indexOfIdentical(const Value& item) const;
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
@@ -98,7 +111,7 @@ class Value {
     void set(std::string_view key, Value value);
     void remove(std::string_view key);
     std::vector<std::string> keys() const;
-    const std::vector<std::pair<std::string, Value>>& members() const;  // empty for a non-dictionary
+    std::span<const std::pair<std::string, Value>> members() const;  // empty for a non-dictionary
 
     // Removes every element or member of a container, keeping its identity.
     void clear();
@@ -114,9 +127,9 @@ class Value {
     struct Node;
 
   private:
-    friend struct ValueBuilder;
-    explicit Value(std::shared_ptr<Node> node) : node_(std::move(node)) {}
-    std::shared_ptr<Node> node_;
+    friend struct ValueCount;
+    explicit Value(Node* node) : node_(node) {}
+    Node* node_ = nullptr;
 };
 
 }  // namespace core

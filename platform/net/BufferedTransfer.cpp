@@ -26,13 +26,17 @@ QNetworkReply* BufferedTransfer::send(QNetworkAccessManager& manager) {
 
 void BufferedTransfer::dataArrived(QNetworkReply& reply) {
     if (abortReason) return;
-    const QByteArray data = reply.readAll();
-    if (!withinLimit(static_cast<qint64>(body_.size()) + data.size())) {
+    if (!lengthKnown_) {
+        lengthKnown_ = true;
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && withinLimit(length.toLongLong())) body_.expect(length.toLongLong());
+    }
+    if (!withinLimit(static_cast<qint64>(body_.size()) + reply.bytesAvailable())) {
         abortReason = tooLarge();
         reply.abort();
         return;
     }
-    body_.append(data.constData(), static_cast<std::size_t>(data.size()));
+    body_.readFrom(reply);
 }
 
 void BufferedTransfer::replied(QNetworkReply& reply, int httpStatus) {
@@ -40,8 +44,7 @@ void BufferedTransfer::replied(QNetworkReply& reply, int httpStatus) {
     if (abortReason) return failed(*abortReason);
     auto completion = std::move(completion_);
     failure_ = nullptr;
-    std::string body = std::move(body_);
-    if (completion) completion(httpStatus, body);
+    if (completion) completion(httpStatus, body_.take());
 }
 
 void BufferedTransfer::failed(const Failure& failure) {

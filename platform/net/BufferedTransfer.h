@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "platform/net/FormRequest.h"
+#include "platform/net/ReplyBody.h"
 #include "platform/net/Transfer.h"
 
 namespace net {
 
-// A request whose whole reply body is handed over at the end (form posts, plain GETs); a body
-// beyond maxBodyBytes aborts the exchange.
+// A request whose whole reply body is handed over at the end (form posts, plain GETs), read as
+// it arrives into one buffer that the completion gets without a copy; a body beyond
+// maxBodyBytes aborts the exchange.
 class BufferedTransfer : public Transfer {
   public:
     struct Spec {
@@ -28,7 +30,8 @@ class BufferedTransfer : public Transfer {
 
   private:
     Spec spec_;
-    std::string body_;  // read as it arrives, so its size is known before it is all in memory
+    ReplyBody body_;  // read as it arrives, so its size is known before it is all in memory
+    bool lengthKnown_ = false;
     FormRequest::Completion completion_;
     FormRequest::FailureHandler failure_;
 };

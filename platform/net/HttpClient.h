@@ -29,7 +29,7 @@ class HttpClient {
     static constexpr Limits kGetLimits{60, 16LL << 20};        // pictures
     static constexpr Limits kDownloadLimits{3600, 2LL << 30};  // files the user asked for
 
-    using GetCompletion = std::function<void(int httpStatus, const std::string& body)>;
+    using GetCompletion = FormRequest::Completion;
     // A plain GET (images, pages). Also goes through the queue.
     void get(const std::string& url, double timeoutSeconds, GetCompletion done,
              FormRequest::FailureHandler failed, Limits limits = kGetLimits);

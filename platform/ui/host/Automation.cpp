@@ -184,6 +184,8 @@ std::string Automation::busyReason() {
         if (const int n = probe.pending(); n > 0) return std::to_string(n) + " " + probe.what;
     }
     if (const auto n = Animator::inFlight(); n > 0) return std::to_string(n) + " animations";
+    // Replies being parsed, pictures being decoded: their results are still to show.
+    if (const int n = core::BackgroundQueue::pending(); n > 0) return std::to_string(n) + " background jobs";
     return {};
 }
 

@@ -43,7 +43,7 @@ std::shared_ptr<ZPRequest> ZPRequest::requestWithUrl(const std::string& url, con
     request->resultHandler_ = std::move(result);
     // The client holds the request until one of these has run, so `this` outlives them.
     ZPRequest* self = request.get();
-    request->onCompletion([self](int, const std::string& body) { self->deliver(body); });
+    request->onCompletion([self](int, std::string body) { self->deliver(std::move(body)); });
     request->onFailure([self](const net::Failure&) { self->deliver(std::nullopt); });
     return request;
 }
@@ -64,11 +64,11 @@ std::string ZPRequest::keystr() {
     return help::md5(AppConfig::shared().requestSalt);
 }
 
-void ZPRequest::deliver(const std::optional<std::string>& body) {
+void ZPRequest::deliver(std::optional<std::string> body) {
     if (delivered_ || !resultHandler_) return;
     delivered_ = true;
     // Let go of what the handler holds once it has run.
     ResultHandler handler = std::move(resultHandler_);
     resultHandler_ = nullptr;
-    handler(body);
+    handler(std::move(body));
 }

@@ -7,7 +7,7 @@ bool readText(const core::Value& reply, const char* key, std::string& out) {
     core::Value member = reply.get(key);
     if (member.isNull()) return true;
     if (!member.isString()) return false;
-    out = member.str();
+    out = member.text();
     return true;
 }
 

@@ -2,15 +2,26 @@
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Strings.h"
 #include "src/common/help/AppConfig.h"
 
 namespace {
 
+// Replies larger than this are parsed off the main thread; smaller ones take less time to
+// parse than to hand over.
+constexpr std::size_t kParseAwayAbove = 64 * 1024;
+
 ZPRequest::ResultHandler replyStep(netApi::Handler handler) {
-    return [handler = std::move(handler)](const std::optional<std::string>& body) {
-        auto response = netApi::responseFromBody(body);
-        if (handler) handler(std::move(response));
+    return [handler = std::move(handler)](std::optional<std::string> body) {
+        if (!handler) return;
+        if (body && body->size() > kParseAwayAbove) {
+            core::BackgroundQueue::run<std::shared_ptr<ZPResponse>>(
+                [body = std::move(body)] { return netApi::responseFromBody(body); },
+                [handler](std::shared_ptr<ZPResponse> response) { handler(std::move(response)); });
+            return;
+        }
+        handler(netApi::responseFromBody(body));
     };
 }
 
@@ -28,10 +39,7 @@ std::string netApi::endpoint() {
 
 std::shared_ptr<ZPResponse> netApi::responseFromBody(const std::optional<std::string>& body) {
     if (!body || body->empty()) return nullptr;
-    if (!core::isValidUtf8(*body)) {
-        core::debugLog("reply is not UTF-8 text");
-        return ZPResponse::responseWith(core::Value());
-    }
+    // The parse checks the UTF-8 (and reads a body with room after it where it lies).
     return ZPResponse::responseWith(core::json::parse(*body));
 }
 

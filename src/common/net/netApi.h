@@ -12,7 +12,8 @@
 
 // The one door to the application server: every operation is a form post to one endpoint with
 // the operation's name in "acttype". Handlers run on the main thread exactly once, with the
-// parsed reply, or nullptr when there was no reply (or an empty one).
+// parsed reply, or nullptr when there was no reply (or an empty one). A large reply is parsed
+// off the main thread first.
 class netApi {
   public:
     using Handler = std::function<void(std::shared_ptr<ZPResponse> response)>;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Json.h"
@@ -119,4 +121,114 @@ TEST(JsonTest, WriterRepairsInvalidUtf8) {
 
 TEST(JsonTest, NonFiniteNumbersWriteAsNull) {
     EXPECT_EQ(json::write(Value::array({Value(std::numeric_limits<double>::infinity())})), "[null]");
+}
+
+namespace {
+
+// A list reply as the server sends one.
+std::string listReply(int rows) {
+    std::string text = R"({"code":"200","result":[)";
+    for (int i = 0; i < rows; ++i) {
+        if (i) text += ',';
+        text += R"({"id":")" + std::to_string(i) + R"(","title":"通知 第)" + std::to_string(i) +
+                R"(期","a_key_longer_than_the_short_string_room":)" + std::to_string(i) + "}";
+    }
+    return text + "]}";
+}
+
+}  // namespace
+
+// A parsed reply shares like any value: the row a detail screen edits is the list's row, and
+// it stays readable (and editable) after the reply itself is let go.
+TEST(JsonTest, ParsedRowsAreSharedAndOutliveTheirReply) {
+    Value row;
+    Value list;
+    {
+        Value reply = json::parse(listReply(40));
+        list = reply["result"];
+        row = list.at(7);
+        EXPECT_TRUE(reply["result"].at(7).isSameObject(row));
+        EXPECT_TRUE(list.at(7).isSameObject(list.items()[7]));
+    }
+    row.set("title", "改过的");
+    row["id"].setString("seven");
+    row.set("a brand new key that is rather long", Value::array({1, 2}));
+    EXPECT_EQ(list.at(7)["title"].str(), "改过的");
+    EXPECT_EQ(list.at(7)["id"].text(), "seven");
+    EXPECT_EQ(list.at(7)["a brand new key that is rather long"].size(), 2u);
+    EXPECT_EQ(list.at(8)["a_key_longer_than_the_short_string_room"].toInt(), 8);
+    EXPECT_EQ(list.indexOfIdentical(row), 7u);
+
+    // Edits that grow, shrink and reorder a parsed list keep every row whole.
+    list.insert(0, Value::dictionary({{"id", "new"}}));
+    list.removeAt(1);
+    for (int i = 0; i < 100; ++i) list.append(list.at(5));
+    EXPECT_EQ(list.size(), 140u);
+    EXPECT_EQ(list.at(0)["id"].str(), "new");
+    EXPECT_EQ(list.at(139)["title"].str(), "通知 第5期");
+    row.remove("title");
+    EXPECT_FALSE(list.at(7).contains("title"));
+}
+
+// Rows moved between replies (a second page appended to the first) keep both replies' memory
+// alive for as long as they are held, whichever reply goes first.
+TEST(JsonTest, RowsOfOneReplyLiveOnInAnother) {
+    Value first = json::parse(listReply(3))["result"];
+    Value second = json::parse(listReply(5))["result"];
+    Value kept = second.at(4);
+    first.append(kept);
+    first.replaceAt(0, second.at(3));
+    second = Value();
+    kept = Value();
+    EXPECT_EQ(first.size(), 4u);
+    EXPECT_EQ(first.at(0)["title"].str(), "通知 第3期");
+    EXPECT_EQ(first.at(3)["title"].str(), "通知 第4期");
+    Value copy = first.deepCopy();
+    first.clear();
+    EXPECT_EQ(copy.at(3)["id"].str(), "4");
+}
+
+// Large objects are looked up through an index; repeated keys keep their first place and their
+// last value there too.
+TEST(JsonTest, LargeParsedObjectsFindEveryKey) {
+    std::string text = "{";
+    for (int i = 0; i < 300; ++i) text += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    text += R"("k5":"again"})";
+    Value v = json::parse(text);
+    EXPECT_EQ(v.size(), 300u);
+    EXPECT_EQ(v["k5"].str(), "again");
+    EXPECT_EQ(v.members()[5].first, "k5");
+    EXPECT_EQ(v["k299"].toInt(), 299);
+    v.remove("k0");
+    EXPECT_EQ(v["k299"].toInt(), 299);
+    EXPECT_FALSE(v.contains("k0"));
+}
+
+// A reply parsed on one thread is read from several at once (its elements are made on first
+// look, by whichever thread looks first).
+TEST(JsonTest, AParsedReplyIsReadFromSeveralThreadsAtOnce) {
+    const Value reply = json::parse(listReply(500));
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t) {
+        readers.emplace_back([&] {
+            const Value list = reply["result"];
+            for (int i = 499; i >= 0; --i) {
+                const Value row = list.at(static_cast<std::size_t>(i));
+                if (row["id"].str() != std::to_string(i) || row.size() != 3) ++wrong;
+            }
+        });
+    }
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// A padded body is parsed where it lies.
+TEST(JsonTest, APaddedBodyParsesInPlace) {
+    std::string body = listReply(2);
+    json::reserveForParse(body);
+    EXPECT_GE(body.capacity() - body.size(), json::parsePadding());
+    const std::string before = body;
+    EXPECT_EQ(json::parse(body)["result"].at(1)["id"].str(), "1");
+    EXPECT_EQ(body, before);
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/Json.h"
 #include "tests/platform/net/NetTestFixture.h"
 
 using net::FailureKind;
@@ -235,6 +236,22 @@ TEST_F(HttpClientTest, CallbacksRunOnTheMainThreadWhenEnqueuedFromAnother) {
     ASSERT_TRUE(waitFor(outcome));
     EXPECT_FALSE(outcome->offMainThread);
     EXPECT_EQ(outcome->body, R"({"ok":1})");
+}
+
+// A body read as it arrives comes whole, with room after it for the JSON reader to parse it
+// where it lies.
+TEST_F(HttpClientTest, ALargeBodyComesWholeWithRoomToBeParsedInPlace) {
+    std::string big = "[";
+    for (int i = 0; i < 40000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+    big += "]";
+    server.answer("big", Reply::json(big));
+    auto request = form("big");
+    std::string body;
+    request->onCompletion([&](int, std::string b) { body = std::move(b); });
+    client->enqueue(request);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !body.empty(); }));
+    EXPECT_EQ(body, big);
+    EXPECT_GE(body.capacity() - body.size(), core::json::parsePadding());
 }
 
 TEST_F(HttpClientTest, TheRequestStaysAliveUntilItsHandlerRanAndThenIsReleased) {

@@ -39,6 +39,25 @@ TEST_F(GatewayReplyTest, ASuccessKeepsTheWholeReply) {
     EXPECT_EQ(response.result["result"].at(0)["id"], core::Value("5"));
 }
 
+// A long list (parsed away from the main thread) arrives whole, on the main thread, and its
+// rows are shared values like any other reply's.
+TEST_F(GatewayReplyTest, ALargeReplyArrivesWholeOnTheMainThread) {
+    std::string rows;
+    for (int i = 0; i < 3000; ++i) {
+        if (i) rows += ',';
+        rows +=
+            R"({"id":")" + std::to_string(i) + R"(","title":"家长会通知 第)" + std::to_string(i) + R"(期"})";
+    }
+    auto outcome = answerWith(Reply::json(R"({"code":"200","message":"","result":[)" + rows + "]}"));
+    ASSERT_NE(outcome->response, nullptr);
+    const core::Value list = outcome->response->result["result"];
+    ASSERT_EQ(list.size(), 3000u);
+    EXPECT_EQ(list.at(2999)["title"].str(), "家长会通知 第2999期");
+    core::Value row = list.at(10);
+    row.set("title", "改");
+    EXPECT_EQ(outcome->response->result["result"].at(10)["title"].str(), "改");
+}
+
 TEST_F(GatewayReplyTest, AFailureCarriesTheServersMessage) {
     auto outcome = answerWith(Reply::httpStatus(500, R"({"code":"500","message":"班级不存在"})"));
     ASSERT_NE(outcome->response, nullptr);
