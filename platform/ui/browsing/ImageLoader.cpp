@@ -171,9 +171,9 @@ void ImageLoader::pump() {
 }
 
 void ImageLoader::download(const std::string& url) {
-    auto done = [this, url](int status, const std::string& body) {
+    auto done = [this, url](int status, std::string body) {
         --running_;
-        downloaded(url, status, body,
+        downloaded(url, status, std::move(body),
                    status >= 200 && status < 300 ? "" : "HTTP status " + std::to_string(status));
         pump();
     };
@@ -185,13 +185,13 @@ void ImageLoader::download(const std::string& url) {
     net::HttpClient::shared().get(url, kTimeoutSeconds, done, failed);
 }
 
-void ImageLoader::downloaded(const std::string& url, int, const std::string& body, const std::string& error) {
+void ImageLoader::downloaded(const std::string& url, int, std::string body, const std::string& error) {
     if (!error.empty()) return failAll(url, error);
     auto found = sources_.find(url);
     if (found == sources_.end()) return;
     Source& source = found->second;
     source.stage = Source::Stage::Ready;
-    source.bytes = std::make_shared<const std::string>(body);
+    source.bytes = std::make_shared<const std::string>(std::move(body));
     source.fromNetwork = true;
     // Even with nobody waiting any more, the bytes are checked and kept for the next ask.
     decodeWaiting(url);

@@ -109,7 +109,7 @@ class ImageLoader {
     void wasRead(const std::string& url, std::optional<std::string> bytes);
     void pump();
     void download(const std::string& url);
-    void downloaded(const std::string& url, int status, const std::string& body, const std::string& error);
+    void downloaded(const std::string& url, int status, std::string body, const std::string& error);
     void decodeWaiting(const std::string& url);
     void wereDecoded(const std::string& url, std::vector<Decoded> results);
     bool dropCancelled(Source& source) const;
