@@ -243,6 +243,31 @@ TEST_F(TopicComposerTest, ATopicOfExactly200CharactersWithAMovieWaitsForItsConve
     EXPECT_EQ(opener->refrshTag.str(), "1");
 }
 
+TEST_F(TopicComposerTest, AMovieWhoseConversionFailsWhileTheSendWaitsSendsNothing) {
+    QTemporaryDir folder;
+    const std::string movie = folder.filePath("broken.mp4").toStdString();
+    ASSERT_TRUE(testmedia::writeCorruptMovie(movie));
+    auto composer = openTopic();
+    composer->titleField()->setText("运动会");
+    typeText(*composer, "六十米跑");
+    composer->movieBox()->addVido(movie);
+    ASSERT_TRUE(composer->movieBox()->isConverting());
+
+    tapSend(*composer);
+    EXPECT_EQ(ui::ProgressHUD::status(), "正在转码，请稍后...");
+    EXPECT_FALSE(composer->sendButton().isEnabled());
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !composer->movieBox()->isConverting(); }, 60000));
+    settle([] { return net::HttpClient::shared().inFlight() == 0; });
+
+    EXPECT_TRUE(requestsOf("addtopic").empty()) << "no topic without its movie";
+    EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Error);
+    EXPECT_EQ(ui::ProgressHUD::status(), "视频转码失败");
+    EXPECT_TRUE(composer->sendButton().isEnabled()) << "the parent can choose again and send";
+    EXPECT_FALSE(composer->movieBox()->video());
+    EXPECT_EQ(composer->contentView().text(), "六十米跑");
+    EXPECT_EQ(opener->refrshTag.str(), "");
+}
+
 TEST_F(TopicComposerTest, AFailedUploadDeletesTheTopicAndAPhotoComesFromTheLibrary) {
     QTemporaryDir folder;
     const std::string photo = folder.filePath("drawing.png").toStdString();
