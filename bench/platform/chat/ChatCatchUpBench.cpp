@@ -17,6 +17,7 @@ namespace {
 using chattest::PrivateProsody;
 
 constexpr int kArchived = 10000;
+constexpr int kBatch = 200;
 
 // An account with 10,000 messages waiting in its archive, sent by another account.
 const std::string& receiverWithFullArchive() {
@@ -39,6 +40,8 @@ const std::string& receiverWithFullArchive() {
     testsupport::waitUntil([&] { return ready; }, 15000);
     const auto ext =
         core::Value::dictionary({{"userHead", "http://127.0.0.1/head/1.png"}, {"nickName", "王老师"}});
+    // In batches, each acknowledged before the next: the server writes every message into two
+    // archives, and a flood would keep it from answering the connection's pings.
     for (int i = 0; i < kArchived; ++i) {
         chat::Message m;
         m.messageId = "archived-" + std::to_string(i);
@@ -46,16 +49,19 @@ const std::string& receiverWithFullArchive() {
             chat::MessageBody::makeText("第 " + std::to_string(i) + " 条消息：明天上午九点开家长会。"));
         m.ext = ext;
         sender.send(chat::XmppMessageCodec::encode(m, receiver + "@" + server->domain()));
+        if ((i + 1) % kBatch == 0 || i + 1 == kArchived)
+            testsupport::waitUntil([&] { return acknowledged > i || !sender.isReady(); }, 60000);
     }
-    testsupport::waitUntil([&] { return acknowledged >= kArchived; }, 120000);
+    bool filled = acknowledged >= kArchived;
     sender.stop();
+    if (!filled) receiver.clear();
     return receiver;
 }
 
 void BM_CatchUpOnLogin(benchmark::State& state) {
     const auto& receiver = receiverWithFullArchive();
     if (receiver.empty()) {
-        state.SkipWithError("no private Prosody");
+        state.SkipWithError("no private Prosody, or the archive could not be filled");
         return;
     }
     chattest::XmppBackend backend;
@@ -80,7 +86,9 @@ void BM_CatchUpOnLogin(benchmark::State& state) {
     }
     state.counters["messages"] = static_cast<double>(stored);
     state.counters["store_bytes"] = bytes;
-    if (stored != kArchived) state.SkipWithError("the store does not hold every archived message");
+    if (stored != kArchived)
+        state.SkipWithError(
+            ("the store holds " + std::to_string(stored) + " of the archived messages").c_str());
 }
 BENCHMARK(BM_CatchUpOnLogin)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
