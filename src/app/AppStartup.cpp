@@ -14,6 +14,7 @@
 #include "src/account/feedbackViewController.h"
 #include "src/account/systemSettingViewController.h"
 #include "src/account/verifyTypeSelectViewController.h"
+#include "src/chat/contacts/addressListViewController.h"
 #include "src/common/controllers/AppDelegate.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/webViewController.h"
@@ -88,6 +89,7 @@ void registerScreens() {
     replayViewController::registerScreen();
     newGonggaoViewController::registerScreen();
     newZoneViewController::registerScreen();
+    addressListViewController::registerScreen();
 }
 
 AppDelegate& launch() {

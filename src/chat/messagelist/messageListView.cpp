@@ -1,0 +1,242 @@
+#include "src/chat/messagelist/messageListView.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/chat/ChatService.h"
+#include "platform/core/Strings.h"
+#include "platform/ui/base/Font.h"
+#include "platform/ui/base/Image.h"
+#include "platform/ui/base/Screen.h"
+#include "src/chat/directory/chartUserInfoManager.h"
+#include "src/chat/faces/ConvertToCommonEmoticonsHelper.h"
+#include "src/chat/messagelist/ChatListCell.h"
+#include "src/chat/model/MessageExtension.h"
+#include "src/common/help/DateCategory.h"
+#include "src/common/help/UIItemHelpers.h"
+#include "src/common/help/ViewFactories.h"
+
+namespace {
+
+// How far back a one-to-one row looks for a message its peer wrote.
+constexpr int kPeerSearchDepth = 20;
+
+chat::ChatService& service() {
+    return chat::ChatService::shared();
+}
+
+}  // namespace
+
+messageListView::messageListView(ui::Rect frame) : ui::View(frame) {}
+
+void messageListView::didCreate() {
+    ui::View::didCreate();
+    const double w = ui::Screen::bounds().width();
+    tableView_ = createTableView(this, ui::TableViewStyle::Plain, this, this, bounds());
+    tableView_->setBackgroundColor(C("#eeeeee"));
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setTableFooterView(ui::View::create<ui::View>());
+    removeEmptyConversationsFromDB();
+
+    slimeView_ = ui::View::create<ui::ElasticRefreshView>();
+    slimeView_->setDelegate(this);
+    slimeView_->setUpInset(0);
+    slimeView_->setMissWhenGoingBack(true);
+    slimeView_->setBodyColor(ui::Color::gray());
+    slimeView_->setSkinColor(ui::Color::gray());
+    slimeView_->setShadowColor(ui::Color::gray());
+    slimeView_->setLineWidth(1);
+    slimeView_->setShadowBlur(4);
+    slimeView_->setBackgroundColor(ui::Color::white());
+    tableView_->addSubview(slimeView_);
+
+    chartUserInfoManager::shared().setViewTableReload(tableView_);
+
+    labelNoData_ = createLabel(this, kEmptyText, ui::Color::gray(), ui::Font::systemFont(18),
+                               ui::TextAlignment::Center, ui::Rect(20, 0, w - 40, bounds().height()));
+    labelNoData_->setNumberOfLines(2);
+    labelNoData_->setBackgroundColor(C("#eeeeee"));
+    labelNoData_->setHidden(true);
+}
+
+void messageListView::setNavigationController(ui::NavigationController* navigation) {
+    navigationController_ = navigation ? navigation->weakSelf<ui::NavigationController>()
+                                       : std::weak_ptr<ui::NavigationController>();
+}
+
+void messageListView::viewWillShow() {
+    refreshDataSource();
+}
+
+void messageListView::removeEmptyConversationsFromDB() {
+    std::vector<std::string> empty;
+    for (const auto& conversation : service().conversations()) {
+        if (!service().latestMessage(conversation.peer)) empty.push_back(conversation.peer);
+    }
+    if (!empty.empty()) service().removeConversations(empty, true);
+}
+
+std::vector<chat::Conversation> messageListView::loadDataSource() const {
+    auto list = service().loadAllConversationsFromDatabase();
+    auto stamp = [](const chat::Conversation& c) {
+        auto latest = service().latestMessage(c.peer);
+        return latest ? latest->timestamp : LLONG_MIN;
+    };
+    std::vector<std::pair<long long, chat::Conversation>> keyed;
+    keyed.reserve(list.size());
+    for (auto& conversation : list) keyed.emplace_back(stamp(conversation), std::move(conversation));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<chat::Conversation> sorted;
+    sorted.reserve(keyed.size());
+    for (auto& entry : keyed) sorted.push_back(std::move(entry.second));
+    return sorted;
+}
+
+void messageListView::refreshDataSource() {
+    dataSource_ = loadDataSource();
+    tableView_->reloadData();
+    labelNoData_->setHidden(!dataSource_.empty());
+    bringSubviewToFront(labelNoData_.get());
+}
+
+std::string messageListView::subTitleMessageByConversation(const chat::Conversation& conversation) const {
+    auto latest = service().latestMessage(conversation.peer);
+    if (!latest || latest->bodies.empty()) return {};
+    const chat::MessageBody& body = latest->bodies.back();
+    switch (body.kind) {
+        case chat::BodyKind::Text:
+            return ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(std::string_view(body.text));
+        case chat::BodyKind::Image:
+            return core::localized("message.image1");
+        case chat::BodyKind::Video:
+            return core::localized("message.vidio1");
+        case chat::BodyKind::Location:
+            return core::localized("message.location1");
+        case chat::BodyKind::Voice:
+            return core::localized("message.voice1");
+        default:
+            return {};
+    }
+}
+
+std::string messageListView::lastMessageTimeByConversation(const chat::Conversation& conversation) const {
+    auto latest = service().latestMessage(conversation.peer);
+    return latest ? help::formattedTimeFromTimeInterval(latest->timestamp) : std::string();
+}
+
+long messageListView::unreadMessageCountByConversation(const chat::Conversation& conversation) const {
+    return static_cast<long>(service().unreadMessagesCount(conversation.peer));
+}
+
+messageListView::Peer messageListView::peerOf(const chat::Conversation& conversation) const {
+    Peer peer;
+    if (conversation.isGroup) {
+        if (auto first = service().firstMessage(conversation.peer)) {
+            peer.picture = MessageExtension::groupHead(first->ext);
+            peer.name = MessageExtension::groupName(first->ext);
+        }
+    } else {
+        // The peer's own words name him; the user's own messages carry the user's name and
+        // picture, and only the peer's as they were handed to the conversation.
+        const auto recent = service().loadMessages(conversation.peer, kPeerSearchDepth, LLONG_MAX);
+        auto byPeer =
+            std::find_if(recent.rbegin(), recent.rend(), [](const auto& m) { return !m.isOutgoing(); });
+        if (byPeer != recent.rend()) {
+            peer.picture = MessageExtension::userHead(byPeer->ext);
+            peer.name = MessageExtension::nickName(byPeer->ext);
+        } else if (!recent.empty()) {
+            peer.picture = MessageExtension::text(recent.back().ext, MessageExtension::kOtherHead);
+            peer.name = MessageExtension::text(recent.back().ext, MessageExtension::kUserName);
+        }
+    }
+    auto& directory = chartUserInfoManager::shared();
+    if (peer.picture.empty()) peer.picture = directory.getHeaderImageUrlByName(conversation.peer);
+    if (peer.name.empty()) peer.name = directory.getNickNameByName(conversation.peer);
+    return peer;
+}
+
+void messageListView::completeGroupExt(chat::Conversation& conversation) const {
+    if (!conversation.isGroup) return;
+    if (conversation.ext.contains("groupSubject") && conversation.ext.contains("isPublic")) return;
+    for (const auto& group : service().joinedGroups()) {
+        if (group.groupId != conversation.peer) continue;
+        core::Value ext =
+            conversation.ext.isDictionary() ? conversation.ext.deepCopy() : core::Value::dictionary();
+        ext.set("groupSubject", group.subject);
+        ext.set("isPublic", group.isPublic);
+        if (service().setConversationExt(conversation.peer, ext)) conversation.ext = ext;
+        return;
+    }
+}
+
+long messageListView::numberOfRowsInSection(ui::TableView&, long) {
+    return static_cast<long>(dataSource_.size());
+}
+
+ui::TableViewCellPtr messageListView::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
+    auto cell = std::dynamic_pointer_cast<ChatListCell>(table.dequeueReusableCell(ChatListCell::kIdentifier));
+    if (!cell) cell = ui::View::create<ChatListCell>();
+    if (path.row < 0 || path.row >= static_cast<long>(dataSource_.size())) return cell;
+    chat::Conversation& conversation = dataSource_[static_cast<std::size_t>(path.row)];
+    completeGroupExt(conversation);
+    cell->setPlaceholderImage(ui::Image::named("default_imageHeader"));
+    cell->setDetailMsg(subTitleMessageByConversation(conversation));
+    cell->setTime(lastMessageTimeByConversation(conversation));
+    cell->setUnreadCount(unreadMessageCountByConversation(conversation));
+    cell->contentView()->setBackgroundColor(path.row % 2 == 1 ? ui::Color::rgb255(246, 246, 246)
+                                                              : ui::Color::white());
+    const Peer peer = peerOf(conversation);
+    cell->setImageURL(peer.picture);
+    // Empty until the directory answers; its answer reloads the table.
+    cell->setName(peer.name);
+    return cell;
+}
+
+std::optional<double> messageListView::heightForRow(ui::TableView&, const ui::IndexPath&) {
+    return ChatListCell::heightForRow();
+}
+
+void messageListView::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRow(path, true);
+    if (opening_ || path.row < 0 || path.row >= static_cast<long>(dataSource_.size())) return;
+    const chat::Conversation conversation = dataSource_[static_cast<std::size_t>(path.row)];
+    const Peer peer = peerOf(conversation);
+    ChatScreenRequest request;
+    request.chatter = conversation.peer;
+    request.isGroup = conversation.isGroup;
+    request.title = peer.name;
+    request.groupHead = peer.picture;
+    if (!conversation.isGroup) {
+        request.takeMeetingFromDirectory();
+        request.open(navigationController_.lock().get());
+        return;
+    }
+    opening_ = true;
+    auto self = sharedSelf<messageListView>();
+    request.openWhenCurrent([self] { return self->navigationController_.lock().get(); },
+                            [self] { self->opening_ = false; });
+}
+
+void messageListView::commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
+                                         const ui::IndexPath& path) {
+    if (style != ui::TableViewCellEditingStyle::Delete) return;
+    if (path.row < 0 || path.row >= static_cast<long>(dataSource_.size())) return;
+    const std::string peer = dataSource_[static_cast<std::size_t>(path.row)].peer;
+    service().removeConversation(peer, true);
+    dataSource_.erase(dataSource_.begin() + path.row);
+    table.deleteRows({path}, ui::TableViewRowAnimation::Fade);
+}
+
+void messageListView::scrollViewDidScroll(ui::ScrollView&) {
+    slimeView_->scrollViewDidScroll();
+}
+
+void messageListView::scrollViewDidEndDragging(ui::ScrollView&, bool) {
+    slimeView_->scrollViewDidEndDragging();
+}
+
+void messageListView::elasticRefreshStartRefresh(ui::ElasticRefreshView& view) {
+    refreshDataSource();
+    view.endRefresh();
+}
