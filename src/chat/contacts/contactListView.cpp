@@ -3,6 +3,7 @@
 #include "platform/chat/ChatService.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "src/chat/ChatListRefresh.h"
 #include "src/chat/ChatScreenRequest.h"
 #include "src/chat/contacts/BaseTableViewCell.h"
 #include "src/chat/contacts/ClassAddressBook.h"
@@ -20,16 +21,7 @@ void contactListView::didCreate() {
     tableView_->setBackgroundColor(C("#eeeeee"));
     tableView_->setTableFooterView(ui::View::create<ui::View>());
 
-    slimeView_ = ui::View::create<ui::ElasticRefreshView>();
-    slimeView_->setDelegate(this);
-    slimeView_->setUpInset(0);
-    slimeView_->setMissWhenGoingBack(true);
-    slimeView_->setBodyColor(ui::Color::gray());
-    slimeView_->setSkinColor(ui::Color::gray());
-    slimeView_->setShadowColor(ui::Color::gray());
-    slimeView_->setLineWidth(1);
-    slimeView_->setShadowBlur(4);
-    tableView_->addSubview(slimeView_);
+    slimeView_ = addChatListRefresh(*tableView_, this);
 
     reloadDataSource();
     auto weak = weakSelf<contactListView>();

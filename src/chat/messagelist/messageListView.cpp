@@ -8,6 +8,7 @@
 #include "platform/ui/base/Font.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/base/Screen.h"
+#include "src/chat/ChatListRefresh.h"
 #include "src/chat/directory/chartUserInfoManager.h"
 #include "src/chat/faces/ConvertToCommonEmoticonsHelper.h"
 #include "src/chat/messagelist/ChatListCell.h"
@@ -38,17 +39,8 @@ void messageListView::didCreate() {
     tableView_->setTableFooterView(ui::View::create<ui::View>());
     removeEmptyConversationsFromDB();
 
-    slimeView_ = ui::View::create<ui::ElasticRefreshView>();
-    slimeView_->setDelegate(this);
-    slimeView_->setUpInset(0);
-    slimeView_->setMissWhenGoingBack(true);
-    slimeView_->setBodyColor(ui::Color::gray());
-    slimeView_->setSkinColor(ui::Color::gray());
-    slimeView_->setShadowColor(ui::Color::gray());
-    slimeView_->setLineWidth(1);
-    slimeView_->setShadowBlur(4);
+    slimeView_ = addChatListRefresh(*tableView_, this);
     slimeView_->setBackgroundColor(ui::Color::white());
-    tableView_->addSubview(slimeView_);
 
     chartUserInfoManager::shared().setViewTableReload(tableView_);
 
@@ -229,11 +221,11 @@ void messageListView::commitEditingStyle(ui::TableView& table, ui::TableViewCell
 }
 
 void messageListView::scrollViewDidScroll(ui::ScrollView&) {
-    slimeView_->scrollViewDidScroll();
+    if (slimeView_) slimeView_->scrollViewDidScroll();
 }
 
 void messageListView::scrollViewDidEndDragging(ui::ScrollView&, bool) {
-    slimeView_->scrollViewDidEndDragging();
+    if (slimeView_) slimeView_->scrollViewDidEndDragging();
 }
 
 void messageListView::elasticRefreshStartRefresh(ui::ElasticRefreshView& view) {
