@@ -1,0 +1,39 @@
+#include "src/chat/cells/EMChatLocationBubbleView.h"
+
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "src/chat/cells/BubbleContentFrame.h"
+#include "src/chat/cells/ChatCellEvents.h"
+
+void EMChatLocationBubbleView::didCreate() {
+    EMChatBaseBubbleView::didCreate();
+    locationImageView_ = ui::View::create<ui::ImageView>();
+    locationImageView_->setFrame(ui::Rect(0, 0, 95, 95));
+    addSubview(locationImageView_);
+    addressLabel_ = ui::View::create<ui::Label>();
+    addressLabel_->setFont(ui::Font::systemFont(10));
+    addressLabel_->setTextColor(ui::Color::whiteColor());
+    addressLabel_->setNumberOfLines(0);
+    addressLabel_->setLineBreakMode(ui::LineBreakMode::CharWrap);
+    // A dark band keeps white text readable over any map.
+    addressLabel_->setBackgroundColor(ui::Color::rgba(0, 0, 0, 0.45));
+    locationImageView_->addSubview(addressLabel_);
+}
+
+void EMChatLocationBubbleView::setModel(const MessageModelPtr& model) {
+    EMChatBaseBubbleView::setModel(model);
+    auto preview = ui::Image::named("chat_location_preview");
+    locationImageView_->setImage(preview ? preview->stretchable(10, 10) : nullptr);
+    addressLabel_->setText(model ? model->address : std::string());
+}
+
+void EMChatLocationBubbleView::layoutSubviews() {
+    EMChatBaseBubbleView::layoutSubviews();
+    const ui::Rect preview = bubbleContentFrame(bounds().size, model() && model()->isSender);
+    locationImageView_->setFrame(preview);
+    addressLabel_->setFrame(ui::Rect(5, preview.height() - 30, preview.width() - 10, 25));
+}
+
+void EMChatLocationBubbleView::bubbleViewPressed(ui::Point) {
+    routeEvent(kRouterEventLocationBubbleTapEventName);
+}
