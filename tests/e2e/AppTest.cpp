@@ -84,7 +84,7 @@ bool AppTest::useChat() {
 
 bool AppTest::startServers(std::string* error) {
     if (server_.port() > 0) return true;
-    QStringList args;
+    QStringList args = serverArgs_;
     auto environment = QProcessEnvironment::systemEnvironment();
     if (chat_) {
         // Accounts registered in the app get their chat account, as under scripts/run.

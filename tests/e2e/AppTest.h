@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ class AppTest : public testing::Test {
     // before the first run; false (and a failed test) when the server cannot start.
     bool useChat();
 
+    // Further arguments of this test's sample server; call it before the first run.
+    void setServerArguments(QStringList arguments) { serverArgs_ = std::move(arguments); }
+
     // Runs the app with the script until it ends (killed after the time limit).
     AppRun runApp(const std::string& script, const Launch& launch);
     AppRun runApp(const std::string& script) { return runApp(script, Launch()); }
@@ -74,6 +78,7 @@ class AppTest : public testing::Test {
     QTemporaryDir dir_;
     SampleServerProcess server_;
     ChatServerProcess* chat_ = nullptr;
+    QStringList serverArgs_;
     int runs_ = 0;
 };
 

@@ -103,7 +103,10 @@ void RefreshControl::endRefreshing() {
     if (!scroll_) return;
     Point offset = scroll_->contentOffset();
     Point target = scroll_->clampedOffset(offset, original_);
-    if (!(target == offset) && !scroll_->isDragging()) scroll_->setContentOffset(target, true);
+    if (!scroll_->isDragging()) {
+        // Setting the offset also stops the reveal's animation, which may not have moved yet.
+        scroll_->setContentOffset(target, !(target == offset));
+    }
     adjustingInset_ = true;
     scroll_->setContentInset(original_);
     adjustingInset_ = false;

@@ -141,13 +141,13 @@ INSTANTIATE_TEST_SUITE_P(Refusals, JoinRefusalTest,
                                                      "李华爸爸", "404", "邀请码不正确，请向班主任老师确认"},
                                          JoinRefusal{"NoCode", kUnjoinedParentId, "", "13800000002",
                                                      "李华爸爸", "400", "请填写完整的资料"},
-                                         JoinRefusal{"NoIdentity", kUnjoinedParentId, "A3B2C1", "13800000002",
+                                         JoinRefusal{"NoIdentity", kUnjoinedParentId, "731024", "13800000002",
                                                      "", "400", "请填写完整的资料"},
-                                         JoinRefusal{"BadMobile", kUnjoinedParentId, "A3B2C1", "1380000",
+                                         JoinRefusal{"BadMobile", kUnjoinedParentId, "731024", "1380000",
                                                      "李华爸爸", "400", "手机号码格式不正确"},
-                                         JoinRefusal{"AlreadyJoined", kJoinedParentId, "A3B2C1",
+                                         JoinRefusal{"AlreadyJoined", kJoinedParentId, "731024",
                                                      "13800000001", "小明妈妈", "409", "您已经加入了班级"},
-                                         JoinRefusal{"StillWaiting", kWaitingParentId, "A3B2C1",
+                                         JoinRefusal{"StillWaiting", kWaitingParentId, "731024",
                                                      "13800000003", "张晓燕妈妈", "409",
                                                      "您的申请已经在审核中，请耐心等待"}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -158,10 +158,10 @@ TEST_F(ClassOperations, AnApplicationWaitsUntilTheHeadTeacherAccepts) {
         state.joins.setClock([now] { return *now; });
         state.joins.setAcceptDelay(std::chrono::seconds(60));
     });
-    const core::Value reply = join(kUnjoinedParentId, "A3B2C1");
+    const core::Value reply = join(kUnjoinedParentId, "731024");
     ASSERT_EQ(reply["code"].str(), "200") << reply["message"].str();
     EXPECT_EQ(signIn("13800000002", "parent02")["result"]["joinclass"].str(), "2");
-    EXPECT_EQ(join(kUnjoinedParentId, "A3B2C1")["code"].str(), "409") << "one application at a time";
+    EXPECT_EQ(join(kUnjoinedParentId, "731024")["code"].str(), "409") << "one application at a time";
 
     *now += std::chrono::seconds(59);
     EXPECT_EQ(signIn("13800000002", "parent02")["result"]["joinclass"].str(), "2");
@@ -178,7 +178,7 @@ TEST_F(ClassOperations, AnApplicationWaitsUntilTheHeadTeacherAccepts) {
 
 TEST_F(ClassOperations, AHeadTeacherWhoNeverAnswersLeavesTheApplicationWaiting) {
     server.server().withState([](sample::SampleState& state) { state.joins.setAcceptDelay(std::nullopt); });
-    ASSERT_EQ(join(kUnjoinedParentId, "K5Y1Z9")["code"].str(), "200");
+    ASSERT_EQ(join(kUnjoinedParentId, "582019")["code"].str(), "200");
     EXPECT_EQ(signIn("13800000002", "parent02")["result"]["joinclass"].str(), "2");
 }
 

@@ -93,6 +93,17 @@ TEST_F(RefreshTest, BeginningFromCodeRevealsTheHeaderAndRunsTheActionOnce) {
     EXPECT_EQ(scroll->contentOffset().y, -64);
 }
 
+TEST_F(RefreshTest, ARefreshEndedBeforeTheHeaderMovedLeavesItHidden) {
+    // An answer that comes before the header's reveal has moved the list at all.
+    auto header = RefreshHeader::withAction([&] { ++actions; });
+    scroll->setRefreshHeader(header);
+    header->beginRefreshing();
+    header->endRefreshing();
+    advance(500);
+    EXPECT_EQ(scroll->contentInset().top, 0);
+    EXPECT_EQ(scroll->contentOffset().y, 0) << "the header stays out of sight";
+}
+
 TEST(RefreshHeaderText, LastUpdateShowsTodayTheDateOrTheYear) {
     long long now = at(2026, 6, 15, 18, 30);
     struct Case {

@@ -83,9 +83,9 @@ TEST_P(JoinCheckTest, AnEmptyFieldIsNamedAndNothingIsSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, JoinCheckTest,
-                         testing::Values(CheckCase{"", "李华爸爸", "A3B2C1", "请输入您注册时的手机号码"},
+                         testing::Values(CheckCase{"", "李华爸爸", "731024", "请输入您注册时的手机号码"},
                                          CheckCase{"", "", "", "请输入您注册时的手机号码"},
-                                         CheckCase{"13800000002", "", "A3B2C1", "请正确填写您的身份"},
+                                         CheckCase{"13800000002", "", "731024", "请正确填写您的身份"},
                                          CheckCase{"13800000002", "李华爸爸", "", "请输入您的邀请码"}));
 
 TEST_F(JoinFormTest, AnAcceptedApplicationClosesTheFormAndTheGateWaits) {
@@ -122,16 +122,16 @@ TEST_F(JoinFormTest, ARefusalKeepsTheFormWithWhatWasTyped) {
         closeOverlays();
     }
     // Corrected, the same form goes through.
-    type(*form.array()[2], "A3B2C1");
+    type(*form.array()[2], "731024");
     server.answer("joinclass", ok());
     tapAndWaitForReply(*form.okButton());
     EXPECT_EQ(form.superview(), nullptr);
-    EXPECT_EQ(requestsOf("joinclass").back().field("invitecode"), "A3B2C1");
+    EXPECT_EQ(requestsOf("joinclass").back().field("invitecode"), "731024");
 }
 
 TEST_F(JoinFormTest, AQuickSecondTapSendsOneApplication) {
     joinCalssView& form = openForm();
-    fill(form, "13800000002", "李华爸爸", "A3B2C1");
+    fill(form, "13800000002", "李华爸爸", "731024");
     server.answer("joinclass", testsupport::Reply::delayed(200, ok()));
     tap(*form.okButton());
     form.OK();
