@@ -42,12 +42,16 @@ core::Value AppTest::exampleConfig() {
     return core::json::parse(readFile(E2ePaths::sourceDir() + "/resources/config.example.json"));
 }
 
-std::string AppTest::signInLines() {
+std::string AppTest::signInLines(const std::string& account, const std::string& password) {
     return "idle\n"
            "tap class=meHeaderView\n"
            "idle\n"
-           "type placeholder=请输入手机号或用户名 13800000001\n"
-           "type placeholder=请输入登录密码 parent01\n"
+           "type placeholder=请输入手机号或用户名 " +
+           account +
+           "\n"
+           "type placeholder=请输入登录密码 " +
+           password +
+           "\n"
            "tap text=登 录\n";
 }
 

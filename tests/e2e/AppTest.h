@@ -40,9 +40,11 @@ class AppTest : public testing::Test {
         int serverPort = 0;
     };
 
-    // Script lines that open the sign-in from the me tab, fill it in for the class-101 parent and
-    // tap "登 录"; the script goes on from there (an "idle 20000" waits for the sign-in).
-    static std::string signInLines();
+    // Script lines that open the sign-in from the me tab, fill it in for a parent (by default the
+    // class-101 parent) and tap "登 录"; the script goes on from there (an "idle 20000" waits
+    // for the sign-in).
+    static std::string signInLines(const std::string& account = "13800000001",
+                                   const std::string& password = "parent01");
 
   protected:
     AppTest();

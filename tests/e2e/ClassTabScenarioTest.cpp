@@ -19,18 +19,7 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
 
 // Signs a parent in from the me tab and waits until the "登录成功" hint has gone.
 std::string signIn(const std::string& account, const std::string& password) {
-    return "idle\n"
-           "tap class=meHeaderView\n"
-           "idle\n"
-           "type placeholder=请输入手机号或用户名 " +
-           account +
-           "\n"
-           "type placeholder=请输入登录密码 " +
-           password +
-           "\n"
-           "tap text=登 录\n"
-           "idle 20000\n"
-           "wait 2100\n";
+    return e2e::AppTest::signInLines(account, password) + "idle 20000\nwait 2100\n";
 }
 
 TEST_F(ClassTabScenario, AParentJoinsTheClassWaitsAndFindsItsHome) {
