@@ -122,10 +122,10 @@ TEST_F(AlbumPhotosTest, ThreePicturesGoUpTogetherAsAlbumPictures) {
     server.clear();
     server.answer("getalbumcontlist", ok(core::Value::dictionary({{"images", photos(6)}})));
     picker->done();
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->presentedViewController() == nullptr; }));
-    finishAnimations();
+    // The success shows for a second of the test's clock, which only the test moves on.
     ASSERT_TRUE(testsupport::waitUntil([] { return !progressSuccess().empty(); }));
     EXPECT_EQ(progressSuccess(), "图片上传成功");
+    EXPECT_EQ(screen->presentedViewController(), nullptr) << "the picker went";
 
     const auto uploads = requestsOf("upfilelist");
     ASSERT_EQ(uploads.size(), 1u) << "one request for the whole pick";
