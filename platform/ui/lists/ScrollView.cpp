@@ -59,7 +59,8 @@ class ScrollPanRecognizer : public GestureRecognizer {
             // A scroll view that does not scroll, or declines this drag, leaves it to the views
             // around it.
             auto* scroll = dynamic_cast<ScrollView*>(view());
-            const bool takes = !scroll || (scroll->isScrollEnabled() && scroll->shouldBeginDrag(translation()));
+            const bool takes =
+                !scroll || (scroll->isScrollEnabled() && scroll->shouldBeginDrag(translation()));
             setState(takes ? GestureState::Began : GestureState::Failed);
         } else if (state() == GestureState::Began || state() == GestureState::Changed) {
             setState(GestureState::Changed);

@@ -71,9 +71,8 @@ void CollectionView::prepareLayout() {
     for (long s = 0; s < sections; ++s) {
         auto in = layout_->defaultSection(ds->numberOfItemsInSection(*this, s));
         if (d) {
-            for (std::size_t i = 0; i < in.items.size(); ++i) {
-                if (auto size = d->sizeForItem(*this, {s, static_cast<long>(i)})) in.items[i] = *size;
-            }
+            for (std::size_t i = 0; i < in.items.size(); ++i)
+                in.items[i] = itemSize({s, static_cast<long>(i)});
             in.inset = d->insetForSection(*this, s).value_or(in.inset);
             in.lineSpacing = d->minimumLineSpacingForSection(*this, s).value_or(in.lineSpacing);
             in.interitemSpacing =
@@ -83,16 +82,14 @@ void CollectionView::prepareLayout() {
         }
         input.push_back(std::move(in));
     }
-    layout_->prepare(bounds().width(), input);
+    layout_->prepare(bounds().width(), std::move(input));
     setContentSize(layout_->contentSize());
 }
 
 void CollectionView::reloadData() {
     auto self = sharedSelf();
     loaded_ = true;
-    auto old = std::move(visible_);
-    visible_.clear();
-    for (auto& [path, cell] : old) recycle(cell);
+    visible_.clear([this](const IndexPath&, const CollectionViewCellPtr& cell) { recycle(cell); });
     for (auto& [key, view] : supplementary_)
         if (view) view->removeFromSuperview();
     supplementary_.clear();
@@ -103,17 +100,59 @@ void CollectionView::reloadData() {
 
 void CollectionView::reloadItems(const std::vector<IndexPath>& paths) {
     ensureLoaded();
-    for (const auto& path : paths) {
-        auto it = visible_.find(path);
-        if (it == visible_.end()) continue;
-        recycle(it->second);
-        visible_.erase(it);
-    }
+    ListChanges changes;
+    changes.reloadedRows.insert(paths.begin(), paths.end());
+    visible_.follow(changes, [this](const IndexPath&, const CollectionViewCellPtr& cell) { recycle(cell); });
     tile();
 }
 
-void CollectionView::reloadAfterChange(const std::vector<IndexPath>&) {
-    if (loaded_) reloadData();
+Size CollectionView::itemSize(const IndexPath& path) {
+    auto* d = collectionDelegate();
+    if (auto size = d ? d->sizeForItem(*this, path) : std::nullopt) return *size;
+    return layout_->itemSize();
+}
+
+void CollectionView::insertItems(const std::vector<IndexPath>& paths) {
+    ListChanges changes;
+    changes.insertedRows.insert(paths.begin(), paths.end());
+    applyChanges(changes);
+}
+
+void CollectionView::deleteItems(const std::vector<IndexPath>& paths) {
+    ListChanges changes;
+    changes.deletedRows.insert(paths.begin(), paths.end());
+    applyChanges(changes);
+}
+
+void CollectionView::applyChanges(const ListChanges& changes) {
+    // Nothing is shown yet: the first load reads the data as it is.
+    if (!loaded_) return;
+    auto self = sharedSelf();
+    auto* ds = dataSource();
+    long sections = layout_->numberOfSections();
+    bool valid = ds && std::max(0L, ds->numberOfSections(*this)) == sections;
+    for (const auto& p : changes.deletedRows)
+        valid = valid && p.row >= 0 && p.row < layout_->numberOfItems(p.section);
+    for (long s = 0; valid && s < sections; ++s) {
+        long items = std::max(0L, ds->numberOfItemsInSection(*this, s));
+        valid = items == layout_->numberOfItems(s) - changes.deletedRowsIn(s) + changes.insertedRowsIn(s);
+        for (const auto& p : changes.insertedRows)
+            if (p.section == s) valid = valid && p.row >= 0 && p.row < items;
+    }
+    if (!valid) {
+        core::debugLog(
+            "CollectionView: the item counts do not match the inserted and deleted items; reloading");
+        return reloadData();
+    }
+    visible_.follow(changes, [this](const IndexPath&, const CollectionViewCellPtr& cell) { recycle(cell); });
+    selected_ = changes.follow(selected_);
+    for (auto it = changes.deletedRows.rbegin(); it != changes.deletedRows.rend(); ++it)
+        layout_->eraseItem(*it);
+    for (const auto& p : changes.insertedRows) layout_->insertItem(p, itemSize(p));
+    layout_->relayout();
+    setContentSize(layout_->contentSize());
+    for (auto& [path, cell] : visible_.byPath()) cell->setFrame(layout_->frameForItem(path));
+    tile();
 }
 
 long CollectionView::numberOfSections() {
@@ -131,33 +170,26 @@ void CollectionView::tile() {
     tiling_ = true;
     auto self = sharedSelf();
     Rect b = bounds();
-    auto wanted = layout_->itemsIn(b);
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (std::binary_search(wanted.begin(), wanted.end(), it->first)) {
-            ++it;
-            continue;
-        }
-        auto cell = it->second;
-        it = visible_.erase(it);
-        recycle(cell);
-    }
     auto* ds = dataSource();
-    for (const auto& path : wanted) {
-        if (visible_.count(path)) continue;
-        CollectionViewCellPtr cell = ds ? ds->cellForItem(*this, path) : nullptr;
-        if (!cell) {
-            core::debugLog("CollectionView: the data source gave no cell for item " + path.description());
-            cell = View::create<CollectionViewCell>();
-        }
-        visible_[path] = cell;
-        insertSubview(cell, 0);
-        cell->setCellHost(this, *this);
-        cell->setFrame(layout_->frameForItem(path));
-        bool selected = std::find(selected_.begin(), selected_.end(), path) != selected_.end();
-        if (cell->isSelected() != selected) cell->setSelected(selected);
-        cell->layoutIfNeeded();
-        if (auto* d = collectionDelegate()) d->willDisplayCell(*this, *cell, path);
-    }
+    visible_.retile(
+        layout_->itemsIn(b), [this](const IndexPath&, const CollectionViewCellPtr& cell) { recycle(cell); },
+        [this, ds](const IndexPath& path) {
+            CollectionViewCellPtr cell = ds ? ds->cellForItem(*this, path) : nullptr;
+            if (!cell) {
+                core::debugLog("CollectionView: the data source gave no cell for item " + path.description());
+                cell = View::create<CollectionViewCell>();
+            }
+            return cell;
+        },
+        [this](const IndexPath& path, const CollectionViewCellPtr& cell) {
+            insertSubview(cell, 0);
+            cell->setCellHost(this, *this);
+            cell->setFrame(layout_->frameForItem(path));
+            bool selected = std::find(selected_.begin(), selected_.end(), path) != selected_.end();
+            if (cell->isSelected() != selected) cell->setSelected(selected);
+            cell->layoutIfNeeded();
+            if (auto* d = collectionDelegate()) d->willDisplayCell(*this, *cell, path);
+        });
     tileSupplementary();
     tiling_ = false;
 }
@@ -195,7 +227,7 @@ void CollectionView::layoutSubviews() {
     ensureLoaded();
     if (layout_->contentSize().width != bounds().width()) {
         prepareLayout();
-        for (auto& [path, cell] : visible_) cell->setFrame(layout_->frameForItem(path));
+        for (auto& [path, cell] : visible_.byPath()) cell->setFrame(layout_->frameForItem(path));
     }
     tile();
 }
@@ -205,26 +237,19 @@ void CollectionView::contentOffsetDidChange() {
 }
 
 CollectionViewCellPtr CollectionView::cellForItem(const IndexPath& path) const {
-    auto it = visible_.find(path);
-    return it == visible_.end() ? nullptr : it->second;
+    return visible_.at(path);
 }
 
 std::vector<CollectionViewCellPtr> CollectionView::visibleCells() const {
-    std::vector<CollectionViewCellPtr> out;
-    for (const auto& [path, cell] : visible_) out.push_back(cell);
-    return out;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems() const {
-    std::vector<IndexPath> out;
-    for (const auto& [path, cell] : visible_) out.push_back(path);
-    return out;
+    return visible_.paths();
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const {
-    for (const auto& [path, c] : visible_)
-        if (c.get() == cell) return path;
-    return std::nullopt;
+    return visible_.pathOf(cell);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point p) {

@@ -10,6 +10,7 @@
 #include "platform/ui/lists/ListCellHost.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableViewReusePool.h"
+#include "platform/ui/lists/VisibleCells.h"
 #include "platform/ui/lists/collection/CollectionViewCell.h"
 #include "platform/ui/lists/collection/CollectionViewDataSource.h"
 #include "platform/ui/lists/collection/CollectionViewDelegate.h"
@@ -47,9 +48,10 @@ class CollectionView : public ScrollView, public ListCellHost {
 
     void reloadData();
     void reloadItems(const std::vector<IndexPath>& paths);
-    // The data changed: both lay the grid out again from the data source.
-    void insertItems(const std::vector<IndexPath>& paths) { reloadAfterChange(paths); }
-    void deleteItems(const std::vector<IndexPath>& paths) { reloadAfterChange(paths); }
+    // Items the data source gained or lost: only their sizes are asked for, the cells of the
+    // others stay and move. Counts that do not add up reload everything.
+    void insertItems(const std::vector<IndexPath>& paths);
+    void deleteItems(const std::vector<IndexPath>& paths);
     long numberOfSections();
     long numberOfItemsInSection(long section);
 
@@ -84,7 +86,8 @@ class CollectionView : public ScrollView, public ListCellHost {
     void tile();
     void tileSupplementary();
     void recycle(const CollectionViewCellPtr& cell);
-    void reloadAfterChange(const std::vector<IndexPath>& paths);
+    Size itemSize(const IndexPath& path);
+    void applyChanges(const ListChanges& changes);
     void setItemSelected(const IndexPath& path, bool selected);
     // From the cells' touches.
     void cellTouchBegan(ListCell& cell) override;
@@ -97,7 +100,7 @@ class CollectionView : public ScrollView, public ListCellHost {
     WeakDelegate<CollectionViewDelegate> delegate_;
     std::map<std::string, std::function<CollectionViewCellPtr()>> factories_;
     TableViewReusePool<CollectionViewCell> pool_;
-    std::map<IndexPath, CollectionViewCellPtr> visible_;
+    VisibleCells<CollectionViewCell> visible_;
     std::map<std::pair<bool, long>, ViewPtr> supplementary_;  // (footer?, section)
     std::vector<IndexPath> selected_;
     std::optional<IndexPath> touched_;

@@ -15,7 +15,27 @@ CollectionViewFlowLayout::SectionInput CollectionViewFlowLayout::defaultSection(
     return s;
 }
 
-void CollectionViewFlowLayout::prepare(double width, const std::vector<SectionInput>& input) {
+void CollectionViewFlowLayout::prepare(double width, std::vector<SectionInput> sections) {
+    width_ = width;
+    inputs_ = std::move(sections);
+    relayout();
+}
+
+void CollectionViewFlowLayout::insertItem(const IndexPath& path, Size size) {
+    if (path.section < 0 || path.section >= static_cast<long>(inputs_.size())) return;
+    auto& items = inputs_[path.section].items;
+    items.insert(items.begin() + std::clamp(path.row, 0L, static_cast<long>(items.size())), size);
+}
+
+void CollectionViewFlowLayout::eraseItem(const IndexPath& path) {
+    if (path.section < 0 || path.section >= static_cast<long>(inputs_.size())) return;
+    auto& items = inputs_[path.section].items;
+    if (path.row >= 0 && path.row < static_cast<long>(items.size())) items.erase(items.begin() + path.row);
+}
+
+void CollectionViewFlowLayout::relayout() {
+    const double width = width_;
+    const auto& input = inputs_;
     sections_.clear();
     double y = 0;
     for (const auto& in : input) {

@@ -44,7 +44,12 @@ class CollectionViewFlowLayout {
     };
     SectionInput defaultSection(long items) const;
 
-    void prepare(double width, const std::vector<SectionInput>& sections);
+    void prepare(double width, std::vector<SectionInput> sections);
+    // Items that came or went since the last prepare, by their new or old paths; the lines are
+    // laid out again by relayout() from the sizes kept, without asking for them again.
+    void insertItem(const IndexPath& path, Size size);
+    void eraseItem(const IndexPath& path);
+    void relayout();
     Size contentSize() const { return content_; }
     long numberOfSections() const { return static_cast<long>(sections_.size()); }
     long numberOfItems(long section) const;
@@ -69,6 +74,8 @@ class CollectionViewFlowLayout {
     EdgeInsets sectionInset_;
     Size headerSize_, footerSize_;
     ScrollDirection direction_ = ScrollDirection::Vertical;
+    std::vector<SectionInput> inputs_;
+    double width_ = 0;
     std::vector<Section> sections_;
     Size content_;
 };

@@ -74,19 +74,19 @@ void TableView::setSectionFooterHeight(double h) {
 
 void TableView::setSeparatorStyle(TableViewCellSeparatorStyle style) {
     separatorStyle_ = style;
-    for (auto& [path, cell] : visible_) configureCell(path, *cell);
+    for (auto& [path, cell] : visible_.byPath()) configureCell(path, *cell);
     setNeedsDisplay();
 }
 
 void TableView::setSeparatorColor(Color color) {
     separatorColor_ = color;
-    for (auto& [path, cell] : visible_) configureCell(path, *cell);
+    for (auto& [path, cell] : visible_.byPath()) configureCell(path, *cell);
     setNeedsDisplay();
 }
 
 void TableView::setSeparatorInset(EdgeInsets inset) {
     separatorInset_ = inset;
-    for (auto& [path, cell] : visible_) configureCell(path, *cell);
+    for (auto& [path, cell] : visible_.byPath()) configureCell(path, *cell);
 }
 
 void TableView::setTableHeaderView(ViewPtr view) {
@@ -158,29 +158,41 @@ long TableView::numberOfRowsInSection(long section) {
     return layout_.numberOfRows(section);
 }
 
-void TableView::rebuildLayout() {
+double TableView::heightOfRow(const IndexPath& path) {
+    if (auto* d = tableDelegate())
+        if (auto h = d->heightForRow(*this, path)) return *h;
+    return rowHeight_;
+}
+
+std::pair<double, double> TableView::headerFooterHeights(long s) {
     auto* ds = dataSource();
     auto* d = tableDelegate();
-    long sections = ds ? std::max(0L, ds->numberOfSections(*this)) : 0;
-    std::vector<TableViewLayout::SectionHeights> heights(static_cast<std::size_t>(sections));
-    for (long s = 0; s < sections; ++s) {
-        auto& h = heights[s];
-        long rows = std::max(0L, ds->numberOfRowsInSection(*this, s));
-        h.rows.assign(static_cast<std::size_t>(rows), rowHeight_);
-        if (d) {
-            for (long r = 0; r < rows; ++r) {
-                if (auto v = d->heightForRow(*this, {s, r})) h.rows[r] = *v;
-            }
-        }
-        bool grouped = style_ == TableViewStyle::Grouped;
-        std::optional<double> header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
-        std::optional<double> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
-        h.header =
-            header ? *header
+    bool grouped = style_ == TableViewStyle::Grouped;
+    std::optional<double> header = d ? d->heightForHeaderInSection(*this, s) : std::nullopt;
+    std::optional<double> footer = d ? d->heightForFooterInSection(*this, s) : std::nullopt;
+    double h = header
+                   ? *header
                    : (ds->titleForHeaderInSection(*this, s) ? std::max(headerHeight_, grouped ? 38.0 : 22.0)
                                                             : (grouped ? headerHeight_ : 0));
-        h.footer = footer ? *footer : (ds->titleForFooterInSection(*this, s) || grouped ? footerHeight_ : 0);
-    }
+    double f = footer ? *footer : (ds->titleForFooterInSection(*this, s) || grouped ? footerHeight_ : 0);
+    return {h, f};
+}
+
+TableViewLayout::SectionHeights TableView::sectionHeights(long s) {
+    TableViewLayout::SectionHeights h;
+    long rows = std::max(0L, dataSource()->numberOfRowsInSection(*this, s));
+    h.rows.reserve(static_cast<std::size_t>(rows));
+    for (long r = 0; r < rows; ++r) h.rows.push_back(heightOfRow({s, r}));
+    std::tie(h.header, h.footer) = headerFooterHeights(s);
+    return h;
+}
+
+void TableView::rebuildLayout() {
+    auto* ds = dataSource();
+    long sections = ds ? std::max(0L, ds->numberOfSections(*this)) : 0;
+    std::vector<TableViewLayout::SectionHeights> heights;
+    heights.reserve(static_cast<std::size_t>(sections));
+    for (long s = 0; s < sections; ++s) heights.push_back(sectionHeights(s));
     layout_.build(tableHeader_ ? tableHeader_->frame().height() : 0, heights,
                   tableFooter_ ? tableFooter_->frame().height() : 0);
     setContentSize({bounds().width(), layout_.contentHeight()});
@@ -190,9 +202,7 @@ void TableView::reloadData() {
     auto self = sharedSelf();
     loaded_ = true;
     hideDeleteConfirmation();
-    auto old = std::move(visible_);
-    visible_.clear();
-    for (auto& [path, cell] : old) recycle(path, cell);
+    visible_.clear([this](const IndexPath& path, const TableViewCellPtr& cell) { recycle(path, cell); });
     for (auto* map : {&headers_, &footers_}) {
         for (auto& [s, v] : *map)
             if (v) v->removeFromSuperview();
@@ -244,28 +254,19 @@ void TableView::tile() {
     auto self = sharedSelf();
     Rect b = bounds();
     auto rows = layout_.rowsBetween(b.minY(), b.maxY());
-    for (auto it = visible_.begin(); it != visible_.end();) {
-        if (std::binary_search(rows.begin(), rows.end(), it->first)) {
-            ++it;
-            continue;
-        }
-        auto [path, cell] = *it;
-        it = visible_.erase(it);
-        recycle(path, cell);
-    }
-    for (const auto& path : rows) {
-        if (visible_.count(path)) continue;
-        auto cell = requestCell(path);
-        visible_[path] = cell;
-        insertSubview(cell, backgroundView_ ? 1 : 0);
-        cell->setCellHost(this, *this);
-        placeCell(path, *cell);
-        configureCell(path, *cell);
-        cell->layoutIfNeeded();
-        if (auto* d = tableDelegate()) d->willDisplayCell(*this, *cell, path);
-        auto pending = std::find(pendingInsertAnimations_.begin(), pendingInsertAnimations_.end(), path);
-        if (pending != pendingInsertAnimations_.end()) animateIn(*cell, insertAnimation_);
-    }
+    visible_.retile(
+        rows, [this](const IndexPath& path, const TableViewCellPtr& cell) { recycle(path, cell); },
+        [this](const IndexPath& path) { return requestCell(path); },
+        [this](const IndexPath& path, const TableViewCellPtr& cell) {
+            insertSubview(cell, backgroundView_ ? 1 : 0);
+            cell->setCellHost(this, *this);
+            placeCell(path, *cell);
+            configureCell(path, *cell);
+            cell->layoutIfNeeded();
+            if (auto* d = tableDelegate()) d->willDisplayCell(*this, *cell, path);
+            if (pendingInsertRows_.count(path) || pendingInsertSections_.count(path.section))
+                animateIn(*cell, insertAnimation_);
+        });
     tileSupplementary(true);
     tileSupplementary(false);
     if (backgroundView_) backgroundView_->setFrame(b);
@@ -359,7 +360,7 @@ void TableView::layoutSubviews() {
     ensureLoaded();
     if (contentSize().width != bounds().width()) {
         setContentSize({bounds().width(), layout_.contentHeight()});
-        for (auto& [path, cell] : visible_) placeCell(path, *cell);
+        for (auto& [path, cell] : visible_.byPath()) placeCell(path, *cell);
         placeTableHeaderFooter();
     }
     tile();
@@ -415,26 +416,19 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point p) {
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-    for (const auto& [path, c] : visible_)
-        if (c.get() == cell) return path;
-    return std::nullopt;
+    return visible_.pathOf(cell);
 }
 
 TableViewCellPtr TableView::cellForRow(const IndexPath& path) const {
-    auto it = visible_.find(path);
-    return it == visible_.end() ? nullptr : it->second;
+    return visible_.at(path);
 }
 
 std::vector<TableViewCellPtr> TableView::visibleCells() const {
-    std::vector<TableViewCellPtr> out;
-    for (const auto& [path, cell] : visible_) out.push_back(cell);
-    return out;
+    return visible_.cells();
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
-    std::vector<IndexPath> out;
-    for (const auto& [path, cell] : visible_) out.push_back(path);
-    return out;
+    return visible_.paths();
 }
 
 ViewPtr TableView::headerViewForSection(long section) const {
@@ -525,12 +519,10 @@ void TableView::applyUpdates(const std::vector<PendingUpdate>& updates) {
     hideDeleteConfirmation();
 
     // Old positions that go (deleted or reloaded) and new positions that come.
-    std::set<long> goneSections, newSections;
-    std::set<IndexPath> goneRows, newRows;
+    ListChanges changes;
     std::map<IndexPath, TableViewRowAnimation> outAnimation;
+    std::map<long, TableViewRowAnimation> sectionOutAnimation;
     TableViewRowAnimation inAnimation = TableViewRowAnimation::None;
-    std::set<long> reloadedSections;
-    std::set<IndexPath> reloadedRows;
     long oldSectionCount = layout_.numberOfSections();
     bool valid = true;
     for (const auto& u : updates) {
@@ -539,58 +531,56 @@ void TableView::applyUpdates(const std::vector<PendingUpdate>& updates) {
              u.kind == Kind::ReloadSections))
             inAnimation = u.animation;
         for (long s : u.sections) {
-            if (u.kind == Kind::InsertSections)
-                newSections.insert(s);
-            else if (s < 0 || s >= oldSectionCount)
+            if (u.kind == Kind::InsertSections) {
+                changes.insertedSections.insert(s);
+                continue;
+            }
+            if (s < 0 || s >= oldSectionCount)
                 valid = false;
             else if (u.kind == Kind::DeleteSections)
-                goneSections.insert(s);
+                changes.deletedSections.insert(s);
             else
-                reloadedSections.insert(s);
+                changes.reloadedSections.insert(s);
+            sectionOutAnimation[s] = u.animation;
         }
         for (const auto& p : u.paths) {
             if (u.kind == Kind::InsertRows)
-                newRows.insert(p);
+                changes.insertedRows.insert(p);
             else if (!layout_.contains(p))
                 valid = false;
             else if (u.kind == Kind::DeleteRows)
-                goneRows.insert(p);
+                changes.deletedRows.insert(p);
             else
-                reloadedRows.insert(p);
+                changes.reloadedRows.insert(p);
             if (u.kind != Kind::InsertRows) outAnimation[p] = u.animation;
         }
     }
 
-    // Old section -> new section, and the new counts checked against the old ones.
+    // Sections that come whole (inserted or reloaded) bring their rows with them; rows of
+    // sections that go, go with them.
     long newSectionCount = std::max(0L, ds->numberOfSections(*this));
-    valid = valid && newSectionCount == oldSectionCount - static_cast<long>(goneSections.size()) +
-                                            static_cast<long>(newSections.size());
-    std::map<long, long> sectionMap;
-    long next = 0;
-    for (long s = 0; valid && s < oldSectionCount; ++s) {
-        if (goneSections.count(s)) continue;
-        while (newSections.count(next)) ++next;
-        sectionMap[s] = next++;
-    }
-    std::map<IndexPath, IndexPath> rowMap;
-    for (const auto& [o, n] : sectionMap) {
-        if (!valid) break;
-        long oldRows = layout_.numberOfRows(o);
-        long newRowCount = std::max(0L, ds->numberOfRowsInSection(*this, n));
-        if (reloadedSections.count(o)) continue;
-        long gone = 0, added = 0;
-        for (const auto& p : goneRows) gone += p.section == o;
-        for (const auto& p : newRows) added += p.section == n;
-        if (newRowCount != oldRows - gone + added) {
-            valid = false;
-            break;
-        }
-        long r2 = 0;
-        for (long r = 0; r < oldRows; ++r) {
-            if (goneRows.count({o, r})) continue;
-            while (newRows.count({n, r2})) ++r2;
-            rowMap[{o, r}] = {n, r2++};
-        }
+    std::set<long> wholeSections = changes.insertedSections;
+    for (long o : changes.reloadedSections)
+        if (auto n = changes.newSection(o)) wholeSections.insert(*n);
+    std::erase_if(changes.insertedRows,
+                  [&](const IndexPath& p) { return wholeSections.count(p.section) > 0; });
+    for (auto* rows : {&changes.deletedRows, &changes.reloadedRows})
+        std::erase_if(*rows, [&](const IndexPath& p) {
+            return changes.deletedSections.count(p.section) || changes.reloadedSections.count(p.section);
+        });
+
+    // The new counts checked against the old ones and the changes.
+    valid = valid && newSectionCount == oldSectionCount - static_cast<long>(changes.deletedSections.size()) +
+                                            static_cast<long>(changes.insertedSections.size());
+    for (long s : changes.insertedSections) valid = valid && s >= 0 && s < newSectionCount;
+    for (long o = 0; valid && o < oldSectionCount; ++o) {
+        auto n = changes.newSection(o);
+        if (!n || changes.reloadedSections.count(o)) continue;
+        long rows = std::max(0L, ds->numberOfRowsInSection(*this, *n));
+        valid = rows == layout_.numberOfRows(o) - changes.deletedRowsIn(o) + changes.insertedRowsIn(*n);
+        for (auto it = changes.insertedRows.lower_bound({*n, 0});
+             valid && it != changes.insertedRows.end() && it->section == *n; ++it)
+            valid = it->row >= 0 && it->row < rows;
     }
     if (!valid) {
         core::debugLog("TableView: the row counts do not match the inserted and deleted rows; reloading");
@@ -598,64 +588,67 @@ void TableView::applyUpdates(const std::vector<PendingUpdate>& updates) {
     }
 
     // Cells of rows that stay move to their new rows; the others leave.
-    std::map<IndexPath, TableViewCellPtr> moved;
-    auto old = std::move(visible_);
-    visible_.clear();
-    for (auto& [path, cell] : old) {
-        auto it = rowMap.find(path);
-        if (it != rowMap.end() && !reloadedRows.count(path)) {
-            moved[it->second] = cell;
-            continue;
-        }
+    visible_.follow(changes, [&](const IndexPath& path, const TableViewCellPtr& cell) {
         auto anim = outAnimation.count(path) ? outAnimation[path] : TableViewRowAnimation::Fade;
-        for (const auto& u : updates)
-            if (std::count(u.sections.begin(), u.sections.end(), path.section)) anim = u.animation;
+        if (auto it = sectionOutAnimation.find(path.section); it != sectionOutAnimation.end())
+            anim = it->second;
         if (auto* d = tableDelegate()) d->didEndDisplayingCell(*this, *cell, path);
         animateOut(cell, anim);
-    }
-    std::vector<IndexPath> selected;
-    for (const auto& p : selected_) {
-        auto it = rowMap.find(p);
-        if (it != rowMap.end()) selected.push_back(it->second);
-    }
-    selected_ = std::move(selected);
+    });
+    selected_ = changes.follow(selected_);
     for (auto* map : {&headers_, &footers_}) {
         for (auto& [s, v] : *map)
             if (v) v->removeFromSuperview();
         map->clear();
     }
 
-    rebuildLayout();
-    visible_ = std::move(moved);
+    updateLayout(changes);
     bool animated = inAnimation != TableViewRowAnimation::None ||
                     std::any_of(updates.begin(), updates.end(), [](const PendingUpdate& u) {
                         return u.animation != TableViewRowAnimation::None;
                     });
     auto placeAll = [this] {
-        for (auto& [path, cell] : visible_) placeCell(path, *cell);
+        for (auto& [path, cell] : visible_.byPath()) placeCell(path, *cell);
         placeTableHeaderFooter();
     };
     if (animated)
         ui::animate(kRowAnimationSeconds, placeAll);
     else
         placeAll();
-    for (auto& [path, cell] : visible_) configureCell(path, *cell);
+    for (auto& [path, cell] : visible_.byPath()) configureCell(path, *cell);
 
     // New rows animate in as they are tiled.
-    pendingInsertAnimations_.clear();
-    for (const auto& p : newRows) pendingInsertAnimations_.push_back(p);
-    for (const auto& [o, n] : rowMap)
-        if (reloadedRows.count(o)) pendingInsertAnimations_.push_back(n);
-    for (long s = 0; s < layout_.numberOfSections(); ++s) {
-        bool fresh = newSections.count(s) > 0;
-        for (long o : reloadedSections) fresh = fresh || (sectionMap.count(o) && sectionMap[o] == s);
-        if (!fresh) continue;
-        for (long r = 0; r < layout_.numberOfRows(s); ++r) pendingInsertAnimations_.push_back({s, r});
-    }
+    pendingInsertRows_ = changes.insertedRows;
+    for (const auto& p : changes.reloadedRows)
+        if (auto n = changes.newPath(p)) pendingInsertRows_.insert(*n);
+    pendingInsertSections_ = wholeSections;
     insertAnimation_ = inAnimation;
     tile();
-    pendingInsertAnimations_.clear();
+    pendingInsertRows_.clear();
+    pendingInsertSections_.clear();
     updateIndexStrip();
+}
+
+void TableView::updateLayout(const ListChanges& changes) {
+    // Deletions by the old positions, last first; then insertions by the new ones, first first.
+    // Only the heights of rows that come or changed are asked for.
+    for (auto it = changes.deletedRows.rbegin(); it != changes.deletedRows.rend(); ++it)
+        layout_.eraseRow(*it);
+    for (auto it = changes.deletedSections.rbegin(); it != changes.deletedSections.rend(); ++it)
+        layout_.eraseSection(*it);
+    for (long s : changes.insertedSections) layout_.insertSection(s, sectionHeights(s));
+    for (long o : changes.reloadedSections)
+        if (auto n = changes.newSection(o)) layout_.replaceSection(*n, sectionHeights(*n));
+    for (const auto& p : changes.insertedRows) layout_.insertRow(p, heightOfRow(p));
+    for (const auto& p : changes.reloadedRows)
+        if (auto n = changes.newPath(p)) layout_.setRowHeight(*n, heightOfRow(*n));
+    for (long s = 0; s < layout_.numberOfSections(); ++s) {
+        auto [header, footer] = headerFooterHeights(s);
+        layout_.setHeaderFooter(s, header, footer);
+    }
+    layout_.setTableHeaderHeight(tableHeader_ ? tableHeader_->frame().height() : 0);
+    layout_.setTableFooterHeight(tableFooter_ ? tableFooter_->frame().height() : 0);
+    setContentSize({bounds().width(), layout_.contentHeight()});
 }
 
 void TableView::animateOut(const TableViewCellPtr& cell, TableViewRowAnimation animation) {
@@ -778,7 +771,7 @@ void TableView::setEditing(bool editing, bool animated) {
     editing_ = editing;
     for (auto p : std::vector<IndexPath>(selected_)) setRowSelected(p, false);
     auto apply = [this] {
-        for (auto& [path, cell] : visible_) {
+        for (auto& [path, cell] : visible_.byPath()) {
             configureCell(path, *cell);
             cell->layoutIfNeeded();
         }

@@ -4,13 +4,16 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/base/IndexPath.h"
 #include "platform/ui/lists/ListCellHost.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/lists/TableViewReusePool.h"
+#include "platform/ui/lists/VisibleCells.h"
 #include "platform/ui/lists/table/TableViewCell.h"
 #include "platform/ui/lists/table/TableViewDataSource.h"
 #include "platform/ui/lists/table/TableViewDelegate.h"
@@ -150,6 +153,10 @@ class TableView : public ScrollView, public ListCellHost {
 
     void ensureLoaded();
     void rebuildLayout();
+    double heightOfRow(const IndexPath& path);
+    std::pair<double, double> headerFooterHeights(long section);
+    TableViewLayout::SectionHeights sectionHeights(long section);
+    void updateLayout(const ListChanges& changes);
     void tile();
     void placeCell(const IndexPath& path, TableViewCell& cell);
     void configureCell(const IndexPath& path, TableViewCell& cell);
@@ -188,12 +195,14 @@ class TableView : public ScrollView, public ListCellHost {
     TableViewLayout layout_;
     bool loaded_ = false;
     bool tiling_ = false;
-    std::map<IndexPath, TableViewCellPtr> visible_;
+    VisibleCells<TableViewCell> visible_;
     std::map<long, ViewPtr> headers_, footers_;
     TableViewReusePool<TableViewCell> pool_;
     std::map<std::string, CellFactory> factories_;
     std::vector<IndexPath> selected_;
-    std::vector<IndexPath> pendingInsertAnimations_;
+    // Rows that come in with the last batch of changes, animated as they are tiled.
+    std::set<IndexPath> pendingInsertRows_;
+    std::set<long> pendingInsertSections_;
     TableViewRowAnimation insertAnimation_ = TableViewRowAnimation::None;
 
     bool allowsSelection_ = true;

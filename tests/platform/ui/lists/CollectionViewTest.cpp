@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/collection/CollectionView.h"
 #include "platform/ui/lists/collection/CollectionViewCellRegistry.h"
-#include "platform/ui/controls/Label.h"
 #include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 
@@ -150,4 +150,44 @@ TEST(CollectionView, ATapSelectsThroughTheWindowAndHeadersShowAboveTheirSection)
     EXPECT_TRUE(cv->cellForItem({0, 0})->isSelected());
     window->sendTap({160, 10});  // the header is no item
     EXPECT_EQ(grid.selected.size(), 2u);
+}
+
+TEST(CollectionView, InsertedAndDeletedItemsKeepTheOtherCellsAndAskOnlyForTheNewSizes) {
+    auto cv = View::create<CollectionView>(Rect(0, 0, 320, 480));
+    cv->collectionViewLayout().setItemSize({100, 100});
+    struct CountingGrid : Grid {
+        long sizesAsked = 0;
+        std::optional<Size> sizeForItem(CollectionView& view, const IndexPath& path) override {
+            ++sizesAsked;
+            return Grid::sizeForItem(view, path);
+        }
+    } grid;
+    grid.counts = {9};
+    cv->setDataSource(&grid);
+    cv->setDelegate(&grid);
+    cv->reloadData();
+    auto fifth = cv->cellForItem({0, 4});
+    ASSERT_NE(fifth, nullptr);
+    cv->selectItem({0, 4}, false);
+    grid.sizesAsked = 0;
+
+    grid.counts = {10};
+    cv->insertItems({{0, 0}});
+    EXPECT_EQ(grid.sizesAsked, 1);
+    EXPECT_EQ(cv->cellForItem({0, 5}), fifth);
+    EXPECT_EQ(fifth->frame(), cv->frameForItem({0, 5}));
+    EXPECT_EQ(cv->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 5}}));
+
+    grid.counts = {8};
+    cv->deleteItems({{0, 0}, {0, 9}});
+    EXPECT_EQ(grid.sizesAsked, 1);
+    EXPECT_EQ(cv->cellForItem({0, 4}), fifth);
+    EXPECT_EQ(fifth->frame(), cv->frameForItem({0, 4}));
+    EXPECT_EQ(cv->visibleCells().size(), 8u);
+    EXPECT_EQ(cv->contentSize().height, 3 * 100 + 2 * 10);
+
+    grid.counts = {2};  // counts that do not add up reload everything
+    cv->deleteItems({{0, 0}});
+    EXPECT_EQ(cv->visibleCells().size(), 2u);
+    EXPECT_TRUE(cv->indexPathsForSelectedItems().empty());
 }
