@@ -15,6 +15,7 @@
 #include "src/account/systemSettingViewController.h"
 #include "src/account/verifyTypeSelectViewController.h"
 #include "src/chat/contacts/addressListViewController.h"
+#include "src/chat/conversation/ChatViewController.h"
 #include "src/common/controllers/AppDelegate.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/webViewController.h"
@@ -23,6 +24,8 @@
 #include "src/common/teachcommon/viewcontrollers/class/albums/albumListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenPiMainViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/fileManagerMainViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/meetings/createMeetingViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/meetings/meetingListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/roster/signinViewController.h"
 #include "src/posts/composer/newGonggaoViewController.h"
 #include "src/posts/composer/newSubjectViewController.h"
@@ -90,6 +93,9 @@ void registerScreens() {
     newGonggaoViewController::registerScreen();
     newZoneViewController::registerScreen();
     addressListViewController::registerScreen();
+    meetingListViewController::registerScreen();
+    createMeetingViewController::registerScreen();
+    ChatViewController::registerScreen();
 }
 
 AppDelegate& launch() {

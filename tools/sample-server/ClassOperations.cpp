@@ -5,6 +5,7 @@
 
 #include "tools/sample-server/AccountRules.h"
 #include "tools/sample-server/ClassMembership.h"
+#include "tools/sample-server/ClockText.h"
 #include "tools/sample-server/ContentText.h"
 #include "tools/sample-server/PageWindow.h"
 #include "tools/sample-server/PostOperations.h"
@@ -41,11 +42,6 @@ std::vector<FeedItem> feedOf(const SampleState& state, const std::string& classI
 std::string feedType(const SampleState& state, const FeedItem& item) {
     if (item.isPost) return "2";
     return state.posts.findCategory(item.record["noticeid"].toString())["type"].toString() == "3" ? "1" : "3";
-}
-
-// The feed's narrow time column shows the month, day and time ("04-16 10:05").
-std::string shortTime(const std::string& datetime) {
-    return datetime.size() == 16 && datetime[4] == '-' ? datetime.substr(5) : datetime;
 }
 
 core::Value feedRow(OperationContext& context, const FeedItem& item) {

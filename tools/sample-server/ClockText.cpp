@@ -13,4 +13,8 @@ std::string nowText() {
     return std::string(text, length);
 }
 
+std::string shortTime(const std::string& datetime) {
+    return datetime.size() == 16 && datetime[4] == '-' ? datetime.substr(5) : datetime;
+}
+
 }  // namespace sample

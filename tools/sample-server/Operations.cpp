@@ -8,6 +8,7 @@
 #include "tools/sample-server/CommunityOperations.h"
 #include "tools/sample-server/FileOperations.h"
 #include "tools/sample-server/FrameOperations.h"
+#include "tools/sample-server/MeetingOperations.h"
 #include "tools/sample-server/PostOperations.h"
 
 namespace sample {
@@ -23,6 +24,7 @@ OperationTable allOperations() {
     addClassOperations(table);
     addAlbumOperations(table);
     addChatDirectoryOperations(table);
+    addMeetingOperations(table);
     return table;
 }
 

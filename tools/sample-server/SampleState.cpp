@@ -100,7 +100,11 @@ bool SampleState::load(const std::filesystem::path& folder, std::string_view bas
                folder / "forums.json", baseUrl, error,
                [this](const core::Value& data, std::string* why) { return forums.load(data, why); }) &&
            loadOptional(folder / "groups.json", baseUrl, error,
-                        [this](const core::Value& data, std::string* why) { return groups.load(data, why); });
+                        [this](const core::Value& data, std::string* why) { return groups.load(data, why); }) &&
+           loadOptional(
+
+               folder / "meetings.json", baseUrl, error,
+               [this](const core::Value& data, std::string* why) { return meetings.load(data, why); });
 }
 
 core::Value SampleState::findClass(std::string_view classId) const {

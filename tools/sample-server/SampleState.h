@@ -14,6 +14,7 @@
 #include "tools/sample-server/ForumBook.h"
 #include "tools/sample-server/JoinBook.h"
 #include "tools/sample-server/LikeBook.h"
+#include "tools/sample-server/MeetingBook.h"
 #include "tools/sample-server/PostBook.h"
 #include "tools/sample-server/SharedFileShelf.h"
 #include "tools/sample-server/UploadStore.h"
@@ -35,6 +36,7 @@ namespace sample {
 //   albums.json   the class and time albums with their photos (optional)
 //   forums.json   the community tab's adverts and forums (optional)
 //   groups.json   the chat groups (optional)
+//   meetings.json the classes' parents' meetings (optional)
 struct SampleState {
     UserDirectory users;
     core::Value classes = core::Value::array();
@@ -51,6 +53,7 @@ struct SampleState {
     AlbumBook albums;
     ForumBook forums;
     ChatGroupBook groups;
+    MeetingBook meetings;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
 
