@@ -40,10 +40,19 @@ core::Value directoryRecord(const SampleState& state, const std::string& id) {
                                                       {"nickname", group["name"].toString()},
                                                       {"headphoto", group["imagepath"].toString()}});
         if (group.contains("meetid")) {
+            // A meeting's state is the meeting book's, which "stopparentmeet" changes.
+            const core::Value meeting = state.meetings.find(group["meetid"].toString());
             record.set("meetid", group["meetid"].toString());
-            record.set("status", group["status"].toString());
+            record.set("status", (meeting.isNull() ? group : meeting)["status"].toString());
         }
         return record;
+    }
+    if (const core::Value meeting = state.meetings.findByGroup(id); !meeting.isNull()) {
+        return core::Value::dictionary({{"msgid", id},
+                                        {"nickname", meeting["title"].toString()},
+                                        {"headphoto", meeting["imagepath"].toString()},
+                                        {"meetid", meeting["id"].toString()},
+                                        {"status", meeting["status"].toString()}});
     }
     core::Value member = rosterEntry(state, id);
     if (member.isNull()) {

@@ -99,8 +99,9 @@ bool SampleState::load(const std::filesystem::path& folder, std::string_view bas
            loadOptional(
                folder / "forums.json", baseUrl, error,
                [this](const core::Value& data, std::string* why) { return forums.load(data, why); }) &&
-           loadOptional(folder / "groups.json", baseUrl, error,
-                        [this](const core::Value& data, std::string* why) { return groups.load(data, why); }) &&
+           loadOptional(
+               folder / "groups.json", baseUrl, error,
+               [this](const core::Value& data, std::string* why) { return groups.load(data, why); }) &&
            loadOptional(
 
                folder / "meetings.json", baseUrl, error,

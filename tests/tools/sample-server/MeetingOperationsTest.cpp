@@ -12,7 +12,7 @@ using testing::ElementsAre;
 
 constexpr const char* kSecondParentId = "1101";
 constexpr const char* kTeacherId = "2001";
-constexpr const char* kRunningGroup = "pm101term";
+constexpr const char* kRunningGroup = "m3101";
 
 class MeetingOperations : public testing::Test {
   protected:
@@ -31,7 +31,7 @@ TEST_F(MeetingOperations, TheClassMeetingsNewestFirstRunningAndEnded) {
     const core::Value reply = list();
     ASSERT_EQ(reply["code"].str(), "200") << reply["message"].str();
     const core::Value rows = reply["meetlist"];
-    EXPECT_THAT(texts(rows, "id"), ElementsAre("7104", "7103", "7102", "7101"));
+    EXPECT_THAT(texts(rows, "id"), ElementsAre("3101", "7103", "7102", "7101"));
     EXPECT_THAT(texts(rows, "status"), ElementsAre("1", "1", "0", "0"));
     EXPECT_EQ(rows.at(0)["groupid"].str(), kRunningGroup) << "a room of the chat server";
     EXPECT_EQ(rows.at(0)["username"].str(), "刘老师") << "the creator's name";
@@ -57,6 +57,11 @@ TEST_F(MeetingOperations, StoppingByTheCreatorOrTheTeacherEndsTheMeeting) {
     EXPECT_EQ(stopped["code"].str(), "200");
     EXPECT_EQ(stopped["message"].str(), "停止家长会成功");
     EXPECT_EQ(list()["meetlist"].at(0)["status"].str(), "0");
+    const core::Value directory =
+        server.call("getnickheadlist", {{"msgid", "m3101,pm101reading"}, {"userid", kJoinedParentId}});
+    EXPECT_THAT(texts(directory["userlist"], "status"), ElementsAre("0", "1"))
+        << "the chat's directory follows";
+    EXPECT_THAT(texts(directory["userlist"], "meetid"), ElementsAre("3101", "7103"));
     EXPECT_EQ(stop(kRunningGroup, kTeacherId)["code"].str(), "409") << "already ended";
     EXPECT_EQ(stop("7103", kJoinedParentId)["code"].str(), "200") << "by the meeting's id too";
     EXPECT_EQ(stop("nosuchgroup", kTeacherId)["code"].str(), "404");

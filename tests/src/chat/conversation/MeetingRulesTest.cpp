@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 class MeetingScreenTest : public ConversationFixture {
   protected:
     std::shared_ptr<ChatViewController> openMeeting(bool running) {
-        return open(core::Value::dictionary({{"chatter", "pm101term"},
+        return open(core::Value::dictionary({{"chatter", "m3101"},
                                              {"isGroup", true},
                                              {"title", "期中家长会"},
                                              {"enableChart", running},
@@ -87,7 +87,7 @@ TEST_F(MeetingScreenTest, StoppingARunningMeetingTellsTheListAndLeaves) {
     server.answer("stopparentmeet", testsupport::Reply::json(R"({"code":"200","message":"家长会已关闭"})"));
     tapAndWaitForReply(*screen->navigationItem().rightBarButtonItem()->customView());
     const auto request = requestsOf("stopparentmeet").at(0);
-    EXPECT_EQ(request.field("meetid"), "pm101term") << "the meeting's group";
+    EXPECT_EQ(request.field("meetid"), "m3101") << "the meeting's group";
     EXPECT_EQ(request.field("userid"), "1001");
     EXPECT_EQ(progressSuccess(), "家长会已关闭");
     EXPECT_EQ(told, 1);
@@ -129,7 +129,7 @@ TEST_F(MeetingScreenTest, AnOrdinaryChatHasNoButtonThatCouldStopAMeeting) {
 }
 
 TEST_F(MeetingScreenTest, FromOnesGroupsTheButtonOpensTheFiles) {
-    auto screen = open(core::Value::dictionary({{"chatter", "pm101term"},
+    auto screen = open(core::Value::dictionary({{"chatter", "m3101"},
                                                 {"isGroup", true},
                                                 {"meetingID", "7104"},
                                                 {"status", "0"},
@@ -140,7 +140,7 @@ TEST_F(MeetingScreenTest, FromOnesGroupsTheButtonOpensTheFiles) {
     finishAnimations();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].className, "fileManagerMainViewController");
-    EXPECT_EQ(opened[0].properties["ID"].str(), "pm101term");
+    EXPECT_EQ(opened[0].properties["ID"].str(), "m3101");
     expectNothingSent("stopparentmeet");
 }
 
@@ -163,7 +163,7 @@ TEST_F(MeetingScreenTest, OpeningMarksTheConversationReadAndTellsTheBadge) {
         "messageTag", [&](const core::Notification&) { ++told; });
     openMeeting(true);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(chat->unreadMessagesCount("pm101term"), 0u);
+    EXPECT_EQ(chat->unreadMessagesCount("m3101"), 0u);
 }
 
 }  // namespace
