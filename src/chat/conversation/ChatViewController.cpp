@@ -76,6 +76,8 @@ void ChatViewController::buildToolBar() {
     chatToolBar_ =
         createColorView(view().get(), ui::Color::white(),
                         ui::Rect(0, bounds.height() - kToolBarHeight, bounds.width(), kToolBarHeight));
+    // Stays at the bottom when the navigation bar takes its room from the view.
+    chatToolBar_->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleWidth);
 }
 
 void ChatViewController::applyMeetingRules() {
