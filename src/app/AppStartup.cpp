@@ -27,6 +27,8 @@
 #include "src/common/teachcommon/viewcontrollers/class/meetings/createMeetingViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/meetings/meetingListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/roster/signinViewController.h"
+#include "src/posts/classzone/classZoneViewController.h"
+#include "src/posts/community/themeShowViewController.h"
 #include "src/posts/composer/newGonggaoViewController.h"
 #include "src/posts/composer/newSubjectViewController.h"
 #include "src/posts/composer/newZoneViewController.h"
@@ -96,6 +98,8 @@ void registerScreens() {
     meetingListViewController::registerScreen();
     createMeetingViewController::registerScreen();
     ChatViewController::registerScreen();
+    themeShowViewController::registerScreen();
+    classZoneViewController::registerScreen();
 }
 
 AppDelegate& launch() {

@@ -7,9 +7,9 @@
 #include "platform/core/Log.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
-#include "platform/ui/overlays/AlertView.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/myviewController.h"
 #include "src/chat/messageListViewController.h"
@@ -17,7 +17,7 @@
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/classViewController.h"
-#include "src/posts/communityViewController.h"
+#include "src/posts/community/communityViewController.h"
 
 namespace {
 

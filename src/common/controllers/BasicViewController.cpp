@@ -329,17 +329,24 @@ void BasicViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEd
     if (style == ui::TableViewCellEditingStyle::Delete) deleteItemByIndexPath(path, "", core::Value());
 }
 
+bool BasicViewController::isOwnItem(const core::Value& item) {
+    const std::string userid = userInfoManager::shared().userid();
+    return !userid.empty() && item["userid"].toString() == userid;
+}
+
 void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const std::string& actType,
-                                                const core::Value& arg, const std::string& failureText) {
+                                                const core::Value& arg, const std::string& failureText,
+                                                ListItems items) {
     if (actType.empty()) {
         core::debugLog("deleteItemByIndexPath without an operation");
         return;
     }
-    // The row itself, not its position: other rows may come or go before the reply.
-    const core::Value row = path.row >= 0 ? _arrayData.at(static_cast<std::size_t>(path.row)) : core::Value();
+    // The item itself, not its position: other items may come or go before the reply.
+    const long position = items == ListItems::Sections ? path.section : path.row;
+    const core::Value row = position >= 0 ? _arrayData.at(static_cast<std::size_t>(position)) : core::Value();
     auto self = sharedSelf<BasicViewController>();
     netApi::publicRequestWithValue(
-        arg, actType, 0, [self, row, section = path.section, failureText](auto response) {
+        arg, actType, 0, [self, row, section = path.section, failureText, items](auto response) {
             if (!ZPResponse::succeeded(response)) {
                 ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, failureText));
                 return;
@@ -349,7 +356,11 @@ void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const
                 row.isNull() ? core::Value::npos : self->_arrayData.indexOfIdentical(row);
             if (index == core::Value::npos) return;
             self->_arrayData.removeAt(index);
-            if (self->_viewTable) {
+            if (!self->_viewTable) return;
+            if (items == ListItems::Sections) {
+                self->_viewTable->deleteSections({static_cast<long>(index)},
+                                                 ui::TableViewRowAnimation::Automatic);
+            } else {
                 self->_viewTable->deleteRows({ui::IndexPath::forRow(static_cast<long>(index), section)},
                                              ui::TableViewRowAnimation::Automatic);
             }

@@ -109,11 +109,16 @@ class BasicViewController : public ui::ViewController,
                                                                     const ui::IndexPath& path) override;
     virtual void commitEditingStyle(ui::TableView& table, ui::TableViewCellEditingStyle style,
                                     const ui::IndexPath& path);
-    // Deletes the row through the operation; on success the row that was asked for goes, found
-    // again by identity (the list may have changed meanwhile). A refusal shows the server's
-    // message, or the failure text when it has none.
+    // Whether the item's "userid" is the signed-in user's: only such an item may be deleted.
+    static bool isOwnItem(const core::Value& item);
+    // How a list places its items: one a row, or one a section (its one row).
+    enum class ListItems { Rows, Sections };
+    // Deletes the item through the operation; on success the item that was asked for goes, found
+    // again by identity (the list may have changed meanwhile), with its row or its section. A
+    // refusal shows the server's message, or the failure text when it has none.
     void deleteItemByIndexPath(const ui::IndexPath& path, const std::string& actType, const core::Value& arg,
-                               const std::string& failureText = "删除失败");
+                               const std::string& failureText = "删除失败",
+                               ListItems items = ListItems::Rows);
 
     // The last picker presented.
     const media::ImagePickerControllerPtr& picker() const { return _picker; }

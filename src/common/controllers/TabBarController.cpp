@@ -42,6 +42,8 @@ TabBarController::~TabBarController() = default;
 void TabBarController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
     tabBar().setBackgroundImage(barBackgroundImage());
+    noticeBadge_.clear();
+    if (!showsBadges()) return;
 
     auto weak = weakSelf<TabBarController>();
     auto& center = core::NotificationCenter::defaultCenter();
@@ -55,12 +57,14 @@ void TabBarController::viewDidLoad() {
     messageObservation_ = center.addObserver("messageTag", [weak](const core::Notification&) {
         if (auto self = weak.lock()) self->updateMessageTag();
     });
-    noticeBadge_.clear();
 }
 
 ui::ImagePtr TabBarController::barBackgroundImage() {
-    const ui::Size size{view()->bounds().width(), ui::TabBar::kHeight};
-    ui::ImagePtr fill = drewImage(StaticUtils::parseColor("#3d3d3d"), size);
+    return barImageOfColor(StaticUtils::parseColor("#3d3d3d"));
+}
+
+ui::ImagePtr TabBarController::barImageOfColor(ui::Color color) {
+    ui::ImagePtr fill = drewImage(color, ui::Size{view()->bounds().width(), ui::TabBar::kHeight});
     return fill ? fill->resizable(ui::EdgeInsets{5, 5, 5, 5}) : nullptr;
 }
 
@@ -212,7 +216,9 @@ void TabBarController::redraw() {
         }
         ui::Label* badge = badgeLabel(i);
         if (!badge) continue;
-        if (i == 0 && !noticeBadge_.empty()) {
+        if (!showsBadges()) {
+            badge->setHidden(true);
+        } else if (i == 0 && !noticeBadge_.empty()) {
             badge->setText(noticeBadge_);
             badge->setHidden(false);
         } else if (i == 2 && unread != 0) {

@@ -6,15 +6,15 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/base/Color.h"
+#include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/controllers/TabBarController.h"
 
 // The app's root tab bar: it draws its own items (icon, title and red badge on each tab's bar
 // button) and keeps the badges: tab 0 shows the unread notices of the active class
 // ("gethomenoread"), tab 2 the unread chat messages of the chat service. The same reply fills
 // the application delegate's unread counters. Subclasses (the market's bar) change the
-// titles, colours and background. Main thread only.
+// titles, colours and background, and may go without badges. Main thread only.
 class TabBarController : public ui::TabBarController {
   public:
     static constexpr long kIconTag = 10022;
@@ -60,6 +60,9 @@ class TabBarController : public ui::TabBarController {
     virtual ui::Color getTextSelectColor() const;
     // The bar's background image; the market's bar has its own.
     virtual ui::ImagePtr barBackgroundImage();
+    // False: no item shows a badge, and the bar neither asks for the unread counts nor follows
+    // the notifications that change them.
+    virtual bool showsBadges() const { return true; }
 
     // The text of tab 0's badge; empty: no badge.
     const std::string& noticeBadgeText() const { return noticeBadge_; }
@@ -67,6 +70,10 @@ class TabBarController : public ui::TabBarController {
     ui::ImageView* iconView(std::size_t index) const;
     ui::Label* badgeLabel(std::size_t index) const;
     ui::Label* titleLabel(std::size_t index) const;
+
+  protected:
+    // An image of the bar's size filled with the colour, stretching with caps of 5 points.
+    ui::ImagePtr barImageOfColor(ui::Color color);
 
   private:
     void redraw();

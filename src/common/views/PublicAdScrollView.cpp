@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/Scheduler.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/Window.h"
 #include "src/common/help/UIColorCommon.h"
@@ -20,6 +21,11 @@ void addOnTop(ui::View& parent, const ui::ViewPtr& view) {
 }
 
 }  // namespace
+
+double PublicAdScrollView::standardHeight() {
+    const double height = ui::Screen::bounds().height();
+    return height == 736 ? 200 : height == 667 ? 175 : 150;
+}
 
 PublicAdScrollView::PublicAdScrollView(ui::Rect frame, long typeId) : ui::View(frame), iTypeId_(typeId) {}
 

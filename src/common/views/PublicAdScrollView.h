@@ -34,6 +34,10 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     ~PublicAdScrollView() override;
     std::string className() const override { return "PublicAdScrollView"; }
 
+    // The height of a full-width carousel on this phone: 200 on a screen 736 high, 175 on one
+    // 667 high, 150 on any other.
+    static double standardHeight();
+
     // Builds the pages of an array of advert dictionaries ("imagepath", "title") and starts at
     // the first. A missing or empty array changes nothing.
     void loadAdsArr(const core::Value& ads);

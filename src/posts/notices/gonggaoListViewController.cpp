@@ -173,9 +173,7 @@ void gonggaoListViewController::didSelectRow(ui::TableView& table, const ui::Ind
 
 std::optional<ui::TableViewCellEditingStyle> gonggaoListViewController::editingStyleForRow(
     ui::TableView&, const ui::IndexPath& path) {
-    const std::string userid = userInfoManager::shared().userid();
-    const core::Value row = _arrayData.at(static_cast<std::size_t>(path.row));
-    const bool mine = !userid.empty() && row["userid"].toString() == userid;
+    const bool mine = isOwnItem(_arrayData.at(static_cast<std::size_t>(path.row)));
     return mine ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
 }
 

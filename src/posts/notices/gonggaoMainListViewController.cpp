@@ -7,11 +7,11 @@
 #include "src/common/controllers/baseAppDelegate.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/CreationUIItemHelper.h"
-#include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
+#include "src/posts/IconTitleRow.h"
 #include "src/posts/detail/PostOpeners.h"
 #include "src/posts/notices/NoticeRequests.h"
 #include "src/posts/notices/gonggaoListViewController.h"
@@ -76,35 +76,21 @@ long gonggaoMainListViewController::numberOfSections(ui::TableView&) {
 
 ui::TableViewCellPtr gonggaoMainListViewController::cellForRow(ui::TableView& table,
                                                                const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-        const double w = ui::Screen::bounds().width();
-        ui::View* content = cell->contentView();
-        auto icon = createImageView(content, "", ui::Rect(20, 12, 60, 60));
-        icon->setTag(kIconTag);
-        auto title = createLabel(content, "", C("#343434"), ui::Font::systemFont(18), ui::TextAlignment::Left,
-                                 ui::Rect(100, 18, w - 100, 18));
-        title->setTag(kTitleTag);
-        auto text = createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
-                                ui::Rect(100, V::bottom(*title), V::width(*title), 40));
-        text->setNumberOfLines(2);
-        text->setTag(kTextTag);
-        auto badge = createLabel(icon.get(), "", C("#ffffff"), ui::Font::systemFont(10),
-                                 ui::TextAlignment::Center, ui::Rect(V::width(*icon) - 10, -5, 20, 15));
-        badge->setBackgroundColor(ui::Color::red());
-        badge->setCornerRadius(7.5);
-        badge->setClipsToBounds(true);
-        badge->setTag(kBadgeTag);
+    auto cell = IconTitleRow::dequeue(table, kCellIdentifier);
+    ui::ImageView& icon = IconTitleRow::icon(*cell);
+    auto* badge = static_cast<ui::Label*>(icon.viewWithTag(kBadgeTag));
+    if (!badge) {
+        auto made = createLabel(&icon, "", C("#ffffff"), ui::Font::systemFont(10), ui::TextAlignment::Center,
+                                ui::Rect(V::width(icon) - 10, -5, 20, 15));
+        made->setBackgroundColor(ui::Color::red());
+        made->setCornerRadius(7.5);
+        made->setClipsToBounds(true);
+        made->setTag(kBadgeTag);
+        badge = made.get();
     }
     const core::Value category = _arrayData.at(static_cast<std::size_t>(path.section));
-    ui::View* content = cell->contentView();
-    auto* icon = static_cast<ui::ImageView*>(content->viewWithTag(kIconTag));
-    UIImageViewRemote::setImageWithString(*icon, category["imagepath"]);
-    static_cast<ui::Label*>(content->viewWithTag(kTitleTag))->setText(category["title"].toString());
-    static_cast<ui::Label*>(content->viewWithTag(kTextTag))
-        ->setText("公告：" + category["notice"].toString() + "\n" + category["content"].toString());
-    auto* badge = static_cast<ui::Label*>(icon->viewWithTag(kBadgeTag));
+    IconTitleRow::fill(*cell, category["imagepath"], category["title"].toString(),
+                       "公告：" + category["notice"].toString() + "\n" + category["content"].toString());
     const std::string count = badgeText(category["noread"]);
     badge->setText(count);
     badge->setHidden(count.empty());

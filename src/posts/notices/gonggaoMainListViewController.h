@@ -3,6 +3,7 @@
 #include <string>
 
 #include "src/common/controllers/BasicViewController.h"
+#include "src/posts/IconTitleRow.h"
 
 // "公告": the notice categories of the current class (education office, school, class), each
 // with its icon, name, the latest notice and a red badge counting the notices not yet opened.
@@ -10,9 +11,9 @@
 class gonggaoMainListViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
     static constexpr const char* kCellIdentifier = "gonggaoListViewController";
-    static constexpr long kIconTag = 273;
-    static constexpr long kTitleTag = 274;
-    static constexpr long kTextTag = 275;
+    static constexpr long kIconTag = IconTitleRow::kIconTag;
+    static constexpr long kTitleTag = IconTitleRow::kTitleTag;
+    static constexpr long kTextTag = IconTitleRow::kTextTag;
     static constexpr long kBadgeTag = 276;
 
     std::string className() const override { return "gonggaoMainListViewController"; }

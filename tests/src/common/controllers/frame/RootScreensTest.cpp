@@ -40,8 +40,9 @@ TEST_F(RootScreenTest, EachTimeItShowsItAsksTheTabBarForFreshCounts) {
     const auto atLaunch = requestsOf("gethomenoread").size();
     tapTab(1);
     tapTab(0);
-    ASSERT_TRUE(server.waitForRequests(atLaunch + 1));
-    EXPECT_EQ(server.lastRequest().field("classid"), "12");
+    // The community tab asks for its own lists meanwhile.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return requestsOf("gethomenoread").size() > atLaunch; }));
+    EXPECT_EQ(requestsOf("gethomenoread").back().field("classid"), "12");
 }
 
 TEST_F(RootScreenTest, ItsDotsFollowTheUnreadCounters) {

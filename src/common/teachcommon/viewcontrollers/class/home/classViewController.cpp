@@ -40,10 +40,6 @@ double headerHeight() {
     return isScreenHeight(736) ? 290 : isScreenHeight(667) ? 260 : 230;
 }
 
-double carouselHeight() {
-    return isScreenHeight(736) ? 200 : isScreenHeight(667) ? 175 : 150;
-}
-
 bool isJoined() {
     return userInfoManager::shared().joinclass() == 1;
 }
@@ -100,7 +96,7 @@ void classViewController::viewDidLoad() {
 void classViewController::buildHeader() {
     const double w = ui::Screen::bounds().width();
     const double h = headerHeight();
-    const double a = carouselHeight();
+    const double a = PublicAdScrollView::standardHeight();
     auto header = createColorView(nullptr, ui::Color::white(), ui::Rect(0, 0, w, h));
     adScrollView_ = ui::View::create<PublicAdScrollView>(ui::Rect(0, 0, w, a), 0);
     adScrollView_->setDelegate(this);
