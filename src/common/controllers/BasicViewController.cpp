@@ -334,6 +334,30 @@ bool BasicViewController::isOwnItem(const core::Value& item) {
     return !userid.empty() && item["userid"].toString() == userid;
 }
 
+namespace {
+
+std::size_t itemIndex(const ui::IndexPath& path, BasicViewController::ListItems items) {
+    const long position = items == BasicViewController::ListItems::Sections ? path.section : path.row;
+    return position >= 0 ? static_cast<std::size_t>(position) : core::Value::npos;
+}
+
+}  // namespace
+
+ui::TableViewCellEditingStyle BasicViewController::ownItemEditingStyle(const ui::IndexPath& path,
+                                                                       ListItems items) const {
+    return isOwnItem(_arrayData.at(itemIndex(path, items))) ? ui::TableViewCellEditingStyle::Delete
+                                                            : ui::TableViewCellEditingStyle::None;
+}
+
+void BasicViewController::deleteOwnItem(ui::TableViewCellEditingStyle style, const ui::IndexPath& path,
+                                        const std::string& actType, const std::string& idKey,
+                                        const std::string& failureText, ListItems items) {
+    if (style != ui::TableViewCellEditingStyle::Delete) return;
+    const core::Value id = _arrayData.at(itemIndex(path, items))["id"];
+    if (isEmptyString(id)) return;
+    deleteItemByIndexPath(path, actType, core::Value::dictionary({{idKey, id}}), failureText, items);
+}
+
 void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const std::string& actType,
                                                 const core::Value& arg, const std::string& failureText,
                                                 ListItems items) {
@@ -342,8 +366,8 @@ void BasicViewController::deleteItemByIndexPath(const ui::IndexPath& path, const
         return;
     }
     // The item itself, not its position: other items may come or go before the reply.
-    const long position = items == ListItems::Sections ? path.section : path.row;
-    const core::Value row = position >= 0 ? _arrayData.at(static_cast<std::size_t>(position)) : core::Value();
+    const std::size_t position = itemIndex(path, items);
+    const core::Value row = position != core::Value::npos ? _arrayData.at(position) : core::Value();
     auto self = sharedSelf<BasicViewController>();
     netApi::publicRequestWithValue(
         arg, actType, 0, [self, row, section = path.section, failureText, items](auto response) {

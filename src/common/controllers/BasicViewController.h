@@ -119,6 +119,13 @@ class BasicViewController : public ui::ViewController,
     void deleteItemByIndexPath(const ui::IndexPath& path, const std::string& actType, const core::Value& arg,
                                const std::string& failureText = "删除失败",
                                ListItems items = ListItems::Rows);
+    // The delete style on the signed-in user's own items of the list, none on the others.
+    ui::TableViewCellEditingStyle ownItemEditingStyle(const ui::IndexPath& path, ListItems items) const;
+    // A confirmed swipe on one's own item: its "id" goes to the operation under the key (nothing
+    // is sent for an item without one), then as deleteItemByIndexPath.
+    void deleteOwnItem(ui::TableViewCellEditingStyle style, const ui::IndexPath& path,
+                       const std::string& actType, const std::string& idKey, const std::string& failureText,
+                       ListItems items);
 
     // The last picker presented.
     const media::ImagePickerControllerPtr& picker() const { return _picker; }

@@ -138,8 +138,7 @@ void classZoneViewController::didSelectRow(ui::TableView& table, const ui::Index
 
 std::optional<ui::TableViewCellEditingStyle> classZoneViewController::editingStyleForRow(
     ui::TableView&, const ui::IndexPath& path) {
-    const bool mine = isOwnItem(_arrayData.at(static_cast<std::size_t>(path.section)));
-    return mine ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+    return ownItemEditingStyle(path, ListItems::Sections);
 }
 
 bool classZoneViewController::canEditRow(ui::TableView& table, const ui::IndexPath& path) {
@@ -148,9 +147,5 @@ bool classZoneViewController::canEditRow(ui::TableView& table, const ui::IndexPa
 
 void classZoneViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                                                  const ui::IndexPath& path) {
-    if (style != ui::TableViewCellEditingStyle::Delete) return;
-    const core::Value id = _arrayData.at(static_cast<std::size_t>(path.section))["id"];
-    if (isEmptyString(id)) return;
-    deleteItemByIndexPath(path, "deletespace", core::Value::dictionary({{"spaceid", id}}), kDeleteFailure,
-                          ListItems::Sections);
+    deleteOwnItem(style, path, "deletespace", "spaceid", kDeleteFailure, ListItems::Sections);
 }

@@ -121,8 +121,7 @@ void themeShowViewController::didSelectRow(ui::TableView& table, const ui::Index
 
 std::optional<ui::TableViewCellEditingStyle> themeShowViewController::editingStyleForRow(
     ui::TableView&, const ui::IndexPath& path) {
-    const bool mine = isOwnItem(_arrayData.at(static_cast<std::size_t>(path.row)));
-    return mine ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+    return ownItemEditingStyle(path, ListItems::Rows);
 }
 
 bool themeShowViewController::canEditRow(ui::TableView& table, const ui::IndexPath& path) {
@@ -131,8 +130,5 @@ bool themeShowViewController::canEditRow(ui::TableView& table, const ui::IndexPa
 
 void themeShowViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                                                  const ui::IndexPath& path) {
-    if (style != ui::TableViewCellEditingStyle::Delete) return;
-    const core::Value id = _arrayData.at(static_cast<std::size_t>(path.row))["id"];
-    if (isEmptyString(id)) return;
-    deleteItemByIndexPath(path, "deletetopic", core::Value::dictionary({{"topicid", id}}), kDeleteFailure);
+    deleteOwnItem(style, path, "deletetopic", "topicid", kDeleteFailure, ListItems::Rows);
 }

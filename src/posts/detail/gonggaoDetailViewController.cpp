@@ -326,10 +326,7 @@ void gonggaoDetailViewController::didSelectRow(ui::TableView& table, const ui::I
 
 std::optional<ui::TableViewCellEditingStyle> gonggaoDetailViewController::editingStyleForRow(
     ui::TableView&, const ui::IndexPath& path) {
-    const std::string userid = userInfoManager::shared().userid();
-    const core::Value reply = _arrayData.at(static_cast<std::size_t>(path.row));
-    const bool mine = !userid.empty() && reply["userid"].toString() == userid;
-    return mine ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+    return ownItemEditingStyle(path, ListItems::Rows);
 }
 
 bool gonggaoDetailViewController::canEditRow(ui::TableView& table, const ui::IndexPath& path) {

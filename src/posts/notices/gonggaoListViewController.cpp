@@ -173,8 +173,7 @@ void gonggaoListViewController::didSelectRow(ui::TableView& table, const ui::Ind
 
 std::optional<ui::TableViewCellEditingStyle> gonggaoListViewController::editingStyleForRow(
     ui::TableView&, const ui::IndexPath& path) {
-    const bool mine = isOwnItem(_arrayData.at(static_cast<std::size_t>(path.row)));
-    return mine ? ui::TableViewCellEditingStyle::Delete : ui::TableViewCellEditingStyle::None;
+    return ownItemEditingStyle(path, ListItems::Rows);
 }
 
 bool gonggaoListViewController::canEditRow(ui::TableView& table, const ui::IndexPath& path) {
@@ -183,8 +182,5 @@ bool gonggaoListViewController::canEditRow(ui::TableView& table, const ui::Index
 
 void gonggaoListViewController::commitEditingStyle(ui::TableView&, ui::TableViewCellEditingStyle style,
                                                    const ui::IndexPath& path) {
-    if (style != ui::TableViewCellEditingStyle::Delete) return;
-    const core::Value id = _arrayData.at(static_cast<std::size_t>(path.row))["id"];
-    if (isEmptyString(id)) return;
-    deleteItemByIndexPath(path, "deletenotice", core::Value::dictionary({{"noticeid", id}}), "删除公告失败");
+    deleteOwnItem(style, path, "deletenotice", "noticeid", "删除公告失败", ListItems::Rows);
 }
