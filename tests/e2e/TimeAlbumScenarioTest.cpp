@@ -1,0 +1,129 @@
+// A parent keeps time albums from the me tab against the sample server: creates one, finds it
+// empty with its upload button, renames it from the manage mode and deletes it; writes the
+// description of a photo in an existing time album.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/AppTest.h"
+
+namespace {
+
+class TimeAlbumScenario : public e2e::AppTest {};
+
+const std::string kOpenTimeAlbums = e2e::AppTest::signInLines() + R"(idle 20000
+wait 2100
+# Signed in after the me tab first showed, the row still reads "我的相册".
+tap image=me_time
+idle
+wait 600
+)";
+
+TEST_F(TimeAlbumScenario, AParentCreatesRenamesAndDeletesATimeAlbum) {
+    ASSERT_TRUE(useChat());
+    const e2e::AppRun run = runApp(kOpenTimeAlbums + R"(
+dump albums.json
+screenshot 1-time-albums.png
+tap image=album_create
+idle
+screenshot 2-manage-bar.png
+tap image=createAlbum
+idle
+screenshot 3-new-album.png
+type placeholder=相册名称(10个字以内) 毕业旅行
+type placeholder=相册描述信息 六年级的毕业旅行
+tap text=创建相册
+idle
+wait 600
+dump created.json
+screenshot 4-empty-album.png
+tap image=nav_back
+idle
+wait 600
+dump albums-after.json
+tap image=album_create
+idle
+tap image=managerAlbum
+idle
+screenshot 5-manage-mode.png
+tap text=毕业旅行(0)
+idle
+screenshot 6-edit-album.png
+tap placeholder=相册名称(10个字以内)
+key ctrl+a
+key backspace
+type placeholder=相册名称(10个字以内) 小学毕业旅行
+tap text=保存
+idle
+wait 1200
+dump renamed.json
+tap image=album_create
+idle
+tap image=managerAlbum
+idle
+tap text=小学毕业旅行(0)
+idle
+tap text=删除相册
+idle
+screenshot 7-delete-asks.png
+alert 确定
+idle
+wait 1200
+dump deleted.json
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+
+    const e2e::AppDump& albums = run.dump("albums.json");
+    EXPECT_EQ(albums.navigationTitle(), "时光相册");
+    EXPECT_FALSE(albums.withText("小明的成长(4)").empty());
+
+    const e2e::AppDump& created = run.dump("created.json");
+    EXPECT_EQ(created.navigationTitle(), "毕业旅行");
+    EXPECT_FALSE(created.withText("相册还没有照片，动手上传吧").empty());
+    EXPECT_FALSE(created.withText("上传图片").empty());
+
+    EXPECT_FALSE(run.dump("albums-after.json").withText("毕业旅行(0)").empty())
+        << "back from the new album is the list, with the album";
+    EXPECT_FALSE(run.dump("renamed.json").withText("小学毕业旅行(0)").empty());
+    const e2e::AppDump& deleted = run.dump("deleted.json");
+    EXPECT_EQ(deleted.navigationTitle(), "时光相册");
+    EXPECT_TRUE(deleted.withText("小学毕业旅行(0)").empty());
+    EXPECT_FALSE(deleted.withText("小明的成长(4)").empty());
+}
+
+TEST_F(TimeAlbumScenario, AParentDescribesAPhotoOfHerTimeAlbum) {
+    ASSERT_TRUE(useChat());
+    const e2e::AppRun run = runApp(kOpenTimeAlbums + R"(
+tap text=小明的成长(4)
+idle
+wait 1200
+screenshot 1-photos.png
+tap image=navagation_album_edit
+idle
+screenshot 2-menu.png
+tap text=编辑照片
+idle
+tap text=2026-03-15 21:00
+idle
+screenshot 3-operations.png
+alert 编辑
+idle
+wait 600
+screenshot 4-describe.png
+type class=TextView 第一次自己读完一整本书。
+tap text=关闭
+idle
+tap text=保存
+idle
+wait 1600
+dump described.json
+screenshot 5-described.png
+)");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+
+    const e2e::AppDump& described = run.dump("described.json");
+    EXPECT_EQ(described.navigationTitle(), "小明的成长");
+    EXPECT_FALSE(described.withText("第一次自己读完一整本书。").empty()) << "the list reloaded";
+}
+
+}  // namespace
