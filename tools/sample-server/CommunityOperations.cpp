@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tools/sample-server/ClassMembership.h"
+#include "tools/sample-server/ClockText.h"
 #include "tools/sample-server/PageWindow.h"
 #include "tools/sample-server/PostOperations.h"
 #include "tools/sample-server/Reply.h"
@@ -69,6 +70,8 @@ core::Value topicList(OperationContext& context) {
     std::vector<core::Value> rows;
     for (const auto& topic : topicsOf(context.state, forumId)) {
         core::Value row = presentTopic(context, topic);
+        // The row's time column is narrow: with the full time the author's name had no room.
+        row.set("datetime", shortTime(row["datetime"].toString()));
         row.set("ispic", hasPictures(row));
         for (const char* flag : {"isessence", "ishot"}) {
             if (!row[flag].isString()) row.set(flag, "0");

@@ -51,6 +51,7 @@ TEST(CommunityOperations, TopicsComeNewestFirstInPagesWithTheirBadges) {
     EXPECT_EQ(rows.at(0)["ispic"].str(), "0");
     EXPECT_EQ(rows.at(0)["reply"].str(), "4");
     EXPECT_EQ(rows.at(0)["status"].str(), "0");
+    EXPECT_EQ(rows.at(0)["datetime"].str(), "04-12 21:30") << "the row's narrow time column";
     for (const auto& row : rows.items()) {
         EXPECT_EQ(row["forumid"].str(), "1");
         EXPECT_FALSE(row["isessence"].str().empty());
