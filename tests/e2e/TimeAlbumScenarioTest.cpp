@@ -1,11 +1,15 @@
 // A parent keeps time albums from the me tab against the sample server: creates one, finds it
-// empty with its upload button, renames it from the manage mode and deletes it; writes the
-// description of a photo in an existing time album.
+// empty with its upload button, uploads three photos into it, renames it from the manage mode
+// and deletes it; writes the description of a photo in an existing time album.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <QDir>
+#include <QFile>
+
 #include "tests/e2e/AppTest.h"
+#include "tests/e2e/E2ePaths.h"
 
 namespace {
 
@@ -19,8 +23,16 @@ idle
 wait 600
 )";
 
-TEST_F(TimeAlbumScenario, AParentCreatesRenamesAndDeletesATimeAlbum) {
+TEST_F(TimeAlbumScenario, AParentCreatesFillsRenamesAndDeletesATimeAlbum) {
     ASSERT_TRUE(useChat());
+    // Three of the parent's own photos, in the desktop's pictures folder.
+    const QString pictures = QString::fromStdString(userHome()) + "/Pictures";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (const char* name : {"album-outing-1.jpg", "album-trees-1.jpg", "album-craft-1.jpg"}) {
+        ASSERT_TRUE(QFile::copy(
+            QString::fromStdString(e2e::E2ePaths::sourceDir() + "/resources/sample-data/upload/" + name),
+            pictures + "/" + QString(name).mid(6)));
+    }
     const e2e::AppRun run = runApp(kOpenTimeAlbums + R"(
 dump albums.json
 screenshot 1-time-albums.png
@@ -37,6 +49,20 @@ idle
 wait 600
 dump created.json
 screenshot 4-empty-album.png
+tap text=上传图片
+idle
+alert 从相册中选择
+idle
+tap text=outing-1.jpg
+tap text=trees-1.jpg
+tap text=craft-1.jpg
+idle
+tap text=完成
+idle 20000
+wait 1200
+idle
+dump uploaded.json
+screenshot 5-three-photos.png
 tap image=nav_back
 idle
 wait 600
@@ -45,10 +71,10 @@ tap image=album_create
 idle
 tap image=managerAlbum
 idle
-screenshot 5-manage-mode.png
-tap text=毕业旅行(0)
+screenshot 6-manage-mode.png
+tap text=毕业旅行(3)
 idle
-screenshot 6-edit-album.png
+screenshot 7-edit-album.png
 tap placeholder=相册名称(10个字以内)
 key ctrl+a
 key backspace
@@ -61,11 +87,11 @@ tap image=album_create
 idle
 tap image=managerAlbum
 idle
-tap text=小学毕业旅行(0)
+tap text=小学毕业旅行(3)
 idle
 tap text=删除相册
 idle
-screenshot 7-delete-asks.png
+screenshot 8-delete-asks.png
 alert 确定
 idle
 wait 1200
@@ -82,12 +108,16 @@ dump deleted.json
     EXPECT_FALSE(created.withText("相册还没有照片，动手上传吧").empty());
     EXPECT_FALSE(created.withText("上传图片").empty());
 
-    EXPECT_FALSE(run.dump("albums-after.json").withText("毕业旅行(0)").empty())
-        << "back from the new album is the list, with the album";
-    EXPECT_FALSE(run.dump("renamed.json").withText("小学毕业旅行(0)").empty());
+    const e2e::AppDump& uploaded = run.dump("uploaded.json");
+    EXPECT_TRUE(uploaded.withText("相册还没有照片，动手上传吧").empty());
+    EXPECT_EQ(uploaded.ofClass("albumImageListTableViewCell").size(), 3u);
+
+    EXPECT_FALSE(run.dump("albums-after.json").withText("毕业旅行(3)").empty())
+        << "back from the new album is the list, with the album and its photos";
+    EXPECT_FALSE(run.dump("renamed.json").withText("小学毕业旅行(3)").empty());
     const e2e::AppDump& deleted = run.dump("deleted.json");
     EXPECT_EQ(deleted.navigationTitle(), "时光相册");
-    EXPECT_TRUE(deleted.withText("小学毕业旅行(0)").empty());
+    EXPECT_TRUE(deleted.withText("小学毕业旅行(3)").empty());
     EXPECT_FALSE(deleted.withText("小明的成长(4)").empty());
 }
 
