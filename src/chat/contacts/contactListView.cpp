@@ -1,7 +1,12 @@
 #include "src/chat/contacts/contactListView.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/chat/ChatService.h"
+#include "platform/core/Pinyin.h"
 #include "platform/ui/base/Image.h"
+#include "platform/ui/lists/table/IndexedCollation.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "src/chat/ChatListRefresh.h"
 #include "src/chat/ChatScreenRequest.h"
@@ -34,6 +39,25 @@ void contactListView::didCreate() {
 void contactListView::setNavigationController(ui::NavigationController* navigation) {
     navigationController_ = navigation ? navigation->weakSelf<ui::NavigationController>()
                                        : std::weak_ptr<ui::NavigationController>();
+}
+
+std::vector<std::vector<Buddy>> contactListView::sortDataArray(const std::vector<Buddy>& members) {
+    const ui::IndexedCollation& collation = ui::IndexedCollation::currentCollation();
+    sectionTitles_ = collation.sectionTitles();
+    std::vector<std::vector<Buddy>> sections(sectionTitles_.size());
+    const auto initial = [](const Buddy& buddy) {
+        const std::string latin = core::pinyin::latin(buddy.username);
+        return latin.empty()
+                   ? std::string()
+                   : std::string(1,
+                                 static_cast<char>(std::toupper(static_cast<unsigned char>(latin.front()))));
+    };
+    for (const Buddy& buddy : members)
+        sections[static_cast<std::size_t>(collation.sectionForText(initial(buddy)))].push_back(buddy);
+    for (auto& section : sections)
+        std::stable_sort(section.begin(), section.end(),
+                         [&](const Buddy& a, const Buddy& b) { return initial(a) < initial(b); });
+    return sections;
 }
 
 void contactListView::viewWillShow() {

@@ -34,6 +34,11 @@ class contactListView : public ui::View,
     ui::ElasticRefreshView& slimeView() const { return *slimeView_; }
     const std::vector<Buddy>& dataSource() const { return dataSource_; }
 
+    // The members in the sections of the index collation, by the first letter of the pinyin of
+    // their names, each section in the order of that letter; nothing on the page uses it.
+    std::vector<std::vector<Buddy>> sortDataArray(const std::vector<Buddy>& members);
+    const std::vector<std::string>& sectionTitles() const { return sectionTitles_; }
+
     long numberOfRowsInSection(ui::TableView&, long) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& path) override;
     std::optional<double> heightForRow(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
@@ -49,6 +54,7 @@ class contactListView : public ui::View,
     std::shared_ptr<ui::TableView> tableView_;
     std::shared_ptr<ui::ElasticRefreshView> slimeView_;
     std::vector<Buddy> dataSource_;
+    std::vector<std::string> sectionTitles_;
     std::weak_ptr<ui::NavigationController> navigationController_;
     core::Observation classObservation_;
 };

@@ -157,6 +157,24 @@ TEST_F(ContactsTest, ShowingAFilledPageAsksNothing) {
     EXPECT_EQ(classesAsked().size(), 1u);
 }
 
+TEST_F(ContactsTest, TheGroupingPutsMembersUnderThePinyinOfTheirNames) {
+    showTab();
+    ASSERT_TRUE(settle());
+    const auto buddy = [](const std::string& name) { return Buddy{name, "", "zel1"}; };
+    const auto sections = page().sortDataArray({buddy("张一凡妈妈"), buddy("lily"), buddy("刘老师"),
+                                                buddy("Amy"), buddy("2号家长"), buddy("李思琪爸爸")});
+    std::map<std::string, std::vector<std::string>> grouped;
+    for (std::size_t s = 0; s < sections.size(); ++s)
+        for (const auto& b : sections[s]) grouped[page().sectionTitles().at(s)].push_back(b.username);
+    EXPECT_EQ(grouped,
+              (std::map<std::string, std::vector<std::string>>{
+                  {"A", {"Amy"}},
+                  {"L", {"lily", "刘老师", "李思琪爸爸"}},  // one letter each: the order they came in
+                  {"Z", {"张一凡妈妈"}},
+                  {"#", {"2号家长"}}}));
+    EXPECT_TRUE(page().dataSource().empty()) << "the page itself never groups";
+}
+
 class AddressBookTest : public ChatListsFixture {
   protected:
     void SetUp() override {
