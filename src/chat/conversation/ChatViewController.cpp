@@ -3,9 +3,14 @@
 #include "platform/chat/ChatService.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Strings.h"
+#include "platform/media/VoicePlayer.h"
+#include "platform/media/VoiceRecorder.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "platform/ui/view/LongPressGestureRecognizer.h"
+#include "platform/ui/view/TapGestureRecognizer.h"
+#include "src/chat/ChatListRefresh.h"
 #include "src/common/controllers/ScreenProperties.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -17,8 +22,6 @@
 
 namespace {
 
-constexpr double kToolBarHeight = 46;
-
 bool flag(const core::Value& value, bool fallback) {
     if (value.isBool()) return value.toBool();
     if (value.isNumber()) return value.toInt() != 0;
@@ -28,8 +31,50 @@ bool flag(const core::Value& value, bool fallback) {
 
 }  // namespace
 
+// Hands the service's chat events to the screen while it lives.
+class ChatViewController::ChatEvents : public chat::ChatObserver {
+  public:
+    explicit ChatEvents(std::weak_ptr<ChatViewController> screen) : screen_(std::move(screen)) {}
+    void didReceiveMessage(const chat::Message& message) override {
+        if (auto s = screen_.lock()) s->didReceiveMessage(message);
+    }
+    void didReceiveCommandMessage(const chat::Message& message) override {
+        auto s = screen_.lock();
+        if (s && message.conversation == s->chatter_)
+            UIViewControllerHUD::showHint(core::localized("receiveCmd"));
+    }
+    void didFinishReceivingOfflineMessages() override {
+        if (auto s = screen_.lock()) s->loadMoreMessages();
+    }
+    void didSendMessage(const chat::Message& message, const std::optional<chat::ChatError>&) override {
+        if (auto s = screen_.lock()) s->didSendMessage(message);
+    }
+    void didMessageAttachmentsStatusChanged(const chat::Message& message,
+                                            const std::optional<chat::ChatError>& error) override {
+        auto s = screen_.lock();
+        if (s && !error) s->didAttachmentChange(message);
+    }
+    void didLeaveGroup(const std::string& groupId, const std::optional<chat::ChatError>&) override {
+        if (auto s = screen_.lock()) s->didLeaveGroup(groupId);
+    }
+
+  private:
+    std::weak_ptr<ChatViewController> screen_;
+};
+
 ChatViewController::ChatViewController(std::string chatter, bool isGroup)
     : chatter_(std::move(chatter)), isChatGroup_(isGroup) {}
+
+ChatViewController::~ChatViewController() {
+    if (tableView_) {
+        tableView_->setDataSource(nullptr);
+        tableView_->setDelegate(nullptr);
+    }
+    if (chatToolBar_) chatToolBar_->setDelegate(nullptr);
+    if (isPlayingAudio_) media::VoicePlayer::shared().stop();
+    if (auto* service = chat::ChatService::current(); service && chatEvents_)
+        service->removeObserver(chatEvents_.get());
+}
 
 void ChatViewController::didCreate() {
     BasicViewController::didCreate();
@@ -64,20 +109,86 @@ void ChatViewController::registerScreen() {
 void ChatViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
     view()->setBackgroundColor(C("#eeeeee"));
+    observeService();
     buildToolBar();
+    buildTable();
+    view()->addSubview(chatToolBar_);
     applyMeetingRules();
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    auto tap = std::make_shared<ui::TapGestureRecognizer>([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock()) self->keyBoardHidden();
+    });
+    tap->setCancelsTouchesInView(false);
+    view()->addGestureRecognizer(tap);
+    loadMoreMessages();
     // The conversation was marked read when the screen was made.
     core::NotificationCenter::defaultCenter().post("messageTag");
     installRightButton();
 }
 
+void ChatViewController::observeService() {
+    chat::ChatService& service = chat::ChatService::shared();
+    if (chatEvents_) service.removeObserver(chatEvents_.get());
+    chatEvents_ = std::make_shared<ChatEvents>(weakSelf<ChatViewController>());
+    service.addObserver(chatEvents_);
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    auto& center = core::NotificationCenter::defaultCenter();
+    observations_.push_back(
+        center.addObserver("applicationDidEnterBackground", [weak](const core::Notification&) {
+            auto self = weak.lock();
+            if (!self) return;
+            self->chatToolBar_->cancelTouchRecord();
+            media::VoiceRecorder::shared().cancel();
+            chat::ChatService::shared().markAllMessagesAsRead(self->chatter_);
+        }));
+    observations_.push_back(center.addObserver("insertCallMessage", [weak](const core::Notification& note) {
+        auto self = weak.lock();
+        if (!self || note.object.isNull()) return;
+        if (auto message = chat::ChatService::shared().messageWithId(note.object.str()))
+            self->didReceiveMessage(*message);
+    }));
+}
+
 void ChatViewController::buildToolBar() {
     const ui::Rect bounds = view()->bounds();
+    const double height = DXMessageToolBar::defaultHeight();
     chatToolBar_ =
-        createColorView(view().get(), ui::Color::white(),
-                        ui::Rect(0, bounds.height() - kToolBarHeight, bounds.width(), kToolBarHeight));
+        ui::View::create<DXMessageToolBar>(ui::Rect(0, bounds.height() - height, bounds.width(), height));
     // Stays at the bottom when the navigation bar takes its room from the view.
     chatToolBar_->setAutoresizingMask(ui::FlexibleTopMargin | ui::FlexibleWidth);
+    chatToolBar_->setDelegate(this);
+    moreView_ = ui::View::create<DXChatBarMoreView>(
+        ui::Rect(0, DXMessageToolBar::kRowHeight, bounds.width(), DXChatBarMoreView::kHeight),
+        isChatGroup_ ? 1 : 0);
+    moreView_->setBackgroundColor(ui::Color::rgb255(0xe6, 0xe6, 0xe6));
+    moreView_->setAutoresizingMask(ui::FlexibleTopMargin);
+    moreView_->setDelegate(this);
+    chatToolBar_->setMoreView(moreView_);
+}
+
+void ChatViewController::buildTable() {
+    const ui::Rect bounds = view()->bounds();
+    tableView_ = ui::View::create<ui::TableView>(
+        ui::Rect(0, 0, bounds.width(), bounds.height() - chatToolBar_->frame().height()),
+        ui::TableViewStyle::Plain);
+    tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    tableView_->setBackgroundColor(C("#f3f6f8"));
+    tableView_->setTableFooterView(ui::View::create<ui::View>());
+    tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    tableView_->setDataSource(this);
+    tableView_->setDelegate(this);
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
+        auto self = weak.lock();
+        if (!self || recognizer.state() != ui::GestureState::Began || self->rows_.size() == 0) return;
+        const ui::Point at = recognizer.locationInView(self->tableView_.get());
+        if (auto path = self->tableView_->indexPathForRowAtPoint(at))
+            self->showMenuForRow(std::size_t(path->row));
+    });
+    press->setMinimumPressDuration(0.5);
+    tableView_->addGestureRecognizer(press);
+    view()->addSubview(tableView_);
+    slimeView_ = addChatListRefresh(*tableView_, this);
 }
 
 void ChatViewController::applyMeetingRules() {
@@ -149,12 +260,17 @@ void ChatViewController::backTo() {
 void ChatViewController::viewWillAppear(bool animated) {
     BasicViewController::viewWillAppear(animated);
     loginChatIfNeeded();
+    if (isScrollToBottom_)
+        scrollViewToBottom(true);
+    else
+        isScrollToBottom_ = true;
 }
 
 void ChatViewController::viewWillDisappear(bool animated) {
     BasicViewController::viewWillDisappear(animated);
     chat::ChatService& service = chat::ChatService::shared();
     if (service.isLoggedIn() && !chatter_.empty()) service.markAllMessagesAsRead(chatter_);
+    media::ProximitySensor::shared().setMonitoringEnabled(false);
 }
 
 void ChatViewController::loginChatIfNeeded() {
@@ -172,6 +288,7 @@ void ChatViewController::loginChatIfNeeded() {
                                                                               core::Value(true));
                                if (!chat.importDataToNewDatabase()) chat.loadDataFromDatabase();
                                self->openConversation();
+                               self->loadMoreMessages();
                                return;
                            }
                            const int code = error ? error->code : 0;

@@ -1,25 +1,51 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/chat/ChatObserver.h"
 #include "platform/chat/Conversation.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
+#include "platform/ui/lists/ElasticRefreshView.h"
+#include "platform/ui/lists/table/TableView.h"
 #include "src/chat/conversation/MeetingRules.h"
+#include "src/chat/conversation/MessageRows.h"
+#include "src/chat/conversation/SerialQueue.h"
+#include "src/chat/input/DXChatBarMoreView.h"
+#include "src/chat/input/DXMessageToolBar.h"
+#include "src/chat/location/LocationViewDelegate.h"
 #include "src/common/controllers/BasicViewController.h"
+
+namespace media {
+class MovieExportSession;
+}
 
 // The one conversation screen: a single chat with another user, a group chat, or a parents'
 // meeting held as a group chat. Its opener sets the properties before the push; the input bar
 // and the meeting rules are decided once, when the view loads.
-class ChatViewController : public BasicViewController {
+//
+// The list: `messages` (the service's messages shown) and the rows stay in step and change on
+// the main thread only; the store reads and the row formatting run on the screen's own serial
+// queue, which hands finished rows back. Rows are found by message id.
+class ChatViewController : public BasicViewController,
+                           public ui::TableViewDataSource,
+                           public ui::ElasticRefreshDelegate,
+                           public DXMessageToolBarDelegate,
+                           public DXChatBarMoreViewDelegate,
+                           public LocationViewDelegate {
   public:
     static constexpr const char* kEndedText = "家长会已经结束，只能查看历史记录";
     static constexpr const char* kStopFailure = "关闭家长会失败";
     static constexpr auto kLeaveAfterStop = 1500;  // milliseconds
+    static constexpr int kPageGrowth = 20;
+    static constexpr int kTooShortCode = 1030;
 
     // chatter: the peer's chat account ("zel" + user id) or, in a group, the server's group id.
     ChatViewController(std::string chatter, bool isGroup);
+    ~ChatViewController() override;
     std::string className() const override { return "ChatViewController"; }
     // Available to ScreenRegistry under its class name. Properties: "chatter", "isGroup",
     // "title", "enableChart", "meetingID", "status", "isInMessageList", "groupHead" and
@@ -47,28 +73,133 @@ class ChatViewController : public BasicViewController {
     void file();
     void backTo();
 
+    // --- The list ---
+    // Loads the newest page again, 20 messages larger than the one shown.
+    void loadMoreMessages();
+    // Rows formatted again from `messages`.
+    void reloadData();
+    // Appends a message sent here or received for this conversation.
+    void addMessage(const chat::Message& message);
+    // Rebuilds the row of that message (found by its id).
+    void reloadTableViewDataWithMessage(const chat::Message& message);
+    void scrollViewToBottom(bool animated);
+    const std::vector<chat::Message>& messages() const { return messages_; }
+    const MessageRows& dataSource() const { return rows_; }
+
+    // --- Sending ---
+    void sendTextMessage(const std::string& text);
+    void sendImageMessage(const ui::ImagePtr& image);
+    void sendImageFile(const std::string& path);
+    void sendAudioMessage(const chat::MessageBody& voice);
+    void sendVideoMessage(const chat::MessageBody& video);
+    void sendLocationLatitude(double latitude, double longitude, const std::string& address) override;
+    // The extension of the next outgoing message.
+    core::Value messageExt() const;
+    void keyBoardHidden();
+    // Converts a picked movie into a new MPEG-4 file and sends it once converted; a failed
+    // conversion sends nothing and says so.
+    void convertAndSendMovie(const std::string& moviePath);
+
+    // --- Events, playback and the menu ---
+    void routerEvent(const std::string& name, const core::Value& userInfo) override;
+    void stopAudioPlaying();
+    bool isPlayingAudio() const { return isPlayingAudio_; }
+    bool isScrollToBottom() const { return isScrollToBottom_; }
+    // The long-press menu of the row at index: copy (texts) and delete.
+    void showMenuForRow(std::size_t index);
+    void copyMenuAction();
+    void deleteMenuAction();
+
     // For tests and the automation driver.
     const MeetingRules& meetingRules() const { return rules_; }
-    ui::View& toolBar() const { return *chatToolBar_; }
+    DXMessageToolBar& toolBar() const { return *chatToolBar_; }
+    DXChatBarMoreView& moreView() const { return *moreView_; }
+    ui::TableView& tableView() const { return *tableView_; }
     // The label that closes an ended meeting's input, or null.
     ui::View* endedOverlay() const { return endedOverlay_.get(); }
     ui::Button* rightButton() const;
+    // Nothing waits on the screen's queue.
+    bool isIdle() const { return queue_.isIdle(); }
+
+    // TableViewDataSource and delegate.
+    long numberOfRowsInSection(ui::TableView& table, long section) override;
+    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& path) override;
+    std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& path) override;
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void elasticRefreshStartRefresh(ui::ElasticRefreshView& view) override;
+
+    // DXMessageToolBarDelegate.
+    void inputTextViewWillBeginEditing(ui::TextView& field) override;
+    void didSendText(const std::string& text) override;
+    void didStartRecordingVoiceAction(ui::View& recordView) override;
+    void didCancelRecordingVoiceAction(ui::View& recordView) override;
+    void didFinishRecoingVoiceAction(ui::View& recordView) override;
+    void didChangeFrameToHeight(double toHeight) override;
+
+    // DXChatBarMoreViewDelegate.
+    void moreViewTakePicAction(DXChatBarMoreView& moreView) override;
+    void moreViewPhotoAction(DXChatBarMoreView& moreView) override;
+    void moreViewLocationAction(DXChatBarMoreView& moreView) override;
+    void moreViewVideoAction(DXChatBarMoreView& moreView) override;
+    void moreViewAudioCallAction(DXChatBarMoreView& moreView) override;
+
+    // The picker's choice.
+    void didFinishPickingMedia(media::ImagePickerController& picker,
+                               const media::PickedMedia& media) override;
 
   protected:
     void didCreate() override;
 
   private:
+    class ChatEvents;
+
     void buildToolBar();
+    void buildTable();
     void applyMeetingRules();
     void installRightButton();
     void loginChatIfNeeded();
     // The service's conversation for the chatter (made when absent), all read.
     void openConversation();
+    void observeService();
+    void openPicker(bool camera, bool movies);
+    bool canRecord() const;
+
+    // Chat events of this conversation.
+    void didReceiveMessage(const chat::Message& message);
+    void didSendMessage(const chat::Message& message);
+    void didAttachmentChange(const chat::Message& message);
+    void didLeaveGroup(const std::string& groupId);
+
+    // Events of the rows.
+    void chatAudioCellBubblePressed(const MessageModelPtr& model);
+    void chatImageCellBubblePressed(const MessageModelPtr& model);
+    void chatVideoCellPressed(const MessageModelPtr& model);
+    void resendMessage(const std::string& messageId);
+    void playVideoWithVideoPath(const std::string& path);
+    void reloadRowOf(const std::string& messageId);
+    void replaceMessage(const chat::Message& message);
 
     std::string chatter_;
     bool isChatGroup_ = false;
     MeetingRules rules_;
-    ui::ViewPtr chatToolBar_;
+    std::shared_ptr<DXMessageToolBar> chatToolBar_;
+    std::shared_ptr<DXChatBarMoreView> moreView_;
+    std::shared_ptr<ui::TableView> tableView_;
+    std::shared_ptr<ui::ElasticRefreshView> slimeView_;
     ui::ViewPtr endedOverlay_;
     bool stopping_ = false;
+
+    std::vector<chat::Message> messages_;
+    MessageRows rows_;
+    // The time of the last time row (milliseconds), handed to and back from the queue.
+    long long chatTagDate_ = 0;
+    SerialQueue queue_;
+    bool isScrollToBottom_ = true;
+    bool isPlayingAudio_ = false;
+    // The message whose row was long-pressed, until a menu item ran.
+    std::string longPressMessageId_;
+    std::shared_ptr<ChatEvents> chatEvents_;
+    std::string recordingPath_;
+    std::vector<core::Observation> observations_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -23,5 +24,20 @@ class ConversationFixture : public ScreenFixture {
     // Until the server has seen `count` requests of the operation and the app is idle again.
     bool settleRequests(const std::string& acttype, std::size_t count);
 
+    // A single chat with the peer, opened as the class contacts open it.
+    std::shared_ptr<ChatViewController> openPeer(const core::Value& extra = core::Value::dictionary());
+    // Until the screen's queue and the chat service have nothing left to do, laid out.
+    void idle(ChatViewController& screen);
+
+    // Another installation on the same in-memory server, logged in to that account.
+    chat::MemoryChatService& peer(const std::string& account = kPeer);
+    // A message of the peer to this account stored as if it had arrived `secondsAgo` ago.
+    chat::Message storeFromPeer(const std::string& text, double secondsAgo,
+                                const core::Value& ext = core::Value());
+    // The rows as texts: "T" for a time row, else the model's content (or its kind's number).
+    static std::vector<std::string> rowTexts(const ChatViewController& screen);
+
+    static constexpr const char* kPeer = "zel1101";
     std::shared_ptr<ui::NavigationController> nav;
+    std::map<std::string, std::unique_ptr<chat::MemoryChatService>> peers_;
 };

@@ -1,0 +1,227 @@
+// Taps in the rows, voice and video playback, pictures full screen and the long-press menu.
+#include "platform/chat/ChatService.h"
+#include "platform/core/Strings.h"
+#include "platform/media/VoicePlayer.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/MenuController.h"
+#include "platform/ui/controls/Pasteboard.h"
+#include "src/chat/cells/ChatCellEvents.h"
+#include "src/chat/cells/EMChatViewCell.h"
+#include "src/chat/conversation/ChatViewController.h"
+#include "src/chat/reading/MessageReadManager.h"
+#include "src/common/controllers/UIViewControllerHUD.h"
+#include "src/common/help/UrlFunctions.h"
+#include "src/common/views/ALplayViewController.h"
+
+namespace {
+
+chat::ChatService& service() {
+    return chat::ChatService::shared();
+}
+
+// The file a fetch answered with, else the one the row knew.
+std::string localPathOf(const chat::Message& message, const MessageModel& model) {
+    const chat::MessageBody* body = message.firstBody();
+    return body && !body->localPath.empty() ? body->localPath : model.localPath;
+}
+
+}  // namespace
+
+void ChatViewController::routerEvent(const std::string& name, const core::Value& userInfo) {
+    if (name == kRouterEventTextURLTapEventName) {
+        const std::string url = userInfo.get(kURLKey).str();
+        if (!url.empty()) openURLString(url);
+        return;
+    }
+    if (name == kResendButtonTapEventName) {
+        resendMessage(userInfo.get(kShouldResendCell).str());
+        return;
+    }
+    const MessageModelPtr model = rows_.model(userInfo.get(kMessageKey).str());
+    if (!model) return;
+    if (name == kRouterEventAudioBubbleTapEventName)
+        chatAudioCellBubblePressed(model);
+    else if (name == kRouterEventImageBubbleTapEventName)
+        chatImageCellBubblePressed(model);
+    else if (name == kRouterEventLocationBubbleTapEventName)
+        isScrollToBottom_ = false;
+    else if (name == kRouterEventChatCellVideoTapEventName)
+        chatVideoCellPressed(model);
+}
+
+void ChatViewController::resendMessage(const std::string& messageId) {
+    const MessageModelPtr model = rows_.model(messageId);
+    if (!model) return;
+    model->status = 1;
+    reloadRowOf(messageId);
+    if (auto message = service().resendMessage(messageId)) replaceMessage(*message);
+}
+
+void ChatViewController::chatAudioCellBubblePressed(const MessageModelPtr& model) {
+    const chat::MessageBody& body = model->messageBody;
+    if (body.downloadState == chat::DownloadState::Failed ||
+        body.downloadState == chat::DownloadState::Downloading) {
+        UIViewControllerHUD::showHint(core::localized("message.downloadingAudio"));
+        if (body.downloadState == chat::DownloadState::Failed)
+            service().asyncFetchAttachment(model->messageId, [](const chat::Message&, const auto&) {});
+        return;
+    }
+    if (model->type != 5) return;
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    const bool start = MessageReadManager::defaultManager().prepareMessageAudioModel(
+        model, [weak](const MessageModelPtr& previous, const MessageModelPtr& now) {
+            auto self = weak.lock();
+            if (!self) return;
+            if (previous) self->reloadRowOf(previous->messageId);
+            if (now) self->reloadRowOf(now->messageId);
+        });
+    isPlayingAudio_ = start;
+    if (!start) return;
+    media::ProximitySensor::shared().setMonitoringEnabled(true);
+    const std::string id = model->messageId;
+    std::string why;
+    const bool playing = media::VoicePlayer::shared().play(
+        model->localPath,
+        [weak, id](const std::string&) {
+            MessageReadManager::defaultManager().stopMessageAudioModel();
+            auto self = weak.lock();
+            if (!self) return;
+            self->reloadRowOf(id);
+            self->isPlayingAudio_ = false;
+            media::ProximitySensor::shared().setMonitoringEnabled(false);
+        },
+        &why);
+    if (!playing) {
+        // A voice file that cannot be played leaves no playing mark behind.
+        MessageReadManager::defaultManager().stopMessageAudioModel();
+        reloadRowOf(id);
+        isPlayingAudio_ = false;
+        media::ProximitySensor::shared().setMonitoringEnabled(false);
+        UIViewControllerHUD::showHint(core::localized("message.audioFail"));
+    }
+}
+
+void ChatViewController::stopAudioPlaying() {
+    media::VoicePlayer::shared().stop();
+    isPlayingAudio_ = false;
+    if (auto model = MessageReadManager::defaultManager().stopMessageAudioModel())
+        reloadRowOf(model->messageId);
+}
+
+void ChatViewController::chatImageCellBubblePressed(const MessageModelPtr& model) {
+    const chat::MessageBody& body = model->messageBody;
+    const bool thumbnail = body.thumbnailDownloadState == chat::DownloadState::Downloaded;
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    if (model->type == 2 && thumbnail) {
+        UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingImage"));
+        service().asyncFetchAttachment(model->messageId, [weak, model](const chat::Message& message,
+                                                                       const auto& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewControllerHUD::hideHud(*self);
+            const std::string path = error ? std::string() : localPathOf(message, *model);
+            if (path.empty()) {
+                UIViewControllerHUD::showHint(core::localized("message.imageFail"));
+                return;
+            }
+            self->isScrollToBottom_ = false;
+            MessageReadManager::defaultManager().showBrowserWithImages({MessageReadManager::Picture(path)});
+        });
+        return;
+    }
+    if ((model->type == 2 || model->type == 3) && !thumbnail) {
+        service().asyncFetchThumbnail(
+            model->messageId, [weak](const chat::Message& message, const auto& error) {
+                auto self = weak.lock();
+                if (!self) return;
+                if (error)
+                    UIViewControllerHUD::showHint(core::localized("message.thumImageFail"));
+                else
+                    self->reloadTableViewDataWithMessage(message);
+            });
+    }
+}
+
+void ChatViewController::chatVideoCellPressed(const MessageModelPtr& model) {
+    UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingVideo"));
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    service().asyncFetchAttachment(
+        model->messageId, [weak, model](const chat::Message& message, const auto& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewControllerHUD::hideHud(*self);
+            if (error) {
+                UIViewControllerHUD::showHint(core::localized("message.videoFail"));
+                return;
+            }
+            const std::string path = localPathOf(message, *model);
+            if (!path.empty()) self->playVideoWithVideoPath(path);
+        });
+}
+
+void ChatViewController::playVideoWithVideoPath(const std::string& path) {
+    isScrollToBottom_ = false;
+    auto player = ui::ViewController::create<ALplayViewController>();
+    player->url = path;
+    presentViewController(player, true);
+}
+
+void ChatViewController::didLeaveGroup(const std::string& groupId) {
+    if (!isChatGroup_ || groupId != chatter_) return;
+    auto* nav = navigationController();
+    if (!nav) return;
+    nav->popToViewController(this, false);
+    nav->popViewController(false);
+}
+
+// The long-press menu
+
+void ChatViewController::showMenuForRow(std::size_t index) {
+    if (index >= rows_.size() || !rows_.at(index).isMessage()) return;
+    const MessageModelPtr model = rows_.at(index).model;
+    longPressMessageId_ = model->messageId;
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    std::vector<ui::MenuItem> items;
+    if (model->type == 1) {
+        items.push_back({core::localized("copy"), [weak] {
+                             if (auto self = weak.lock()) self->copyMenuAction();
+                         }});
+    }
+    items.push_back({core::localized("delete"), [weak] {
+                         if (auto self = weak.lock()) self->deleteMenuAction();
+                     }});
+    auto& menu = ui::MenuController::sharedMenuController();
+    menu.setMenuItems(std::move(items));
+    auto cell = std::dynamic_pointer_cast<EMChatViewCell>(
+        tableView_->cellForRow(ui::IndexPath::forRow(long(index), 0)));
+    if (cell && cell->bubbleView()) {
+        cell->becomeFirstResponder();
+        menu.setTargetRect(cell->bubbleView()->frame(), cell->bubbleView()->superview());
+    } else {
+        menu.setTargetRect(tableView_->rectForRow(ui::IndexPath::forRow(long(index), 0)), tableView_.get());
+    }
+    menu.setMenuVisible(true, true);
+}
+
+void ChatViewController::copyMenuAction() {
+    // The row is found again by its message: rows may have moved since the press.
+    if (auto model = rows_.model(longPressMessageId_))
+        ui::Pasteboard::generalPasteboard().setString(model->content);
+    longPressMessageId_.clear();
+}
+
+void ChatViewController::deleteMenuAction() {
+    const auto index = rows_.indexOf(longPressMessageId_);
+    longPressMessageId_.clear();
+    if (!index) return;
+    const MessageModelPtr model = rows_.at(*index).model;
+    service().removeMessage(chatter_, model->messageId);
+    std::erase_if(messages_, [&](const chat::Message& m) { return m.messageId == model->messageId; });
+    const auto doomed = rows_.rowsDeletedWith(*index);
+    rows_.erase(doomed);
+    std::vector<ui::IndexPath> paths;
+    for (auto row : doomed) paths.push_back(ui::IndexPath::forRow(long(row), 0));
+    tableView_->beginUpdates();
+    tableView_->deleteRows(paths, ui::TableViewRowAnimation::Fade);
+    tableView_->endUpdates();
+}

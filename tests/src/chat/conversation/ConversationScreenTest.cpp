@@ -1,0 +1,254 @@
+// The conversation's list over the in-memory chat: pages, appends, one-row redraws, sending
+// every kind with its extension fields, resending, the long-press menu.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "ConversationFixture.h"
+#include "platform/chat/ChatService.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/MenuController.h"
+#include "platform/ui/controls/Pasteboard.h"
+#include "platform/ui/controls/TextView.h"
+#include "src/chat/cells/EMChatViewCell.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/media/TestMedia.h"
+
+namespace {
+
+class ConversationListTest : public ConversationFixture {
+  protected:
+    MessageModelPtr lastModel(const ChatViewController& screen) {
+        auto models = screen.dataSource().models();
+        return models.empty() ? nullptr : models.back();
+    }
+    EMChatViewCell* cellOf(ChatViewController& screen, const std::string& messageId) {
+        const auto index = screen.dataSource().indexOf(messageId);
+        if (!index) return nullptr;
+        screen.tableView().scrollToRow(ui::IndexPath::forRow(long(*index), 0),
+                                       ui::TableViewScrollPosition::Middle, false);
+        window->layoutIfNeeded();
+        return dynamic_cast<EMChatViewCell*>(
+            screen.tableView().cellForRow(ui::IndexPath::forRow(long(*index), 0)).get());
+    }
+    static ui::ImagePtr picture() {
+        QImage pixels(64, 48, QImage::Format_RGB32);
+        pixels.fill(Qt::darkCyan);
+        return std::make_shared<ui::Image>(pixels);
+    }
+};
+
+TEST_F(ConversationListTest, HistoryComesInPagesOfTwentyGrowingByTwenty) {
+    for (int i = 0; i < 45; ++i) storeFromPeer("第" + std::to_string(i) + "条", (45 - i) * 120.0);
+    auto screen = openPeer();
+    // Two minutes apart: every message under its own time row.
+    EXPECT_EQ(screen->messages().size(), 20u);
+    EXPECT_EQ(screen->dataSource().size(), 40u);
+    EXPECT_EQ(rowTexts(*screen).back(), "第44条");
+    EXPECT_EQ(rowTexts(*screen)[1], "第25条");
+    const auto expectedGrowth = std::vector<std::size_t>{40, 45, 45};
+    for (std::size_t count : expectedGrowth) {
+        screen->loadMoreMessages();
+        idle(*screen);
+        EXPECT_EQ(screen->messages().size(), count);
+        EXPECT_EQ(screen->dataSource().size(), count * 2);
+    }
+    EXPECT_EQ(rowTexts(*screen)[1], "第0条");
+}
+
+TEST_F(ConversationListTest, AfterAPullDownWithinAMinuteTheFirstRowIsAMessageAndCanBeCopiedAndDeleted) {
+    const std::string first = storeFromPeer("最早的一条", 30).messageId;
+    storeFromPeer("第二条", 20);
+    storeFromPeer("第三条", 10);
+    auto screen = openPeer();
+    EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "最早的一条", "第二条", "第三条"}));
+    screen->loadMoreMessages();
+    idle(*screen);
+    ASSERT_EQ(rowTexts(*screen), (std::vector<std::string>{"最早的一条", "第二条", "第三条"}));
+
+    auto& menu = ui::MenuController::sharedMenuController();
+    screen->showMenuForRow(0);
+    ASSERT_EQ(menu.menuItems().size(), 2u) << "a text offers copy and delete";
+    menu.pressItem(0);
+    EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "最早的一条");
+
+    screen->showMenuForRow(0);
+    menu.pressItem(1);
+    EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"第二条", "第三条"}));
+    EXPECT_EQ(screen->messages().size(), 2u) << "the messages and the rows stay in step";
+    EXPECT_FALSE(chat->messageWithId(first)) << "gone from the store too";
+}
+
+TEST_F(ConversationListTest, DeletingTheLastMessageUnderATimeRowTakesTheTimeRow) {
+    storeFromPeer("五分钟前", 300);
+    storeFromPeer("两分钟前", 120);
+    storeFromPeer("两分钟前又一条", 110);
+    auto screen = openPeer();
+    ASSERT_EQ(rowTexts(*screen),
+              (std::vector<std::string>{"T", "五分钟前", "T", "两分钟前", "两分钟前又一条"}));
+    auto& menu = ui::MenuController::sharedMenuController();
+    screen->showMenuForRow(4);
+    menu.pressItem(1);
+    EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "五分钟前", "T", "两分钟前"}))
+        << "one of two";
+    screen->showMenuForRow(3);
+    menu.pressItem(1);
+    EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "五分钟前"})) << "the only one";
+    screen->showMenuForRow(0);
+    EXPECT_FALSE(menu.isMenuVisible()) << "a time row has no menu";
+    EXPECT_EQ(screen->tableView().numberOfRowsInSection(0), 2);
+}
+
+TEST_F(ConversationListTest, APictureOffersOnlyDelete) {
+    auto screen = openPeer();
+    screen->sendImageMessage(picture());
+    idle(*screen);
+    screen->showMenuForRow(screen->dataSource().size() - 1);
+    auto& menu = ui::MenuController::sharedMenuController();
+    ASSERT_EQ(menu.menuItems().size(), 1u);
+    menu.setMenuVisible(false);
+}
+
+TEST_F(ConversationListTest, ReceivedMessagesOfThisConversationAreAppendedOthersIgnored) {
+    auto screen = openPeer();
+    peer().sendMessage("zel1001", false, chat::MessageBody::makeText("明天几点到校？"),
+                       core::Value::dictionary({{"nickName", "王妈妈"}, {"userHead", "http://h/w.jpg"}}));
+    idle(*screen);
+    ASSERT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "明天几点到校？"}));
+    EXPECT_EQ(screen->messages().size(), 1u);
+    auto* cell = cellOf(*screen, lastModel(*screen)->messageId);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->nameLabel()->text(), "王妈妈") << "the sender's own name, never ours";
+
+    // Another parent writes: another conversation, not this screen's.
+    peer("zel1102").sendMessage("zel1001", false, chat::MessageBody::makeText("别的会话"), {});
+    idle(*screen);
+    EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "明天几点到校？"}));
+    EXPECT_EQ(chat->unreadMessagesCount("zel1102"), 1u) << "it did arrive";
+}
+
+TEST_F(ConversationListTest, TypedTextIsSentOnReturnAndItsRowRedrawnWhenDelivered) {
+    peer();
+    auto screen = openPeer();
+    ui::TextView& field = *screen->toolBar().inputTextView();
+    field.becomeFirstResponder();
+    field.insertText("明天见😊");
+    field.returnKeyPressed();
+    EXPECT_EQ(field.text(), "") << "Return hands the text over; no line break stays";
+    idle(*screen);
+    ASSERT_EQ(screen->messages().size(), 1u);
+    const chat::Message& sent = screen->messages().back();
+    EXPECT_EQ(sent.bodies.at(0).text, "明天见[):]") << "faces travel as their codes";
+    auto model = lastModel(*screen);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->content, "明天见😊");
+    EXPECT_EQ(model->status, 2) << "redrawn with the receipt";
+    EXPECT_EQ(screen->messages().back().deliveryState, chat::DeliveryState::Delivered);
+    EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "明天见😊"}));
+}
+
+TEST_F(ConversationListTest, AFailedSendShowsTheResendButtonAndAResendSendsAgainInPlace) {
+    peer();
+    auto screen = openPeer();
+    screen->sendTextMessage("先发的字");
+    chat->hub()->setUploadLimit(1);
+    screen->sendImageMessage(picture());
+    idle(*screen);
+    const std::string id = screen->messages().back().messageId;
+    auto model = screen->dataSource().model(id);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->status, 3);
+    auto* cell = cellOf(*screen, id);
+    ASSERT_NE(cell, nullptr);
+    ASSERT_FALSE(cell->retryButton()->isHidden());
+    const std::size_t rows = screen->dataSource().size();
+
+    chat->hub()->setUploadLimit(100 * 1024 * 1024);
+    tap(*cell->retryButton());
+    EXPECT_EQ(screen->dataSource().model(id)->status, 1) << "back to sending at once";
+    idle(*screen);
+    EXPECT_EQ(screen->dataSource().model(id)->status, 2);
+    EXPECT_EQ(screen->dataSource().size(), rows) << "it keeps its place";
+    EXPECT_EQ(screen->dataSource().indexOf(id), rows - 1);
+}
+
+// The extension every kind carries, by chat.
+struct ExtCase {
+    const char* name;
+    bool group;
+    core::Value sendPersonInfo;  // null: none
+    core::Value peerExt;         // a received message with this extension first (null: none)
+    core::Value expected;
+};
+
+class ExtensionByChat : public ConversationListTest, public testing::WithParamInterface<ExtCase> {};
+
+TEST_P(ExtensionByChat, EveryKindCarriesIt) {
+    const ExtCase& c = GetParam();
+    if (!c.peerExt.isNull()) storeFromPeer("您好", 60, c.peerExt);
+    core::Value properties = core::Value::dictionary();
+    if (c.group) {
+        properties = core::Value::dictionary(
+            {{"chatter", "g101"}, {"isGroup", true}, {"groupHead", "http://h/g.jpg"}});
+    } else if (!c.sendPersonInfo.isNull()) {
+        properties.set("sendPersonInfo", c.sendPersonInfo);
+    }
+    auto screen = c.group ? open(properties) : openPeer(properties);
+    ASSERT_TRUE(screen);
+    idle(*screen);
+
+    QTemporaryDir dir;
+    const std::string tone = dir.filePath("voice.wav").toStdString();
+    ASSERT_TRUE(testmedia::writeTone(tone, 2));
+    const std::string movie = dir.filePath("movie.mp4").toStdString();
+    ASSERT_TRUE(testmedia::writeMovie(movie, {2, 64, 48, 10, false}));
+    const std::size_t before = screen->messages().size();
+    screen->sendTextMessage("文字");
+    screen->sendImageMessage(picture());
+    screen->sendAudioMessage(chat::MessageBody::makeVoice(tone, 2));
+    screen->sendVideoMessage(chat::MessageBody::makeVideo(movie, 2));
+    screen->sendLocationLatitude(39.98, 116.31, "北京市海淀区中关村大街27号");
+    idle(*screen);
+    ASSERT_EQ(screen->messages().size(), before + 5);
+    for (std::size_t i = before; i < screen->messages().size(); ++i) {
+        const auto stored = chat->messageWithId(screen->messages()[i].messageId);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->ext, c.expected) << "kind " << int(stored->kind());
+        EXPECT_EQ(stored->isGroup, c.group);
+    }
+    EXPECT_EQ(screen->dataSource().models().size(), before + 5) << "every kind has its row";
+}
+
+const core::Value kSender =
+    core::Value::dictionary({{"userHead", "http://h/me.jpg"}, {"nickName", "小明妈妈"}});
+
+core::Value single(std::initializer_list<std::pair<const std::string, core::Value>> peerKeys) {
+    core::Value ext = core::Value::dictionary({{"headerURL", "http://h/me.jpg"},
+                                               {"userHead", "http://h/me.jpg"},
+                                               {"userId", "zel1001"},
+                                               {"nickName", "小明妈妈"}});
+    for (const auto& [key, value] : peerKeys) ext.set(key, value);
+    return ext;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chats, ExtensionByChat,
+    testing::Values(
+        ExtCase{"SingleFromTheAddressBook", false,
+                core::Value::dictionary(
+                    {{"otherHead", "http://h/w.jpg"}, {"otherId", "1101"}, {"userName", "王妈妈"}}),
+                core::Value(),
+                single({{"otherHead", "http://h/w.jpg"}, {"otherId", "1101"}, {"userName", "王妈妈"}})},
+        ExtCase{"SingleWithAReceivedMessage", false, core::Value(),
+                core::Value::dictionary(
+                    {{"userId", "zel1101"}, {"nickName", "王妈妈"}, {"userHead", "http://h/w.jpg"}}),
+                single({{"otherId", "zel1101"}, {"userName", "王妈妈"}, {"otherHead", "http://h/w.jpg"}})},
+        ExtCase{"SingleWithNothingReceived", false, core::Value(), core::Value(), single({})},
+        ExtCase{"Group", true, core::Value(), core::Value(),
+                core::Value::dictionary({{"groupHead", "http://h/g.jpg"},
+                                         {"userHead", "http://h/me.jpg"},
+                                         {"nickName", "小明妈妈"}})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

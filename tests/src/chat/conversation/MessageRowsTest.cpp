@@ -1,0 +1,105 @@
+// The time rows between messages and the rows a deletion takes with it.
+#include <gtest/gtest.h>
+
+#include "src/chat/conversation/MessageRows.h"
+
+namespace {
+
+chat::Message at(long long timestamp, const std::string& id) {
+    chat::Message message;
+    message.messageId = id;
+    message.conversation = "zel2";
+    message.from = "zel2";
+    message.timestamp = timestamp;
+    message.bodies = {chat::MessageBody::makeText(id)};
+    return message;
+}
+
+struct GapCase {
+    const char* name;
+    long long first;
+    long long second;
+    std::size_t rows;
+};
+
+class TimeRowGap : public testing::TestWithParam<GapCase> {};
+
+TEST_P(TimeRowGap, MoreThanAMinuteEitherWayGetsATimeRow) {
+    const GapCase& c = GetParam();
+    MessageRowFormat format{0, "zel1"};
+    const auto rows = format.format({at(c.first, "a"), at(c.second, "b")});
+    EXPECT_EQ(rows.size(), c.rows);
+    EXPECT_FALSE(rows.front().isMessage()) << "the first message always has its time row";
+    EXPECT_EQ(format.chatTagDate, MessageRowFormat::millis(c.rows == 4 ? c.second : c.first));
+}
+
+constexpr long long kMs = 1700000000000LL;
+
+INSTANTIATE_TEST_SUITE_P(Gaps, TimeRowGap,
+                         testing::Values(GapCase{"Same", kMs, kMs, 3},
+                                         GapCase{"SixtySeconds", kMs, kMs + 60000, 3},
+                                         GapCase{"SixtyOneSeconds", kMs, kMs + 61000, 4},
+                                         GapCase{"SixtyOneSecondsEarlier", kMs, kMs - 61000, 4},
+                                         GapCase{"SecondsStamps", 1700000000, 1700000061, 4},
+                                         GapCase{"SecondsWithinAMinute", 1700000000, 1700000060, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageRowFormatTest, TheLastTimeRowCarriesIntoTheNextRun) {
+    MessageRowFormat format{0, "zel1"};
+    format.format(at(kMs, "a"));
+    EXPECT_EQ(format.format(at(kMs + 30000, "b")).size(), 1u) << "no time row within the minute";
+    EXPECT_EQ(format.format(at(kMs + 120000, "c")).size(), 2u);
+}
+
+// Rows written as "T" (time) and "m" (message).
+MessageRows rowsOf(const std::string& shape) {
+    MessageRows rows;
+    int n = 0;
+    for (char c : shape) {
+        ChatRow row;
+        if (c == 'm') {
+            row.model = std::make_shared<MessageModel>();
+            row.model->messageId = "m" + std::to_string(n++);
+        } else {
+            row.time = "09:00";
+        }
+        rows.rows().push_back(row);
+    }
+    return rows;
+}
+
+struct DeleteCase {
+    const char* name;
+    const char* shape;
+    std::size_t index;
+    std::vector<std::size_t> deleted;
+};
+
+class DeletedRows : public testing::TestWithParam<DeleteCase> {};
+
+TEST_P(DeletedRows, TheTimeRowGoesOnlyWithItsLastMessage) {
+    const DeleteCase& c = GetParam();
+    EXPECT_EQ(rowsOf(c.shape).rowsDeletedWith(c.index), c.deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, DeletedRows,
+                         testing::Values(DeleteCase{"OnlyMessageUnderItsTime", "TmTm", 3, {2, 3}},
+                                         DeleteCase{"LastBeforeAnotherTime", "TmTm", 1, {0, 1}},
+                                         DeleteCase{"OneOfTwo", "Tmm", 1, {1}},
+                                         DeleteCase{"SecondOfTwo", "Tmm", 2, {2}},
+                                         DeleteCase{"FirstRowIsAMessage", "mmTm", 0, {0}},
+                                         DeleteCase{"FirstRowAlone", "m", 0, {0}},
+                                         DeleteCase{"ATimeRow", "Tm", 0, {}},
+                                         DeleteCase{"PastTheEnd", "Tm", 5, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MessageRowsTest, RowsAreFoundByMessageId) {
+    MessageRows rows = rowsOf("TmTmm");
+    EXPECT_EQ(rows.indexOf("m1"), 3u);
+    EXPECT_EQ(rows.indexOf("m9"), std::nullopt);
+    rows.erase({2, 3});
+    EXPECT_EQ(rows.indexOf("m2"), 2u);
+    EXPECT_EQ(rows.models().size(), 2u);
+}
+
+}  // namespace
