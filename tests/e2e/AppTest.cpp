@@ -38,6 +38,14 @@ AppTest::AppTest() = default;
 
 AppTest::~AppTest() = default;
 
+void AppTest::TearDown() {
+    std::istringstream log(server_.log());
+    for (std::string line; std::getline(log, line);) {
+        if (line.rfind("unknown operation: ", 0) == 0)
+            ADD_FAILURE() << "the sample server has no answer: " << line;
+    }
+}
+
 core::Value AppTest::exampleConfig() {
     return core::json::parse(readFile(E2ePaths::sourceDir() + "/resources/config.example.json"));
 }

@@ -50,6 +50,9 @@ class AppTest : public testing::Test {
     AppTest();
     ~AppTest() override;
 
+    // Fails the test when the app asked the sample server for an operation it does not have.
+    void TearDown() override;
+
     // Points this test's runs at the private chat server (started once per binary, with the
     // chat account of every sample user; users registered in the test get theirs too). Call it
     // before the first run; false (and a failed test) when the server cannot start.

@@ -44,4 +44,8 @@ std::string requestLogLine(std::chrono::system_clock::time_point when, std::stri
            " acttype=" + printable(acttype) + " keys=" + printable(joined) + " code=" + printable(code);
 }
 
+std::string unknownOperationLine(std::string_view acttype) {
+    return "unknown operation: " + printable(acttype);
+}
+
 }  // namespace sample

@@ -15,4 +15,9 @@ std::string requestLogLine(std::chrono::system_clock::time_point when, std::stri
                            std::string_view path, std::string_view acttype,
                            const std::vector<std::string>& keys, std::string_view code);
 
+// The line for a request whose operation the server does not have, so that a run can tell the
+// app asked for something the sample server cannot answer:
+//   unknown operation: getsomething
+std::string unknownOperationLine(std::string_view acttype);
+
 }  // namespace sample

@@ -135,7 +135,9 @@ void SampleServer::answerApi(const httplib::Request& request, httplib::Response&
         OperationContext context{incoming.form, incoming.parts, state_, baseUrlFor(request)};
         std::lock_guard lock(stateMutex_);
         state_.acceptDueJoins();
-        reply = operations_.dispatch(incoming.form.get("acttype"), context);
+        const std::string acttype = incoming.form.get("acttype");
+        reply = operations_.dispatch(acttype, context);
+        if (!operations_.contains(acttype)) core::debugLog(unknownOperationLine(acttype));
     }
     std::vector<std::string> keys = incoming.form.keys();
     for (const auto& part : incoming.parts) keys.push_back(part.field + "[" + part.fileName + "]");

@@ -1,14 +1,35 @@
 #include "tools/sample-server/RequestLog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "tests/tools/sample-server/RunningSampleServer.h"
 
 namespace sample {
 namespace {
+
+// The lines the server logs while `calls` talks to it; stopping the server waits for its
+// workers, so every line is in.
+template <typename Calls>
+std::vector<std::string> linesLoggedBy(Calls&& calls) {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    core::setLogSink([&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    {
+        sampletest::RunningSampleServer server;
+        calls(server);
+    }
+    core::setLogSink({});
+    return lines;
+}
 
 TEST(RequestLog, ControlCharactersCannotForgeLines) {
     const std::string line = requestLogLine({}, "GET", "/a\nFAKE 200", "", {"k\r"}, "404");
@@ -26,19 +47,11 @@ TEST(RequestLog, BytesThatAreNotTextAndLongFieldsAreTamed) {
 }
 
 TEST(RequestLog, ServerLogsOneLinePerRequestWithoutValues) {
-    std::mutex mutex;
-    std::vector<std::string> lines;
-    core::setLogSink([&](const std::string& line) {
-        std::lock_guard lock(mutex);
-        lines.push_back(line);
-    });
-    {
-        sampletest::RunningSampleServer server;
+    const auto lines = linesLoggedBy([](sampletest::RunningSampleServer& server) {
         server.call("userlogin",
                     {{"usertype", "1"}, {"username", "13800000001"}, {"password", "secret-value"}});
         server.call("getcaptcha", {{"username", "13712345678"}, {"type", "1"}});
-    }  // stopping the server waits for its workers, so every line is in
-    core::setLogSink({});
+    });
 
     std::vector<std::string> requestLines;
     bool captchaShown = false;
@@ -54,6 +67,19 @@ TEST(RequestLog, ServerLogsOneLinePerRequestWithoutValues) {
     EXPECT_NE(login.find("password"), std::string::npos) << login;
     EXPECT_NE(login.find(" code=401"), std::string::npos) << login;
     EXPECT_TRUE(captchaShown);
+}
+
+TEST(RequestLog, AnOperationTheServerLacksIsNamedOnALineOfItsOwn) {
+    const auto lines = linesLoggedBy([](sampletest::RunningSampleServer& server) {
+        EXPECT_EQ(server.call("getsomething\nforged")["code"].str(), "404");
+        EXPECT_EQ(server.call("getforumlist")["code"].str(), "200");
+    });
+
+    std::vector<std::string> unknown;
+    for (const auto& line : lines) {
+        if (line.rfind("unknown operation: ", 0) == 0) unknown.push_back(line);
+    }
+    EXPECT_THAT(unknown, ::testing::ElementsAre("unknown operation: getsomething?forged"));
 }
 
 }  // namespace
