@@ -84,8 +84,10 @@ void XmppChatService::asyncLogin(const std::string& username, const std::string&
 }
 
 bool XmppChatService::hasWorkInFlight() const {
+    // Rooms entered again at a login count too: their archives are read once they let us in.
     return pendingLogin_.has_value() || autoLoginUnderway_ || !catchingUp_.empty() || !joining_.empty() ||
-           transfersInFlight() || http_->inFlight() > 0 || (link_ && link_->client.hasPendingRequests());
+           transfersInFlight() || http_->inFlight() > 0 ||
+           (link_ && (link_->client.hasPendingRequests() || link_->rooms.entering()));
 }
 
 void XmppChatService::connectAs(const std::string& account, const std::string& password) {

@@ -65,11 +65,13 @@ class ChatFaultsTest : public testing::Test {
 struct InFlight {
     const char* name;
     bool heldOnTheWayUp;  // true: the server never got them; false: it did, its answers were lost
+    bool serverRestarts;  // the session cannot be resumed: a new one sends everything unconfirmed
 };
 
 TEST_F(ChatFaultsTest, ThreeMessagesInFlightWhenTheConnectionIsCutAreDeliveredOnce) {
-    const InFlight cases[] = {{"lost on the way to the server", true},
-                              {"answers lost on the way back", false}};
+    const InFlight cases[] = {{"lost on the way to the server", true, false},
+                              {"answers lost on the way back", false, false},
+                              {"answers lost and the server restarted", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         chattest::LoopbackProxy proxy(server_->port());
@@ -97,6 +99,10 @@ TEST_F(ChatFaultsTest, ThreeMessagesInFlightWhenTheConnectionIsCutAreDeliveredOn
         proxy.cut();
         proxy.setHoldUpstream(false);
         proxy.setHoldDownstream(false);
+        if (c.serverRestarts) {
+            server_->stop();
+            ASSERT_TRUE(server_->start());
+        }
 
         for (const auto& id : ids) {
             auto result = chattest::waitForSendResult(*alice->log, id);
@@ -105,7 +111,12 @@ TEST_F(ChatFaultsTest, ThreeMessagesInFlightWhenTheConnectionIsCutAreDeliveredOn
             EXPECT_EQ(timesArrived(*bob, id), 1);
         }
         EXPECT_GE(proxy.accepted(), 2) << "it came back through a new connection";
-        EXPECT_EQ(alice->log->catchUpsStarted, catchUps) << "the session was resumed, nothing to catch up";
+        if (c.serverRestarts) {
+            EXPECT_GT(alice->log->catchUpsStarted, catchUps) << "a new session catches up";
+        } else {
+            EXPECT_EQ(alice->log->catchUpsStarted, catchUps)
+                << "the session was resumed, nothing to catch up";
+        }
         EXPECT_EQ(bob->service->loadMessages(alice->account, 10, 1LL << 60).size(), 3u);
     }
 }

@@ -30,6 +30,16 @@ class MessagingContract : public testing::Test {
         return chattest::makeDevice(backend_, account, logIn);
     }
     std::string fresh() { return backend_.freshAccount(); }
+    // Logs the device in again and waits until it has caught up from every archive it reads
+    // (its own and each joined group's).
+    bool loginAndCatchUp(Device& d) {
+        const int catchUps = d.log->catchUpsFinished;
+        auto outcome = chattest::loginAndWait(*d.service, d.account, chattest::PrivateProsody::kPassword);
+        EXPECT_FALSE(outcome.error);
+        return !outcome.error &&
+               testsupport::waitUntil(
+                   [&] { return d.log->catchUpsFinished > catchUps && !d.service->isBusy(); }, 15000);
+    }
     std::string file(const std::string& name) const { return files_.path().toStdString() + "/" + name; }
 
     // The extension an installation writes: strings and the one boolean.
@@ -228,7 +238,6 @@ TYPED_TEST(MessagingContract, GroupChatCarriesEveryKindWithItsSender) {
 TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce) {
     auto alice = this->device(this->fresh());
     auto bob = this->device(this->fresh());
-    const auto password = chattest::PrivateProsody::kPassword;
     ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
     std::vector<std::string> ids;
     for (const char* text : {"第一条", "second"})
@@ -239,9 +248,7 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
         [&] { return alice->service->messageWithId(ids[1])->deliveryState != DeliveryState::Pending; });
     EXPECT_EQ(alice->service->messageWithId(ids[0])->deliveryState, DeliveryState::Sending);
 
-    int catchUps = bob->log->catchUpsFinished;
-    ASSERT_FALSE(chattest::loginAndWait(*bob->service, bob->account, password).error);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->catchUpsFinished > catchUps; }, 15000));
+    ASSERT_TRUE(this->loginAndCatchUp(*bob));
     for (const auto& id : ids) {
         EXPECT_EQ(std::count_if(bob->log->offline.begin(), bob->log->offline.end(),
                                 [&](const Message& m) { return m.messageId == id; }),
@@ -255,11 +262,61 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
 
     // Again: nothing new, nothing twice.
     ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
-    catchUps = bob->log->catchUpsFinished;
-    ASSERT_FALSE(chattest::loginAndWait(*bob->service, bob->account, password).error);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->catchUpsFinished > catchUps; }, 15000));
+    ASSERT_TRUE(this->loginAndCatchUp(*bob));
     EXPECT_EQ(bob->service->loadMessages(alice->account, 50, 1LL << 60).size(), 2u);
     EXPECT_EQ(bob->log->offline.size(), 2u);
+}
+
+TYPED_TEST(MessagingContract, GroupHistoryComesFromTheRoomsArchiveOnce) {
+    auto alice = this->device(this->fresh());
+    auto bob = this->device(this->fresh());
+    const std::string group = "group-" + chat::StoredChatService::newMessageId().substr(0, 8);
+    ASSERT_FALSE(chattest::joinGroupAndWait(*alice->service, group));
+    auto said = [&](const char* text) {
+        return alice->service->sendMessage(group, true, MessageBody::makeText(text), {}).messageId;
+    };
+    auto groupMessages = [&] {
+        std::vector<std::string> ids;
+        for (const auto& m : bob->service->loadMessages(group, 50, 1LL << 60)) ids.push_back(m.messageId);
+        return ids;
+    };
+    auto timesCaughtUp = [&](const std::string& id) {
+        return std::count_if(bob->log->offline.begin(), bob->log->offline.end(),
+                             [&](const Message& m) { return m.messageId == id; });
+    };
+    const auto early = said("开会前");
+    ASSERT_TRUE(chattest::waitForSendResult(*alice->log, early));
+
+    // A member who joins later reads what was said before from the room's archive.
+    ASSERT_FALSE(chattest::joinGroupAndWait(*bob->service, group));
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, early));
+    EXPECT_EQ(bob->service->messageWithId(early)->groupSender, alice->account);
+
+    // What the room heard while the member was signed out comes at the next login, once.
+    ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
+    const std::vector<std::string> whileAway = {said("第一条"), said("second")};
+    for (const auto& id : whileAway) ASSERT_TRUE(chattest::waitForSendResult(*alice->log, id));
+    ASSERT_TRUE(this->loginAndCatchUp(*bob));
+    for (const auto& id : whileAway) {
+        ASSERT_TRUE(chattest::waitForArrival(*bob->log, id));
+        EXPECT_EQ(timesCaughtUp(id), 1);
+        EXPECT_EQ(bob->service->messageWithId(id)->groupSender, alice->account);
+    }
+    EXPECT_EQ(timesCaughtUp(early), 1) << "not again";
+    EXPECT_EQ(groupMessages(), (std::vector<std::string>{early, whileAway[0], whileAway[1]}));
+    EXPECT_EQ(bob->service->unreadMessagesCount(group), 3u);
+    ASSERT_EQ(bob->service->joinedGroups().size(), 1u) << "still a member after the login";
+
+    // Live again in the room.
+    const auto live = said("live");
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, live));
+
+    // Another login brings nothing twice.
+    ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
+    const auto caughtBefore = bob->log->offline.size();
+    ASSERT_TRUE(this->loginAndCatchUp(*bob));
+    EXPECT_EQ(bob->log->offline.size(), caughtBefore);
+    EXPECT_EQ(groupMessages().size(), 4u);
 }
 
 TYPED_TEST(MessagingContract, SecondDeviceOfAnAccountKeepsTheSameConversation) {
