@@ -29,13 +29,16 @@ class XmppProtocolTest : public testing::Test {
         core::AppHome::setRoot(home_.path().toStdString());
     }
 
-    chattest::LoginOutcome loginAgainst(const ScriptedXmppServer& server) {
+    // The time-out is what a server that says nothing more is given; one that answers, however
+    // slowly a busy machine reads it, gets an answer long before.
+    chattest::LoginOutcome loginAgainst(const ScriptedXmppServer& server,
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         chat::ChatServerConfig config;
         config.host = "127.0.0.1";
         config.port = server.port();
         config.domain = "localhost";
         config.tls = chat::ChatServerConfig::Tls::WhenOffered;
-        config.connectTimeout = std::chrono::milliseconds(1000);
+        config.connectTimeout = timeout;
         service_ = std::make_unique<chat::XmppChatService>();
         EXPECT_FALSE(service_->registerApp("parents#parentsapp", "pstore", config));
         return chattest::loginAndWait(*service_, "zel1", "pass word");
@@ -141,7 +144,9 @@ TEST_F(XmppProtocolTest, BrokenOrHostileServersFailTheLoginWithTheirReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedXmppServer server(c.script);
-        auto outcome = loginAgainst(server);
+        const bool silent = c.code == ChatError::ServerTimeout;
+        auto outcome =
+            loginAgainst(server, silent ? std::chrono::milliseconds(1000) : std::chrono::seconds(10));
         ASSERT_TRUE(outcome.finished);
         ASSERT_TRUE(outcome.error);
         EXPECT_EQ(outcome.error->code, c.code) << outcome.error->description;
