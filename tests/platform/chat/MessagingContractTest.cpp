@@ -179,6 +179,10 @@ TYPED_TEST(MessagingContract, AttachmentsDownloadByteIdentical) {
 
     for (const auto& [kind, id] : ids) {
         SCOPED_TRACE(static_cast<int>(kind));
+        if (kind != BodyKind::Voice) {
+            EXPECT_NE(bob->service->messageWithId(id)->bodies[0].downloadState, DownloadState::Downloaded)
+                << "not fetched until asked";
+        }
         auto [message, error] = chattest::fetchAndWait(*bob->service, id);
         ASSERT_FALSE(error) << error->description;
         const auto& body = message.bodies.at(0);
@@ -186,6 +190,23 @@ TYPED_TEST(MessagingContract, AttachmentsDownloadByteIdentical) {
         auto original = alice->service->messageWithId(id)->bodies[0].localPath;
         EXPECT_EQ(chattest::readFile(body.localPath), chattest::readFile(original)) << "byte-identical";
         EXPECT_NE(body.localPath, original);
+        EXPECT_EQ(bob->service->messageWithId(id)->bodies[0].downloadState, DownloadState::Downloaded)
+            << "kept in the store";
+        auto told = std::find_if(
+            bob->log->attachmentChanges.begin(), bob->log->attachmentChanges.end(), [&](const auto& change) {
+                return change.message.messageId == id && !change.error &&
+                       change.message.bodies[0].downloadState == DownloadState::Downloaded;
+            });
+        EXPECT_NE(told, bob->log->attachmentChanges.end()) << "observers heard of the download";
+    }
+    // A thumbnail asked for answers with its file: the sender's own thumbnail, byte for byte.
+    for (auto kind : {BodyKind::Image, BodyKind::Video}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        auto [message, error] = chattest::fetchAndWait(*bob->service, ids[kind], true);
+        ASSERT_FALSE(error) << error->description;
+        EXPECT_EQ(message.bodies[0].thumbnailDownloadState, DownloadState::Downloaded);
+        auto sent = alice->service->messageWithId(ids[kind])->bodies[0].thumbnailLocalPath;
+        EXPECT_EQ(chattest::readFile(message.bodies[0].thumbnailLocalPath), chattest::readFile(sent));
     }
     // The picture went as JPEG at the sending quality, named as the app names it.
     auto image = *alice->service->messageWithId(ids[BodyKind::Image]);
