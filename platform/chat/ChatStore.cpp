@@ -235,7 +235,10 @@ bool ChatStore::removeMessages(const std::string& peer) {
 }
 
 bool ChatStore::markAllRead(const std::string& peer) {
-    return db_->prepare("UPDATE messages SET is_read = 1 WHERE conversation = ? AND is_read = 0")
+    // Only incoming messages are ever unread; naming the direction lets the unread index find
+    // them, so a long conversation is not walked row by row each time it is opened.
+    return db_
+        ->prepare("UPDATE messages SET is_read = 1 WHERE conversation = ? AND is_read = 0 AND direction = 1")
         .bind(1, peer)
         .run();
 }

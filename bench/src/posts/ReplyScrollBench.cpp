@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/ProcessStatus.h"
 #include "platform/core/AppHome.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/view/Renderer.h"
@@ -23,14 +24,7 @@ namespace {
 constexpr int kReplies = 500;
 constexpr int kPhotos = 6;
 
-long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return 0;
-}
+using benchsupport::statusKb;
 
 // Camera-sized photos on disk, each a different colour.
 std::vector<std::string> makePhotos(const QString& folder) {

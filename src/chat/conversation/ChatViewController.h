@@ -125,6 +125,8 @@ class ChatViewController : public BasicViewController,
     long numberOfRowsInSection(ui::TableView& table, long section) override;
     ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& path) override;
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& path) override;
+    void didEndDisplayingCell(ui::TableView& table, ui::TableViewCell& cell,
+                              const ui::IndexPath& path) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void elasticRefreshStartRefresh(ui::ElasticRefreshView& view) override;

@@ -129,7 +129,7 @@ void ChatViewController::reloadTableViewDataWithMessage(const chat::Message& mes
         auto self = weak.lock();
         if (!self || self->rows_.size() == 0) return {};
         return [weak, message, account = account()]() -> SerialQueue::Finish {
-            auto model = MessageModelManager::modelWithMessage(message, account);
+            auto model = MessageModelManager::modelWithMessage(message, account, false);
             return [weak, model, message] {
                 auto self = weak.lock();
                 if (!self) return;
@@ -208,6 +208,7 @@ ui::TableViewCellPtr ChatViewController::cellForRow(ui::TableView& table, const 
         model.headImageURL = own.isString() ? own.str() : std::string();
     } else if (!headImg.empty())
         model.headImageURL = headImg;
+    MessageModelManager::decodePictures(model);
     const std::string identifier = EMChatViewBaseCell::cellIdentifierForMessageModel(model);
     auto cell = std::dynamic_pointer_cast<EMChatViewCell>(table.dequeueReusableCell(identifier));
     if (!cell) cell = ui::View::create<EMChatViewCell>(row.model, identifier);
@@ -223,6 +224,13 @@ ui::TableViewCellPtr ChatViewController::cellForRow(ui::TableView& table, const 
     cell->nameLabel()->setText(name);
     cell->setNeedsLayout();
     return cell;
+}
+
+void ChatViewController::didEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, const ui::IndexPath&) {
+    // A row out of view keeps no decoded picture: a long conversation of pictures holds only
+    // what is on screen (and what the image cache keeps).
+    if (auto* row = dynamic_cast<EMChatViewCell*>(&cell); row && row->messageModel())
+        MessageModelManager::dropPictures(*row->messageModel());
 }
 
 void ChatViewController::scrollViewDidScroll(ui::ScrollView&) {

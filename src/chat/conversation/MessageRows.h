@@ -17,7 +17,8 @@ struct ChatRow {
 // Formats messages into rows: a time row before a message whose time lies more than 60 seconds
 // from the last time row's (either way), then the message's row when it has a model. The time
 // of the last time row is carried from one run to the next by the caller, so a run may happen
-// on any thread with the value it was handed.
+// on any thread with the value it was handed. Pictures are only named: the list decodes those it
+// shows.
 struct MessageRowFormat {
     // Milliseconds since 1970 of the last time row; 0 before the first.
     long long chatTagDate = 0;

@@ -35,6 +35,8 @@ class MessageModel {
     std::string thumbnailRemoteURL;
     ui::ImagePtr image;
     ui::ImagePtr thumbnailImage;
+    // The file the two pictures above are decoded from (a picture's or a video's thumbnail).
+    std::string thumbnailPath;
     // The image's file; a video's thumbnail file; the voice file.
     std::string localPath;
     std::string remotePath;

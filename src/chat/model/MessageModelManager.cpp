@@ -5,6 +5,7 @@
 
 #include "platform/chat/ChatService.h"
 #include "platform/core/Scheduler.h"
+#include "platform/ui/browsing/ImageCache.h"
 #include "src/chat/faces/ConvertToCommonEmoticonsHelper.h"
 #include "src/chat/model/MessageExtension.h"
 
@@ -40,7 +41,7 @@ MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& messa
 }
 
 MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& message,
-                                                      const std::string& account) {
+                                                      const std::string& account, bool decode) {
     auto model = std::make_shared<MessageModel>();
     model->message = message;
     const chat::MessageBody* body = message.firstBody();
@@ -66,18 +67,14 @@ MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& messa
             model->thumbnailSize = {b.thumbnailWidth, b.thumbnailHeight};
             model->size = {b.width, b.height};
             model->localPath = b.localPath;
-            model->thumbnailImage = imageAt(b.thumbnailLocalPath);
-            if (isSender)
-                model->image = model->thumbnailImage;
-            else
-                model->imageRemoteURL = b.remotePath;
+            model->thumbnailPath = b.thumbnailLocalPath;
+            if (!isSender) model->imageRemoteURL = b.remotePath;
             break;
         case chat::BodyKind::Video:
             model->size = {b.width, b.height};
             model->thumbnailSize = model->size;
             model->localPath = b.thumbnailLocalPath;
-            model->thumbnailImage = imageAt(b.thumbnailLocalPath);
-            model->image = model->thumbnailImage;
+            model->thumbnailPath = b.thumbnailLocalPath;
             break;
         case chat::BodyKind::Location:
             model->address = b.address;
@@ -98,5 +95,32 @@ MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& messa
         default:
             break;
     }
+    if (decode) decodePictures(*model);
     return model;
+}
+
+void MessageModelManager::decodePictures(MessageModel& model) {
+    if (model.thumbnailPath.empty() || model.thumbnailImage) return;
+    ui::ImagePtr picture;
+    if (onMainThread()) {
+        // Shared with other rows and other loads of the same file while the cache keeps it.
+        auto& cache = ui::ImageCache::shared();
+        const std::string key = "file://" + model.thumbnailPath;
+        picture = cache.memoryImage(key);
+        if (!picture) {
+            picture = imageAt(model.thumbnailPath);
+            if (picture) cache.storeInMemory(key, picture);
+        }
+    } else {
+        picture = imageAt(model.thumbnailPath);
+    }
+    model.thumbnailImage = picture;
+    // Own pictures and every video show the thumbnail as their picture.
+    if (model.isSender || model.type == static_cast<long long>(chat::BodyKind::Video)) model.image = picture;
+}
+
+void MessageModelManager::dropPictures(MessageModel& model) {
+    if (model.thumbnailPath.empty()) return;
+    model.thumbnailImage.reset();
+    model.image.reset();
 }

@@ -8,9 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/ProcessStatus.h"
 #include "platform/ui/controls/Label.h"
-#include "platform/ui/view/Renderer.h"
 #include "platform/ui/lists/table/TableView.h"
+#include "platform/ui/view/Renderer.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ class TwoLabelRows : public ui::TableViewDataSource {
 };
 
 // Kilobytes of a /proc/self/status field (VmRSS: now, VmHWM: the peak so far).
-long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return 0;
-}
+using benchsupport::statusKb;
 
 void ScrollTable(benchmark::State& state) {
     long rows = state.range(0);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ProcessStatus.h"
 #include "platform/core/AppHome.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/browsing/ImageCache.h"
@@ -31,14 +32,7 @@ namespace {
 constexpr int kPhotos = 500;
 constexpr int kDistinctPictures = 6;
 
-long statusKb(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-    }
-    return 0;
-}
+using benchsupport::statusKb;
 
 // 500 photo rows, each at an address of its own: links to a few camera-sized pictures.
 core::Value makeAlbum(const QString& folder) {
