@@ -1,5 +1,6 @@
 #include "src/app/AutomationCommands.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -90,6 +91,28 @@ bool chatState(const std::string& rest, std::string* error) {
     return true;
 }
 
+// "waitunread N [MS]": runs the event loop until the chat holds at least N unread messages (at
+// most MS, default 60000), e.g. until another app's message has arrived.
+bool waitUnread(const std::string& rest, std::string* error) {
+    unsigned long wanted = 0;
+    int maxMs = 60000;
+    if (std::sscanf(rest.c_str(), "%lu %d", &wanted, &maxMs) < 1) {
+        *error = "waitunread takes a count and optionally milliseconds";
+        return false;
+    }
+    constexpr int kStepMs = 50;
+    for (int waited = 0;; waited += kStepMs) {
+        const chat::ChatService* service = chat::ChatService::current();
+        const unsigned long unread = service ? service->totalUnreadMessagesCount() : 0;
+        if (unread >= wanted) return true;
+        if (waited >= maxMs) {
+            *error = std::to_string(unread) + " unread after " + std::to_string(maxMs) + " ms";
+            return false;
+        }
+        ui::Automation::runEventLoop(kStepMs);
+    }
+}
+
 }  // namespace
 
 void AutomationCommands::install() {
@@ -100,4 +123,5 @@ void AutomationCommands::install() {
     });
     ui::Automation::addCommand("push", push);
     ui::Automation::addCommand("chat", chatState);
+    ui::Automation::addCommand("waitunread", waitUnread);
 }

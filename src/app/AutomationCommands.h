@@ -7,6 +7,7 @@
 //                             screen presented last, else the selected tab's
 //   chat [FILE]               the chat service's state as JSON: "loggedIn", "connection"
 //                             ("connected", "connecting", "disconnected") and "account"
+//   waitunread N [MS]         the event loop runs until the chat holds N unread messages
 // and what "idle" waits for: the HTTP client's requests and the chat service's work.
 class AutomationCommands {
   public:

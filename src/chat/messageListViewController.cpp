@@ -71,6 +71,12 @@ void messageListViewController::viewWillAppear(bool animated) {
     viewScroll_->setContentOffset(ui::Point{static_cast<double>(nIndex_) * ui::Screen::bounds().width(), 0});
 }
 
+void messageListViewController::viewWillDisappear(bool animated) {
+    BasicViewController::viewWillDisappear(animated);
+    // What this screen pushes (a conversation, the groups) needs the stack's bar and its way back.
+    if (auto* navigation = navigationController()) navigation->setNavigationBarHidden(false);
+}
+
 void messageListViewController::showCurrentPage() {
     if (nIndex_ != 0) {
         contactListView_->viewWillShow();

@@ -24,6 +24,7 @@ class messageListViewController : public BasicViewController, public PRO_segment
     std::string className() const override { return "messageListViewController"; }
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     bool needNavigationBar() override { return false; }
 
     void touchedIndex(long index) override;

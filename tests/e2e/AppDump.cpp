@@ -86,8 +86,11 @@ std::vector<AppDump::Tab> AppDump::tabs() const {
     if (bars.empty()) return out;
     for (const auto& item : bars.front()["children"].items()) {
         if (item["class"].str() != "TabBarButton") continue;
+        std::string badge;
+        for (const auto& child : item["children"].items())
+            if (child["class"].str() == "ImageView") badge = firstOf(child, "text");
         out.push_back({firstOf(item, "text"), firstOf(item, "image"), item["selected"].toBool(),
-                       item["frame"]["x"].toDouble()});
+                       item["frame"]["x"].toDouble(), badge});
     }
     return out;
 }

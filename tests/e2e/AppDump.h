@@ -19,6 +19,8 @@ class AppDump {
         std::string image;
         bool selected = false;
         double x = 0;
+        // The text of the badge on the tab's icon; empty while it is hidden.
+        std::string badge;
     };
 
     AppDump() = default;

@@ -215,6 +215,9 @@ void NavigationController::transition(const ViewControllerPtr& from, const ViewC
         auto self = weak.lock();
         if (fromView && (!self || self->topViewController() != from.get())) fromView->removeFromSuperview();
         if (fromView) fromView->setFrame(frame);
+        // The screens may have shown or hidden the bar as they came and went: the top one
+        // takes the room the bar leaves it now.
+        if (self && !self->runningTransition_) self->layoutContainer();
         if (from && from != to) from->endAppearance();
         if (to && self && self->appearance() == Appearance::Shown) to->endAppearance();
         releaseAll();

@@ -145,6 +145,29 @@ TEST_F(NavigationControllerTest, HidingTheBarGivesTheTopScreenTheWholeHeight) {
     EXPECT_EQ(b->view()->frame(), ui::Rect(0, 64, 320, 504));
 }
 
+// A root that draws its own bar: it hides the stack's as it appears and shows it for what it
+// pushes.
+class OwnBarController : public ui::ViewController {
+  public:
+    void viewWillAppear(bool) override { navigationController()->setNavigationBarHidden(true); }
+    void viewWillDisappear(bool) override { navigationController()->setNavigationBarHidden(false); }
+};
+
+TEST_F(NavigationControllerTest, ABarShownOrHiddenAsScreensComeAndGoLeavesTheTopOneItsRoom) {
+    auto own = ViewController::create<OwnBarController>();
+    nav->pushViewController(own, false);
+    EXPECT_EQ(own->view()->frame(), ui::Rect(0, 0, 320, 568));
+    for (bool animated : {false, true}) {
+        auto b = screen("B", log);
+        nav->pushViewController(b, animated);
+        finishAnimations();
+        EXPECT_EQ(b->view()->frame(), ui::Rect(0, 64, 320, 504)) << "below the bar shown for it";
+        nav->popViewController(animated);
+        finishAnimations();
+        EXPECT_EQ(own->view()->frame(), ui::Rect(0, 0, 320, 568)) << "the whole height again";
+    }
+}
+
 TEST_F(NavigationControllerTest, AStackOffScreenKeepsItsScreensQuiet) {
     auto offscreen = ViewController::create<NavigationController>(screen("R", log));
     offscreen->pushViewController(screen("S", log), true);

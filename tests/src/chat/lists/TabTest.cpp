@@ -65,7 +65,7 @@ TEST_F(MessagesTabTest, ComingBackShowsThePageItWasLeftOn) {
     ASSERT_TRUE(settle());
     store("zel1101", chat::MessageBody::makeText("新消息"), false, 1);
     nav->pushViewController(ui::ViewController::create<ui::ViewController>(), false);
-    nav->setNavigationBarHidden(false);
+    EXPECT_FALSE(nav->isNavigationBarHidden()) << "a pushed screen has the stack's bar";
     const auto asked = addressRequests();
     nav->popViewController(false);
     finishAnimations();
@@ -83,6 +83,7 @@ TEST_F(MessagesTabTest, TheGroupButtonOpensMyGroups) {
     auto groups = std::dynamic_pointer_cast<gtoupViewController>(nav->viewControllers().back());
     ASSERT_TRUE(groups);
     EXPECT_TRUE(groups->hidesBottomBarWhenPushed());
+    EXPECT_FALSE(nav->isNavigationBarHidden()) << "the groups screen has its way back";
     ASSERT_TRUE(settle());
     EXPECT_EQ(requestsOf("getgrouplist").size(), 1u);
 }

@@ -1,0 +1,126 @@
+// Two parents of class 101 chat through the messages tab: the first opens the second from the
+// contacts page and writes; the second finds the conversation with one unread message and the
+// tab's badge, opens it (both clear) and answers from the class address book; the answer waits
+// unread in the first's list. Both type their messages and send them with Return.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/AppTest.h"
+#include "tests/e2e/TwoAppsTest.h"
+
+namespace {
+
+const char* kHello = "你好，周五家长会见！";
+const char* kAnswer = "收到，周五见！";
+
+class MessagesScenario : public e2e::TwoAppsTest {
+  protected:
+    // Signed in, the sign-in's hint gone.
+    static std::string signedIn(const std::string& user, const std::string& password) {
+        return e2e::AppTest::signInLines(user, password) + "idle 20000\nwait 2100\n";
+    }
+    // Dump and screenshot of the profile's state under one name.
+    std::string look(const std::string& profile, const std::string& name) const {
+        return "dump " + file(profile, name + ".json") + "\nscreenshot " + file(profile, name + ".png") +
+               "\n";
+    }
+};
+
+e2e::AppDump::Tab messagesTab(const e2e::AppDump& dump) {
+    for (const auto& tab : dump.tabs())
+        if (tab.title == "消息") return tab;
+    return {};
+}
+
+// The texts of the conversation rows that show, row by row.
+std::vector<std::vector<std::string>> rows(const e2e::AppDump& dump) {
+    std::vector<std::vector<std::string>> out;
+    for (const auto& cell : dump.ofClass("ChatListCell")) {
+        std::vector<std::string> texts;
+        e2e::AppDump(cell).find([&](const core::Value& v) {
+            if (!v["text"].str().empty()) texts.push_back(v["text"].str());
+            return false;
+        });
+        out.push_back(texts);
+    }
+    return out;
+}
+
+bool has(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComesFromTheAddressBook) {
+    const std::string mother = "mother";  // 13800000001, 小明妈妈
+    const std::string other = "other";    // 13800000005, 张一凡妈妈, of the same class
+    start(mother, signedIn("13800000001", "parent01") + "tap text=消息\nidle\ntap tag=2\nidle\nwait 1000\n" +
+                      look(mother, "1-contacts") + "tap text=张一凡妈妈\nidle\nwait 500\n" +
+                      look(mother, "2-chat") + "type placeholder=输入新消息 " + kHello +
+                      "\nkey return\nidle\nwait 500\n" + look(mother, "2-chat-sent") +
+                      "tap image=nav_back\nidle\n" + "tap tag=1\nidle\nwait 1000\n" + look(mother, "3-sent") +
+                      "waitunread 1\n"
+                      "tap text=班级\nidle\ntap text=消息\nidle\nwait 1000\n" +
+                      look(mother, "4-answered") + "quit\n");
+    start(
+        other,
+        signedIn("13800000005", "parent05") + "waitunread 1\n" + "tap text=消息\nidle\nwait 1000\n" +
+            look(other, "1-unread") + "tap text=小明妈妈\nidle\nwait 1000\n" + look(other, "2-opened") +
+            "tap image=nav_back\nidle\nwait 1000\n" + look(other, "3-read") +
+            "tap text=班级\nidle\nwait 300\n# The \"通讯录\" icon's button.\ntap tag=276\nidle\nwait 1000\n" +
+            look(other, "4-address-book") + "tap text=小明妈妈\nidle\nwait 500\n" +
+            "type placeholder=输入新消息 " + kAnswer + "\nkey return\nidle\nwait 500\n" +
+            look(other, "5-answered") + "quit\n");
+
+    EXPECT_EQ(finish(other), 0) << output(other);
+    EXPECT_EQ(finish(mother), 0) << output(mother);
+
+    // The first parent finds the second on the contacts page and opens their conversation.
+    const e2e::AppDump contacts = dump(mother, "1-contacts.json");
+    EXPECT_FALSE(contacts.withText("张一凡妈妈").empty()) << "the class's other parent is listed";
+    EXPECT_EQ(dump(mother, "2-chat.json").navigationTitle(), "张一凡妈妈");
+    EXPECT_FALSE(dump(mother, "2-chat-sent.json").withText(kHello).empty()) << "typed and sent with Return";
+    // Her own message heads her list under the peer's name, never her own.
+    const auto sent = rows(dump(mother, "3-sent.json"));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_TRUE(has(sent[0], "张一凡妈妈")) << testing::PrintToString(sent[0]);
+    EXPECT_TRUE(has(sent[0], kHello));
+    EXPECT_FALSE(has(sent[0], "小明妈妈"));
+
+    // The second parent: one unread message on the row and on the tab.
+    const e2e::AppDump unread = dump(other, "1-unread.json");
+    EXPECT_EQ(messagesTab(unread).badge, "1");
+    const auto arrived = rows(unread);
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_TRUE(has(arrived[0], "小明妈妈")) << testing::PrintToString(arrived[0]);
+    EXPECT_TRUE(has(arrived[0], kHello));
+    EXPECT_TRUE(has(arrived[0], "1")) << "the row's unread count";
+    const e2e::AppDump opened = dump(other, "2-opened.json");
+    EXPECT_EQ(opened.navigationTitle(), "小明妈妈");
+    EXPECT_FALSE(opened.withText(kHello).empty()) << "the message shows in the conversation";
+    // Opening it cleared both.
+    const e2e::AppDump read = dump(other, "3-read.json");
+    EXPECT_EQ(messagesTab(read).badge, "");
+    const auto afterReading = rows(read);
+    ASSERT_EQ(afterReading.size(), 1u);
+    ASSERT_EQ(read.ofClass("ChatListCell").size(), 1u);
+    EXPECT_EQ(read.ofClass("ChatListCell")[0]["frame"]["y"].toDouble(),
+              unread.ofClass("ChatListCell")[0]["frame"]["y"].toDouble())
+        << "the tab's page stands where it stood before the conversation";
+    EXPECT_FALSE(has(afterReading[0], "1")) << testing::PrintToString(afterReading[0]);
+    // The answer goes from the class address book.
+    EXPECT_EQ(dump(other, "4-address-book.json").navigationTitle(), "通讯录");
+    EXPECT_EQ(dump(other, "5-answered.json").navigationTitle(), "小明妈妈");
+
+    // Back in the first app the answer waits unread.
+    const e2e::AppDump answered = dump(mother, "4-answered.json");
+    EXPECT_EQ(messagesTab(answered).badge, "1");
+    const auto withAnswer = rows(answered);
+    ASSERT_EQ(withAnswer.size(), 1u);
+    EXPECT_TRUE(has(withAnswer[0], kAnswer)) << testing::PrintToString(withAnswer[0]);
+    EXPECT_TRUE(has(withAnswer[0], "1"));
+}
+
+}  // namespace
