@@ -2,6 +2,8 @@
 // loopback server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ChatListsFixture.h"
 #include "platform/ui/controls/ImageView.h"
 #include "src/chat/contacts/addressListViewController.h"
@@ -116,7 +118,10 @@ TEST_F(ContactsTest, AnAnswerForAnEarlierClassIsDropped) {
     testsupport::spinEventLoop(500);
     EXPECT_EQ(names(), std::vector<std::string>{"二班的人"})
         << "the late answer for the earlier class is not shown";
-    EXPECT_EQ(classesAsked(), (std::vector<std::string>{"101", "102"}));
+    // The two requests run at once and may reach the server in either order.
+    auto asked = classesAsked();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::string>{"101", "102"}));
 
     baseAppDelegate::shared().setClassID("102");
     ASSERT_TRUE(settle());
