@@ -15,7 +15,7 @@ constexpr const char* kForwardNs = "urn:xmpp:forward:0";
 
 void XmppArchive::read(const std::string& with, const std::string& afterId, Page page, Failed failed) {
     auto id = "mam" + std::to_string(++next_);
-    queries_[id] = Query{with, {}, std::move(page), std::move(failed)};
+    queries_[id] = Query{with, {}, {}, std::move(page), std::move(failed)};
     ask(id, afterId);
 }
 
@@ -29,31 +29,32 @@ void XmppArchive::ask(const std::string& queryId, const std::string& afterId) {
     auto& set = query.addChild(XmlElement("set", kRsmNs));
     set.addChild(XmlElement("max", kRsmNs)).setText(std::to_string(kPageSize));
     if (!afterId.empty()) set.addChild(XmlElement("after", kRsmNs)).setText(afterId);
-    client_.sendIq(std::move(iq), [this, queryId](const XmlElement& reply,
-                                                  const std::optional<ChatError>& error) {
-        auto it = queries_.find(queryId);
-        if (it == queries_.end()) return;
-        auto query = std::move(it->second);
-        queries_.erase(it);
-        if (error) {
-            if (query.failed) query.failed(*error);
-            return;
-        }
-        const auto* fin = reply.child("fin", kNs);
-        const auto* set = fin ? fin->child("set", kRsmNs) : nullptr;
-        auto last = set ? set->childText("last", kRsmNs) : std::string();
-        bool complete = !fin || fin->attribute("complete") == "true" || query.items.empty() || last.empty();
-        if (last.empty() && !query.items.empty()) last = query.items.back().archiveId;
-        // The page goes on under the same query id, so later results still count.
-        auto page = query.page;
-        auto items = std::move(query.items);
-        if (!complete) {
-            query.items.clear();
-            queries_[queryId] = std::move(query);
-            ask(queryId, last);
-        }
-        page(items, last, complete);
-    });
+    queries_[queryId].requestId = client_.sendIq(
+        std::move(iq), [this, queryId](const XmlElement& reply, const std::optional<ChatError>& error) {
+            auto it = queries_.find(queryId);
+            if (it == queries_.end()) return;
+            auto query = std::move(it->second);
+            queries_.erase(it);
+            if (error) {
+                if (query.failed) query.failed(*error);
+                return;
+            }
+            const auto* fin = reply.child("fin", kNs);
+            const auto* set = fin ? fin->child("set", kRsmNs) : nullptr;
+            auto last = set ? set->childText("last", kRsmNs) : std::string();
+            bool complete =
+                !fin || fin->attribute("complete") == "true" || query.items.empty() || last.empty();
+            if (last.empty() && !query.items.empty()) last = query.items.back().archiveId;
+            // The page goes on under the same query id, so later results still count.
+            auto page = query.page;
+            auto items = std::move(query.items);
+            if (!complete) {
+                query.items.clear();
+                queries_[queryId] = std::move(query);
+                ask(queryId, last);
+            }
+            page(items, last, complete);
+        });
 }
 
 bool XmppArchive::offer(const XmlElement& stanza) {
@@ -75,6 +76,7 @@ bool XmppArchive::offer(const XmlElement& stanza) {
     auto archiveId = result->attribute("id");
     if (!fromArchive || !message || archiveId.empty() || archiveId.size() > 256) return true;
     it->second.items.push_back({archiveId, *message, XmppMessageCodec::delayOf(*forwarded)});
+    client_.stillAnswering(it->second.requestId);
     return true;
 }
 

@@ -15,7 +15,8 @@ class XmppClient;
 // Reads a server archive (the account's own, or a room's) page by page from after the last
 // item the store holds, so a device that was away gets everything once: message archive
 // management (XEP-0313) with result set paging. Results count only from the archive asked
-// (our own account, or the room) and for our own query.
+// (our own account, or the room) and for our own query. A busy server may take long over a
+// page, but a page fails only when nothing of it came for the request time-out.
 class XmppArchive {
   public:
     static constexpr const char* kNs = "urn:xmpp:mam:2";
@@ -42,6 +43,7 @@ class XmppArchive {
   private:
     struct Query {
         std::string with;
+        std::string requestId;  // the page's request, whose time-out each result starts again
         std::vector<Item> items;
         Page page;
         Failed failed;

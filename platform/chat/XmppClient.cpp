@@ -170,12 +170,12 @@ void XmppClient::send(const XmlElement& stanza) {
     if (session_->isEnabled() && stanza.name() == "message") write("<r xmlns='urn:xmpp:sm:3'/>");
 }
 
-void XmppClient::sendIq(XmlElement iq, IqCallback done) {
+std::string XmppClient::sendIq(XmlElement iq, IqCallback done) {
     if (phase_ == Phase::Closed || phase_ == Phase::Idle) {
         QTimer::singleShot(0, context_.get(), [done] {
             if (done) done({}, ChatError(ChatError::ServerNotReachable, "Not connected to the chat server."));
         });
-        return;
+        return {};
     }
     auto id = "q" + std::to_string(++nextId_);
     iq.setAttribute("id", id);
@@ -193,6 +193,12 @@ void XmppClient::sendIq(XmlElement iq, IqCallback done) {
     timer->start(config_.requestTimeout);
     pending_[id] = Pending{std::move(done), iq.attribute("to"), timer};
     send(iq);
+    return id;
+}
+
+void XmppClient::stillAnswering(const std::string& requestId) {
+    auto it = pending_.find(requestId);
+    if (it != pending_.end()) it->second.timer->start(config_.requestTimeout);
 }
 
 void XmppClient::openStream() {

@@ -68,8 +68,11 @@ class XmppClient {
     void send(const XmlElement& stanza);
     // Sends an iq with a fresh id; the callback gets the result, or the error: 1014 when the
     // server answered with an error (its condition as description), 1004 past the request
-    // time-out, 1003 when the connection went first.
-    void sendIq(XmlElement iq, IqCallback done);
+    // time-out, 1003 when the connection went first. Answers the request's id.
+    std::string sendIq(XmlElement iq, IqCallback done);
+    // The server is still answering a request (a query whose results come as stanzas of their
+    // own before the reply): its time-out starts again.
+    void stillAnswering(const std::string& requestId);
 
   private:
     enum class Phase { Idle, Negotiating, Ready, Closed };
