@@ -1,6 +1,6 @@
-// A parent signs in, opens the notice categories and a notice of the class, reads it with its
-// pictures, video and replies; then a class-space post and a forum topic in the same detail
-// screen.
+// A parent signs in, opens the notice categories through the class tab's 公告 icon and a notice
+// of the class, reads it with its pictures, video and replies; then a class-space post and a
+// forum topic in the same detail screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,7 +30,12 @@ const std::string kSignIn = e2e::AppTest::signInLines() +
 TEST_F(PostsScenario, AParentReadsTheClassNoticeAndItsReplies) {
     ASSERT_TRUE(useChat());
     const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
-push gonggaoMainListViewController
+tap text=班级
+idle
+wait 1600
+dump class-home.json
+# The class home's first icon, 公告.
+tap tag=273
 idle
 dump categories.json
 screenshot 1-notice-categories.png
@@ -60,6 +65,7 @@ screenshot 6-back-on-list.png
 )");
     ASSERT_TRUE(run.succeeded()) << run.describe();
 
+    EXPECT_TRUE(has(run.dump("class-home.json").controllers(), "classViewController"));
     const e2e::AppDump& categories = run.dump("categories.json");
     EXPECT_EQ(categories.navigationTitle(), "公告");
     EXPECT_FALSE(categories.withText("教育局公告").empty());

@@ -394,7 +394,7 @@ void ScrollView::setZoomScale(double scale, bool animated) {
     if (!zoomView) return;
     scale = clampValue(scale, minZoom_, std::max(minZoom_, maxZoom_));
     Rect b = zoomView->bounds();
-    auto apply = [this, zoomView, scale, b] {
+    auto apply = [zoomView, scale, b] {
         zoomView->setTransform(AffineTransform::scale(scale, scale));
         zoomView->setCenter({b.width() * scale / 2, b.height() * scale / 2});
     };

@@ -120,7 +120,7 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
     window->addSubview(photo);
     photo->setFrame(from);
 
-    auto self = std::static_pointer_cast<XHImageViewer>(shared_from_this());
+    auto self = sharedSelf<XHImageViewer>();
     ui::View* root = rootView();
     auto rootShared = root ? root->shared_from_this() : nullptr;
     ui::animate(
@@ -223,7 +223,7 @@ void XHImageViewer::forgetPhotos() {
 void XHImageViewer::dismissWithAnimate() {
     auto photo = sharedPhoto(currentView());
     auto* window = ui::Window::keyWindow();
-    auto self = std::static_pointer_cast<XHImageViewer>(shared_from_this());
+    auto self = sharedSelf<XHImageViewer>();
     if (!photo || !window) {
         forgetPhotos();
         removeFromSuperview();
