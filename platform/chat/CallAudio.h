@@ -29,6 +29,10 @@ struct CallAudio {
     // The ordinary output (the earpiece of a phone) and the loudspeaker.
     std::shared_ptr<CallAudioSink> receiver;
     std::shared_ptr<CallAudioSink> speaker;
+
+    // The desktop's microphone and outputs: the default output, and a second one (when the
+    // machine has one) as the loudspeaker.
+    static CallAudio desktop();
 };
 
 // Keeps what it is given: for tests, which measure what a call's other side heard.

@@ -350,7 +350,12 @@ void XmppChatService::asyncFetchBuddyList(BuddyListCompletion done) {
     });
 }
 
+XmppClient* XmppChatService::connection() const {
+    return link_ && link_->client.isReady() ? &link_->client : nullptr;
+}
+
 bool XmppChatService::onStanza(const XmlElement& stanza) {
+    if (tap_ && tap_(stanza)) return true;
     if (stanza.name() == "message") return onMessage(stanza);
     if (stanza.name() == "presence" && link_->rooms.offer(stanza)) return true;
     auto type = stanza.attribute("type");

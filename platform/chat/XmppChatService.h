@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@ class QTimer;
 namespace chat {
 
 class XmlElement;
+class XmppClient;
 struct Jid;
 
 // The chat service on an XMPP server. A logged-in account stays logged in while the
@@ -54,6 +56,12 @@ class XmppChatService : public StoredChatService {
 
     // The account's local store while logged in.
     using StoredChatService::store;
+
+    // --- For the call service beside this one ---
+    // Stanzas go to the tap first; what it takes (true) goes no further.
+    void setStanzaTap(std::function<bool(const XmlElement&)> tap) { tap_ = std::move(tap); }
+    // The connection while it is up and bound, nullptr otherwise.
+    XmppClient* connection() const;
 
   protected:
     void didRegister() override;
@@ -114,6 +122,7 @@ class XmppChatService : public StoredChatService {
     bool autoLoginUnderway_ = false;
     bool importDone_ = false;
     std::unique_ptr<Link> link_;
+    std::function<bool(const XmlElement&)> tap_;
     std::vector<std::unique_ptr<Link>> retired_;
     // Stream management across connections, so a lost one can be resumed.
     std::shared_ptr<StreamManagement> streamSession_ = std::make_shared<StreamManagement>();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/chat/CallService.h"
 #include "platform/chat/ChatService.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/Strings.h"
@@ -114,6 +115,7 @@ void shutdown() {
     baseAppDelegate::setShared(nullptr);
     // The chat client's sockets and the requests still in flight go while the Qt application
     // still runs: afterwards, what the network thread holds for them would never be freed.
+    chat::CallService::install(nullptr);
     chat::ChatService::install(nullptr);
     net::HttpClient::shared().close();
 }

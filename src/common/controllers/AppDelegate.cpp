@@ -4,6 +4,8 @@
 
 #include "platform/chat/ChatServerConfig.h"
 #include "platform/chat/ChatService.h"
+#include "platform/chat/XmppCallService.h"
+#include "platform/chat/XmppChatService.h"
 #include "platform/core/Log.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/overlays/AlertView.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/myviewController.h"
+#include "src/chat/call/IncomingCallPresenter.h"
 #include "src/chat/messageListViewController.h"
 #include "src/common/MultiLayerNavigation/MLNavigationController.h"
 #include "src/common/controllers/userInfoManager.h"
@@ -70,6 +73,14 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
     core::debugLog("error " + (error ? error->description : std::string("(null)")));
     chat.setIsAutoFetchBuddyList(true);
     chat.applicationDidFinishLaunching(launchOptions);
+    // Voice calls go over the chat server's connection; someone calling brings up the call
+    // screen over whatever shows.
+    if (auto* xmpp = dynamic_cast<chat::XmppChatService*>(&chat); xmpp && !chat::CallService::current()) {
+        auto calls = std::make_unique<chat::XmppCallService>(*xmpp);
+        calls->setAudio(chat::CallAudio::desktop());
+        chat::CallService::install(std::move(calls));
+    }
+    callPresenter_ = IncomingCallPresenter::start();
     return true;
 }
 

@@ -11,6 +11,8 @@
 #include "src/common/controllers/TabBarController.h"
 #include "src/common/controllers/baseAppDelegate.h"
 
+class IncomingCallPresenter;
+
 // The application delegate: the launch (window, the four tabs, push, location and chat
 // registration), the tab gate that sends a signed-out user to the sign-in screen instead of
 // the class and messages tabs, and the application's later events. The app installs one with
@@ -55,6 +57,7 @@ class AppDelegate : public baseAppDelegate, public ui::TabBarControllerDelegate,
   private:
     ui::WindowPtr window_;
     std::shared_ptr<TabBarController> tabBarController_;
+    std::shared_ptr<IncomingCallPresenter> callPresenter_;
     std::unique_ptr<location::LocationManager> locationmanager_;
     bool isActived_ = false;
 };

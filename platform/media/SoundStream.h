@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace media {
+
+// A sound output that plays samples as they come (16-bit mono), for live sound such as a call.
+class SoundStream {
+  public:
+    // The desktop's outputs by id: the default one first.
+    static std::vector<std::string> outputs();
+    // An output by id ("" the default one) at that sample rate.
+    SoundStream(std::string device, int sampleRate);
+    ~SoundStream();
+    // Plays the samples after those given before; starts the output on first use.
+    void play(const int16_t* samples, std::size_t count);
+    void stop();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace media

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/chat/XmppCallService.h"
+#include "platform/chat/XmppChatService.h"
+#include "platform/media/AudioInput.h"
+#include "src/chat/call/CallSessionViewController.h"
+#include "tests/platform/chat/ChatTestHelpers.h"
+#include "tests/platform/chat/PrivateProsody.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/media/TestMedia.h"
+
+namespace {
+
+using chat::CallStatus;
+using chattest::PrivateProsody;
+constexpr std::size_t kSecond = chat::CallAudio::kSampleRate;
+constexpr int kWaitMs = 20000;
+
+// Tells which calls ring on an installation.
+struct Ringing : chat::CallObserver {
+    void didReceiveCall(const chat::CallSession& session) override { calls.push_back(session); }
+    std::vector<chat::CallSession> calls;
+};
+
+// One installation of the app against the private Prosody: its chat service logged in, its
+// call service beside it, what it hears captured.
+struct Installation {
+    QTemporaryDir folder;
+    std::string account;
+    std::unique_ptr<chat::XmppChatService> chat;
+    std::unique_ptr<chat::XmppCallService> calls;
+    std::shared_ptr<chat::CallAudioCapture> heard = std::make_shared<chat::CallAudioCapture>();
+    std::shared_ptr<Ringing> ringing = std::make_shared<Ringing>();
+
+    Installation(const std::string& name, const std::string& microphoneFile, bool logIn = true)
+        : account(name) {
+        chat = std::make_unique<chat::XmppChatService>();
+        chat->setStorageFolder(folder.path().toStdString());
+        EXPECT_FALSE(chat->registerApp("parents#parentsapp", "pstore", PrivateProsody::shared()->config()));
+        if (logIn) {
+            auto outcome = chattest::loginAndWait(*chat, account, PrivateProsody::kPassword);
+            EXPECT_TRUE(outcome.finished && !outcome.error) << account;
+            // The server answers in order: once the roster has come, it has taken the
+            // installation's presence, and a call to the account reaches it.
+            bool fetched = false;
+            chat->asyncFetchBuddyList([&](const auto&, const auto&) { fetched = true; });
+            EXPECT_TRUE(testsupport::waitUntil([&] { return fetched; }, kWaitMs));
+        }
+        calls = std::make_unique<chat::XmppCallService>(*chat);
+        chat::CallAudio audio;
+        if (!microphoneFile.empty())
+            audio.microphone = [microphoneFile] {
+                return std::make_unique<media::FileAudioInput>(microphoneFile);
+            };
+        audio.receiver = heard;
+        calls->setAudio(audio);
+        calls->addObserver(ringing);
+    }
+    ~Installation() {
+        calls.reset();
+        if (chat->isLoggedIn()) chattest::logoffAndWait(*chat);
+    }
+    CallSessionViewController::Services services() { return {calls.get(), chat.get()}; }
+    std::string lastRecord(const std::string& peer) const {
+        auto message = chat->latestMessage(peer);
+        return message && message->firstBody() ? message->firstBody()->text : "";
+    }
+    std::shared_ptr<CallSessionViewController> screenForRinging() {
+        if (!testsupport::waitUntil([&] { return !ringing->calls.empty(); }, kWaitMs)) return nullptr;
+        auto screen = CallSessionViewController::initCallInWithSession(ringing->calls.back(), services());
+        screen->view();
+        return screen;
+    }
+};
+
+class CallOverServerTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(PrivateProsody::shared(), nullptr);
+        ASSERT_TRUE(dir.isValid());
+        tone = dir.filePath("tone.wav").toStdString();
+        ASSERT_TRUE(testmedia::writeTone(tone, 30));
+    }
+
+    std::shared_ptr<CallSessionViewController> callOut(Installation& from, const Installation& to) {
+        chat::ChatError error;
+        auto session = from.calls->makeVoiceCall(to.account, &error);
+        EXPECT_TRUE(session) << error.description;
+        if (!session) return nullptr;
+        auto screen = CallSessionViewController::initCallOutWithSession(*session, from.services());
+        screen->view();
+        return screen;
+    }
+
+    static bool waitForStatus(const CallSessionViewController& screen, CallStatus status) {
+        return testsupport::waitUntil(
+            [&] { return screen.callSession() && screen.callSession()->status == status; }, kWaitMs);
+    }
+
+    QTemporaryDir dir;
+    std::string tone;
+};
+
+TEST_F(CallOverServerTest, AnsweredCallCarriesTheVoiceUntilMutedAndHangUpEndsBoth) {
+    Installation caller(PrivateProsody::freshAccount(), tone);
+    Installation callee(PrivateProsody::freshAccount(), "");
+    auto out = callOut(caller, callee);
+    ASSERT_TRUE(out);
+    auto in = callee.screenForRinging();
+    ASSERT_TRUE(in);
+    EXPECT_EQ(in->chatter(), caller.account);
+    EXPECT_EQ(in->statusLabel().text(), CallSessionViewController::kWaiting);
+
+    in->answerAction();
+    ASSERT_TRUE(waitForStatus(*in, CallStatus::Connected));
+    ASSERT_TRUE(waitForStatus(*out, CallStatus::Connected));
+    EXPECT_EQ(out->statusLabel().text(), CallSessionViewController::kTalking);
+
+    // The tone spoken into the caller's microphone comes out at the callee, decoded again.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return callee.heard->size() >= 2 * kSecond; }, kWaitMs));
+    EXPECT_GT(callee.heard->level(0, kSecond / 2), 1000);
+    EXPECT_EQ(caller.heard->level(), 0);  // the callee has no microphone
+
+    out->silenceAction();
+    EXPECT_TRUE(out->silenceButton().isSelected());
+    const std::size_t mark = callee.heard->size();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return callee.heard->size() >= mark + 2 * kSecond; }, kWaitMs));
+    // What was on its way when the switch went is let through; then silence.
+    EXPECT_LT(callee.heard->level(mark, kSecond / 2), 30);
+
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return out->callLength() >= 1 && in->callLength() >= 1; }, kWaitMs));
+    out->hangupAction();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !caller.lastRecord(callee.account).empty(); }, kWaitMs));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !callee.lastRecord(caller.account).empty(); }, kWaitMs));
+    EXPECT_EQ(caller.lastRecord(callee.account), "语音通话结束");
+    EXPECT_EQ(callee.lastRecord(caller.account), "语音通话结束");
+    EXPECT_EQ(in->statusLabel().text(), CallSessionViewController::kHungUp);
+    EXPECT_FALSE(caller.calls->callSession(out->callSession()->sessionId));
+    EXPECT_FALSE(callee.calls->callSession(in->callSession()->sessionId));
+}
+
+TEST_F(CallOverServerTest, DeclinedCallEndsBothWithTheirRecords) {
+    Installation caller(PrivateProsody::freshAccount(), tone);
+    Installation callee(PrivateProsody::freshAccount(), tone);
+    auto out = callOut(caller, callee);
+    ASSERT_TRUE(out);
+    auto in = callee.screenForRinging();
+    ASSERT_TRUE(in);
+    in->hangupAction();
+    ASSERT_TRUE(waitForStatus(*out, CallStatus::Disconnected));
+    EXPECT_EQ(caller.lastRecord(callee.account), "对方拒接语音通话");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !callee.lastRecord(caller.account).empty(); }, kWaitMs));
+    EXPECT_EQ(callee.lastRecord(caller.account), "拒接语音通话");
+}
+
+TEST_F(CallOverServerTest, CallNobodyAnswersEndsWhenTheRingingTimesOut) {
+    Installation caller(PrivateProsody::freshAccount(), tone);
+    Installation callee(PrivateProsody::freshAccount(), tone);
+    caller.calls->setRingSeconds(2);
+    auto out = callOut(caller, callee);
+    ASSERT_TRUE(out);
+    auto in = callee.screenForRinging();
+    ASSERT_TRUE(in);
+    ASSERT_TRUE(waitForStatus(*out, CallStatus::Disconnected));
+    EXPECT_EQ(caller.lastRecord(callee.account), "对方拒接语音通话");
+    ASSERT_TRUE(waitForStatus(*in, CallStatus::Disconnected));
+    EXPECT_EQ(callee.lastRecord(caller.account), "对方取消语音通话");
+}
+
+TEST_F(CallOverServerTest, CallToAnAccountThatIsNotOnlineEndsUnanswered) {
+    Installation caller(PrivateProsody::freshAccount(), tone);
+    Installation away(PrivateProsody::freshAccount(), tone, false);
+    caller.calls->setRingSeconds(2);
+    auto out = callOut(caller, away);
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(waitForStatus(*out, CallStatus::Disconnected));
+    EXPECT_EQ(caller.lastRecord(away.account), "对方拒接语音通话");
+    EXPECT_EQ(out->statusLabel().text(), CallSessionViewController::kHungUp);
+}
+
+}  // namespace
