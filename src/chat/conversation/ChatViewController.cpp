@@ -141,6 +141,18 @@ void ChatViewController::observeService() {
             media::VoiceRecorder::shared().cancel();
             chat::ChatService::shared().markAllMessagesAsRead(self->chatter_);
         }));
+    observations_.push_back(center.addObserver("RemoveAllMessages", [weak](const core::Notification& note) {
+        auto self = weak.lock();
+        if (self && self->isChatGroup_ && note.object.isString() && note.object.str() == self->chatter_)
+            self->removeAllMessages();
+    }));
+    observations_.push_back(center.addObserver("ExitGroup", [weak](const core::Notification&) {
+        auto self = weak.lock();
+        auto* nav = self ? self->navigationController() : nullptr;
+        if (!nav) return;
+        nav->popToViewController(self.get(), false);
+        nav->popViewController(true);
+    }));
     observations_.push_back(center.addObserver("insertCallMessage", [weak](const core::Notification& note) {
         auto self = weak.lock();
         if (!self || note.object.isNull()) return;

@@ -225,3 +225,11 @@ void ChatViewController::deleteMenuAction() {
     tableView_->deleteRows(paths, ui::TableViewRowAnimation::Fade);
     tableView_->endUpdates();
 }
+
+void ChatViewController::removeAllMessages() {
+    service().removeAllMessages(chatter_);
+    messages_.clear();
+    rows_.rows().clear();
+    tableView_->reloadData();
+    UIViewControllerHUD::showHint(core::localized("message.noMessage"));
+}

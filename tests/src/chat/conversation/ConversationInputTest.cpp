@@ -266,8 +266,7 @@ TEST_F(ConversationInputTest, TapsInTheRowsOpenLinksPicturesVideosAndPlayVoices)
     ASSERT_TRUE(testsupport::waitUntil([&] {
         auto voice = screen->dataSource().model(ids[2]);
         auto image = screen->dataSource().model(ids[1]);
-        return voice && image && voice->messageBody.downloadState == chat::DownloadState::Downloaded &&
-               image->messageBody.thumbnailDownloadState == chat::DownloadState::Downloaded;
+        return voice && image && voice->messageBody.downloadState == chat::DownloadState::Downloaded;
     }));
     idle(*screen);
     screen->tableView().setFrame(ui::Rect(0, 0, 375, 2000));  // every row in view
@@ -293,11 +292,30 @@ TEST_F(ConversationInputTest, TapsInTheRowsOpenLinksPicturesVideosAndPlayVoices)
     EXPECT_FALSE(screen->isPlayingAudio()) << "a second tap stops it";
     EXPECT_FALSE(media::VoicePlayer::shared().isPlaying());
 
+    // The avatar and a plain bubble tap change nothing.
+    for (const char* ignored :
+         {kRouterEventChatHeadImageTapEventName, kRouterEventChatCellBubbleTapEventName})
+        bubbleOf(*screen, ids[1])->routerEvent(ignored, core::Value::dictionary({{kMessageKey, ids[1]}}));
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+    EXPECT_TRUE(screen->isScrollToBottom());
+
     bubbleOf(*screen, ids[4])
         ->routerEvent(kRouterEventLocationBubbleTapEventName,
                       core::Value::dictionary({{kMessageKey, ids[4]}}));
     EXPECT_FALSE(screen->isScrollToBottom());
 
+    // A picture whose thumbnail is not here yet fetches it first and redraws its row.
+    if (screen->dataSource().model(ids[1])->messageBody.thumbnailDownloadState !=
+        chat::DownloadState::Downloaded) {
+        bubbleOf(*screen, ids[1])
+            ->routerEvent(kRouterEventImageBubbleTapEventName,
+                          core::Value::dictionary({{kMessageKey, ids[1]}}));
+        ASSERT_TRUE(testsupport::waitUntil([&] {
+            return screen->dataSource().model(ids[1])->messageBody.thumbnailDownloadState ==
+                   chat::DownloadState::Downloaded;
+        }));
+        idle(*screen);
+    }
     bubbleOf(*screen, ids[1])
         ->routerEvent(kRouterEventImageBubbleTapEventName, core::Value::dictionary({{kMessageKey, ids[1]}}));
     idle(*screen);

@@ -7,6 +7,7 @@
 
 #include "ConversationFixture.h"
 #include "platform/chat/ChatService.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/MenuController.h"
 #include "platform/ui/controls/Pasteboard.h"
@@ -171,6 +172,21 @@ TEST_F(ConversationListTest, AFailedSendShowsTheResendButtonAndAResendSendsAgain
     EXPECT_EQ(screen->dataSource().model(id)->status, 2);
     EXPECT_EQ(screen->dataSource().size(), rows) << "it keeps its place";
     EXPECT_EQ(screen->dataSource().indexOf(id), rows - 1);
+}
+
+TEST_F(ConversationListTest, AGroupIsEmptiedByItsOwnRemoveAllMessagesOnly) {
+    auto screen = open(core::Value::dictionary({{"chatter", "g101"}, {"isGroup", true}}));
+    screen->sendTextMessage("大家好");
+    idle(*screen);
+    const std::size_t rows = screen->dataSource().size();
+    ASSERT_GT(rows, 0u);
+    core::NotificationCenter::defaultCenter().post("RemoveAllMessages", core::Value("g102"));
+    EXPECT_EQ(screen->dataSource().size(), rows) << "another group's";
+    core::NotificationCenter::defaultCenter().post("RemoveAllMessages", core::Value("g101"));
+    EXPECT_EQ(screen->dataSource().size(), 0u);
+    EXPECT_TRUE(screen->messages().empty());
+    EXPECT_FALSE(chat->latestMessage("g101"));
+    EXPECT_EQ(hints(), (std::vector<std::string>{"没有消息"}));
 }
 
 // The extension every kind carries, by chat.
