@@ -17,6 +17,7 @@
 #include "src/account/verifyTypeSelectViewController.h"
 #include "src/chat/contacts/addressListViewController.h"
 #include "src/chat/conversation/ChatViewController.h"
+#include "src/chat/location/LocationViewController.h"
 #include "src/common/controllers/AppDelegate.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/webViewController.h"
@@ -99,6 +100,7 @@ void registerScreens() {
     meetingListViewController::registerScreen();
     createMeetingViewController::registerScreen();
     ChatViewController::registerScreen();
+    LocationViewController::registerScreen();
     themeShowViewController::registerScreen();
     classZoneViewController::registerScreen();
 }

@@ -3,11 +3,15 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <thread>
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "tools/sample-server/HttpRequestReader.h"
+#include "tools/sample-server/MapTileArt.h"
 #include "tools/sample-server/Operations.h"
 #include "tools/sample-server/Reply.h"
 #include "tools/sample-server/RequestLog.h"
@@ -116,6 +120,10 @@ void SampleServer::routeRequests() {
                [this](const auto& request, auto& response) { answerSharedFile(request, response); });
     http_->Get(R"(/talvo/html/([A-Za-z0-9._-]+\.html))",
                [this](const auto& request, auto& response) { answerPage(request, response); });
+    http_->Get(R"(/map/tiles/(\d{1,2})/(\d{1,7})/(\d{1,7})\.png)",
+               [this](const auto& request, auto& response) { answerTile(request, response); });
+    http_->Get("/map/reverse",
+               [this](const auto& request, auto& response) { answerReverse(request, response); });
     http_->set_error_handler([this](const auto& request, auto& response) { answerError(request, response); });
     http_->set_logger([this](const auto& request, const auto& response) { logRequest(request, response); });
 }
@@ -168,6 +176,36 @@ void SampleServer::answerPage(const httplib::Request& request, httplib::Response
     answerFound(response, page ? &*page : nullptr, "text/html; charset=utf-8");
 }
 
+void SampleServer::answerTile(const httplib::Request& request, httplib::Response& response) {
+    const auto png = MapTileArt::png(std::stoi(request.matches[1].str()), std::stol(request.matches[2].str()),
+                                     std::stol(request.matches[3].str()));
+    if (png) response.set_header("Cache-Control", "max-age=86400");
+    answerFound(response, png ? &*png : nullptr, "image/png");
+}
+
+void SampleServer::answerReverse(const httplib::Request& request, httplib::Response& response) {
+    // As Nominatim: a coordinate that is not one is a 400 with an error object.
+    const auto degrees = [&](const char* key, double limit) -> std::optional<double> {
+        if (!request.has_param(key)) return std::nullopt;
+        const std::string text = request.get_param_value(key);
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > limit)
+            return std::nullopt;
+        return value;
+    };
+    const auto lat = degrees("lat", 90), lon = degrees("lon", 180);
+    core::Value reply;
+    if (!lat || !lon) {
+        response.status = 400;
+        reply = core::Value::dictionary();
+        reply.set("error", "Parameter 'lat' or 'lon' is not a coordinate");
+    } else {
+        reply = withState([&](SampleState& state) { return state.places.reverse(*lat, *lon); });
+    }
+    response.set_content(core::json::write(reply), kJson);
+}
+
 void SampleServer::answerError(const httplib::Request& request, httplib::Response& response) {
     // The app reads every answer of its endpoint as a reply envelope, errors included.
     if (request.path == kApiPath) {
@@ -177,6 +215,8 @@ void SampleServer::answerError(const httplib::Request& request, httplib::Respons
                              kJson);
         return;
     }
+    // An answer that says itself what went wrong (reverse geocoding's error object) stays.
+    if (!response.body.empty()) return;
     const std::string text = response.status == 404 ? "404 Not Found" : std::to_string(response.status);
     response.set_content(text, "text/plain; charset=utf-8");
 }

@@ -21,7 +21,8 @@ struct Response;
 
 namespace sample {
 
-// The HTTP side: the API endpoint, uploaded files and web pages, one log line per request.
+// The HTTP side: the API endpoint, uploaded files and web pages, the map's tiles and reverse
+// geocoding, one log line per request.
 // Use: bind (port 0 picks a free port), loadData (needs the port for addresses in the data),
 // run (blocks until stop, which any thread may call).
 class SampleServer {
@@ -55,6 +56,8 @@ class SampleServer {
     void answerUpload(const httplib::Request& request, httplib::Response& response);
     void answerSharedFile(const httplib::Request& request, httplib::Response& response);
     void answerPage(const httplib::Request& request, httplib::Response& response);
+    void answerTile(const httplib::Request& request, httplib::Response& response);
+    void answerReverse(const httplib::Request& request, httplib::Response& response);
     void answerError(const httplib::Request& request, httplib::Response& response);
     void logRequest(const httplib::Request& request, const httplib::Response& response);
     std::string baseUrlFor(const httplib::Request& request) const;

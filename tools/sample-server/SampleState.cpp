@@ -103,9 +103,10 @@ bool SampleState::load(const std::filesystem::path& folder, std::string_view bas
                folder / "groups.json", baseUrl, error,
                [this](const core::Value& data, std::string* why) { return groups.load(data, why); }) &&
            loadOptional(
-
                folder / "meetings.json", baseUrl, error,
-               [this](const core::Value& data, std::string* why) { return meetings.load(data, why); });
+               [this](const core::Value& data, std::string* why) { return meetings.load(data, why); }) &&
+           loadOptional(folder / "places.json", baseUrl, error,
+                        [this](const core::Value& data, std::string* why) { return places.load(data, why); });
 }
 
 core::Value SampleState::findClass(std::string_view classId) const {

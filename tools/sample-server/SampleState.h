@@ -15,6 +15,7 @@
 #include "tools/sample-server/JoinBook.h"
 #include "tools/sample-server/LikeBook.h"
 #include "tools/sample-server/MeetingBook.h"
+#include "tools/sample-server/PlaceBook.h"
 #include "tools/sample-server/PostBook.h"
 #include "tools/sample-server/SharedFileShelf.h"
 #include "tools/sample-server/UploadStore.h"
@@ -37,6 +38,7 @@ namespace sample {
 //   forums.json   the community tab's adverts and forums (optional)
 //   groups.json   the chat groups (optional)
 //   meetings.json the classes' parents' meetings (optional)
+//   places.json   places that reverse geocoding names (optional)
 struct SampleState {
     UserDirectory users;
     core::Value classes = core::Value::array();
@@ -54,6 +56,7 @@ struct SampleState {
     ForumBook forums;
     ChatGroupBook groups;
     MeetingBook meetings;
+    PlaceBook places;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
 

@@ -7,6 +7,7 @@
 #include "platform/chat/XmppCallService.h"
 #include "platform/chat/XmppChatService.h"
 #include "platform/core/Log.h"
+#include "platform/location/MapSettings.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/base/Screen.h"
@@ -36,6 +37,15 @@ chat::ChatServerConfig chatServerFromConfig(const AppConfig& config) {
     return server;
 }
 
+location::MapSettings mapSettingsFromConfig(const AppConfig& config) {
+    location::MapSettings map;
+    map.tileUrlTemplate = config.resolvedUrl(config.mapTileUrl);
+    map.attribution = config.mapAttribution;
+    map.reverseGeocoderUrl = config.resolvedUrl(config.reverseGeocoderUrl);
+    map.positionFile = config.positionFile;
+    return map;
+}
+
 }  // namespace
 
 AppDelegate::AppDelegate() = default;
@@ -52,6 +62,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
     push.cancelAllLocalNotifications();
     push.setApplicationIconBadgeNumber(0);
 
+    location::MapSettings::setShared(mapSettingsFromConfig(AppConfig::shared()));
     locationmanager_ = std::make_unique<location::LocationManager>();
     locationmanager_->requestAlwaysAuthorization();
 

@@ -61,6 +61,10 @@ std::string AppConfig::serverBaseUrl() const {
     return "http://" + serverHost + ":" + std::to_string(serverPort);
 }
 
+std::string AppConfig::resolvedUrl(const std::string& address) const {
+    return address.starts_with("/") ? serverBaseUrl() + address : address;
+}
+
 std::string AppConfig::parse(const std::string& text, AppConfig& out) {
     core::Value object = core::json::parse(text);
     if (!object.isDictionary()) return "the configuration is not a JSON object";
@@ -82,6 +86,10 @@ std::string AppConfig::parse(const std::string& text, AppConfig& out) {
         {"servicePhone", &config.servicePhone},
         {"keychainService", &config.keychainService},
         {"keychainAccount", &config.keychainAccount},
+        {"mapTileUrl", &config.mapTileUrl},
+        {"mapAttribution", &config.mapAttribution},
+        {"reverseGeocoderUrl", &config.reverseGeocoderUrl},
+        {"positionFile", &config.positionFile},
     };
     for (const auto& [key, field] : texts) {
         if (auto error = readText(object, key, *field); !error.empty()) return error;

@@ -28,6 +28,18 @@ class AppConfig {
     std::string keychainAccount = "deviceid";
     // Folders read as part of the photo library besides the user's pictures folder.
     std::vector<std::string> photoFolders;
+    // The map: a tile server's address with {z}, {x} and {y}, the credit it asks for, and a
+    // Nominatim-style reverse geocoding endpoint; an address starting with "/" is on the app's
+    // server. An NMEA file replayed as the position where the machine has none (empty: the
+    // system's position).
+    std::string mapTileUrl = "/map/tiles/{z}/{x}/{y}.png";
+    std::string mapAttribution = "地图：示例服务器";
+    std::string reverseGeocoderUrl = "/map/reverse";
+    std::string positionFile;
+
+    // An address of the configuration as the app asks it: one starting with "/" is on the
+    // app's server.
+    std::string resolvedUrl(const std::string& address) const;
 
     // "http://<serverHost>:<serverPort>", the root of the gateway and of the server's web pages.
     std::string serverBaseUrl() const;

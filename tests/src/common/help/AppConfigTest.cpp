@@ -39,6 +39,16 @@ TEST_F(AppConfigTest, MissingKeysKeepTheirDefaults) {
     EXPECT_TRUE(config.photoFolders.empty()) << "only the pictures folder by default";
     ASSERT_EQ(AppConfig::parse(R"({"photoFolders":["/srv/photos","/media/camera"]})", config), "");
     EXPECT_EQ(config.photoFolders, (std::vector<std::string>{"/srv/photos", "/media/camera"}));
+    // Map addresses starting with "/" are on the app's server; others are taken as they are.
+    EXPECT_EQ(config.resolvedUrl(config.mapTileUrl), "http://10.0.0.2:8080/map/tiles/{z}/{x}/{y}.png");
+    ASSERT_EQ(
+        AppConfig::parse(
+            R"({"mapTileUrl":"https://tiles.example.org/{z}/{x}/{y}.png","positionFile":"/srv/route.nmea"})",
+            config),
+        "");
+    EXPECT_EQ(config.resolvedUrl(config.mapTileUrl), "https://tiles.example.org/{z}/{x}/{y}.png");
+    EXPECT_EQ(config.resolvedUrl(config.reverseGeocoderUrl), "http://10.0.0.2:8080/map/reverse");
+    EXPECT_EQ(config.positionFile, "/srv/route.nmea");
 }
 
 TEST_F(AppConfigTest, InvalidFilesAreReported) {
