@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <vector>
 
@@ -146,8 +147,17 @@ struct TextLayout::Impl {
     }
 };
 
+namespace {
+std::atomic<unsigned long> layoutsMade{0};
+}  // namespace
+
+unsigned long TextLayout::madeCount() {
+    return layoutsMade.load(std::memory_order_relaxed);
+}
+
 TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, double width, double maxHeight)
     : d_(std::make_unique<Impl>()) {
+    layoutsMade.fetch_add(1, std::memory_order_relaxed);
     Impl& d = *d_;
     d.width = std::max(0.0, width);
     d.color = style.color;

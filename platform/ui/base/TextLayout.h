@@ -39,6 +39,8 @@ class TextLayout {
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
+    // How many layouts were made so far (the work a cache saves shows here).
+    static unsigned long madeCount();
 
     // The size the lines take, rounded up to whole points.
     Size size() const;

@@ -25,6 +25,7 @@ ActivityIndicator::ActivityIndicator(ActivityIndicatorStyle style)
 void ActivityIndicator::setStyle(ActivityIndicatorStyle style) {
     style_ = style;
     color_ = colorOf(style);
+    setNeedsDisplay();
 }
 
 void ActivityIndicator::setHidesWhenStopped(bool v) {
@@ -35,10 +36,12 @@ void ActivityIndicator::setHidesWhenStopped(bool v) {
 void ActivityIndicator::startAnimating() {
     animating_ = true;
     setHidden(false);
+    setNeedsDisplay();
 }
 
 void ActivityIndicator::stopAnimating() {
     animating_ = false;
+    setNeedsDisplay();
     if (hidesWhenStopped_) setHidden(true);
 }
 

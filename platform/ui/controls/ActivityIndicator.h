@@ -17,7 +17,10 @@ class ActivityIndicator : public View {
     ActivityIndicatorStyle style() const { return style_; }
     void setStyle(ActivityIndicatorStyle style);
     Color color() const { return color_; }
-    void setColor(Color color) { color_ = color; }
+    void setColor(Color color) {
+        color_ = color;
+        setNeedsDisplay();
+    }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool v);
 

@@ -127,6 +127,7 @@ void Button::refresh() {
     if ((s & ControlStateDisabled) && !images_.count(s)) imageAlpha = 0.5;
     imageView_->setAlpha(imageAlpha);
     setNeedsLayout();
+    setNeedsDisplay();  // the background image
 }
 
 Size Button::titleSize(double maxWidth) const {

@@ -40,18 +40,21 @@ void Control::setEnabled(bool enabled) {
         highlighted_ = false;
         tracking_ = false;
     }
+    setNeedsDisplay();
     stateDidChange();
 }
 
 void Control::setSelected(bool selected) {
     if (selected == selected_) return;
     selected_ = selected;
+    setNeedsDisplay();
     stateDidChange();
 }
 
 void Control::setHighlighted(bool highlighted) {
     if (highlighted == highlighted_) return;
     highlighted_ = highlighted;
+    setNeedsDisplay();
     stateDidChange();
 }
 

@@ -25,12 +25,26 @@ ImageView::~ImageView() {
 
 void ImageView::setImage(ImagePtr image) {
     if (image == image_) return;
+    setNeedsDisplay();
     image_ = std::move(image);
+    setNeedsDisplay();
     // A copy: an observer may remove itself.
     auto observers = observers_;
     for (auto& [id, fn] : observers) {
         if (fn) fn();
     }
+}
+
+void ImageView::setHighlightedImage(ImagePtr image) {
+    highlightedImage_ = std::move(image);
+    if (highlighted_) setNeedsDisplay();
+}
+
+void ImageView::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    setNeedsDisplay();
+    highlighted_ = highlighted;
+    setNeedsDisplay();
 }
 
 int ImageView::addImageObserver(std::function<void()> observer) {
@@ -66,14 +80,19 @@ void ImageView::step() {
         stopAnimating();
         return;
     }
+    setNeedsDisplay();
     frame_ = (frame_ + 1) % n;
     ++framesShown_;
+    setNeedsDisplay();
 }
 
 void ImageView::stopAnimating() {
-    if (timer_) timer_->invalidate();
+    if (!timer_) return;
+    setNeedsDisplay();
+    timer_->invalidate();
     timer_.reset();
     frame_ = 0;
+    setNeedsDisplay();
 }
 
 ImagePtr ImageView::displayedImage() const {
@@ -87,12 +106,20 @@ Size ImageView::sizeThatFits(Size) const {
     return shown ? shown->size() : Size{};
 }
 
+Rect ImageView::pictureRect(const ImagePtr& shown) const {
+    return shown->isResizable() ? bounds()
+                                : Image::rectForContentMode(contentMode(), shown->size(), bounds());
+}
+
 void ImageView::drawContent(QPainter& painter) const {
     ImagePtr shown = displayedImage();
     if (!shown) return;
-    Rect target =
-        shown->isResizable() ? bounds() : Image::rectForContentMode(contentMode(), shown->size(), bounds());
-    shown->draw(painter, target);
+    shown->draw(painter, pictureRect(shown));
+}
+
+Rect ImageView::contentExtent() const {
+    ImagePtr shown = displayedImage();
+    return shown ? pictureRect(shown).united(bounds()) : bounds();
 }
 
 std::string ImageView::automationImageName() const {

@@ -31,9 +31,9 @@ class ImageView : public View {
     int addImageObserver(std::function<void()> observer);
     void removeImageObserver(int id);
     const ImagePtr& highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(ImagePtr image) { highlightedImage_ = std::move(image); }
+    void setHighlightedImage(ImagePtr image);
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted);
 
     // Frame animation: all images within the duration (default: 1/30 s per image), repeated
     // repeatCount times (0: until stopped).
@@ -52,10 +52,13 @@ class ImageView : public View {
 
     Size sizeThatFits(Size size) const override;
     void drawContent(QPainter& painter) const override;
+    Rect contentExtent() const override;
     std::string automationImageName() const override;
 
   private:
     void step();
+    // Where the shown picture lies in the bounds (it may reach beyond them).
+    Rect pictureRect(const ImagePtr& shown) const;
 
     ImagePtr image_;
     ImagePtr highlightedImage_;

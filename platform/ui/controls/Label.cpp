@@ -13,26 +13,65 @@ Label::Label(Rect frame) : View(frame) {
     setUserInteractionEnabled(false);
 }
 
+void Label::textChanged() {
+    layout_.reset();
+    setNeedsDisplay();
+}
+
 void Label::setText(const std::string& text) {
+    if (text == attributed_.string() && attributed_.attributes().empty()) return;
     attributed_ = AttributedString(text);
+    textChanged();
 }
 void Label::setAttributedText(const AttributedString& text) {
+    if (text == attributed_) return;
     attributed_ = text;
+    textChanged();
 }
 void Label::setFont(const Font& font) {
+    if (font == style_.font) return;
     style_.font = font;
+    textChanged();
 }
 void Label::setTextColor(Color color) {
+    if (color == style_.color) return;
     style_.color = color;
+    textChanged();
 }
 void Label::setTextAlignment(TextAlignment alignment) {
     style_.alignment = alignment;
+    textChanged();
 }
 void Label::setNumberOfLines(int lines) {
     style_.numberOfLines = std::max(0, lines);
+    textChanged();
 }
 void Label::setLineBreakMode(LineBreakMode mode) {
     style_.lineBreakMode = mode;
+    textChanged();
+}
+void Label::setHighlightedTextColor(std::optional<Color> color) {
+    highlightedColor_ = color;
+    if (highlighted_) textChanged();
+}
+void Label::setHighlighted(bool highlighted) {
+    if (highlighted == highlighted_) return;
+    highlighted_ = highlighted;
+    if (highlightedColor_) textChanged();
+}
+void Label::setEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    textChanged();
+}
+
+const TextLayout& Label::layout() const {
+    const Size size = bounds().size;
+    if (!layout_ || layoutSize_ != size) {
+        layout_ = std::make_unique<TextLayout>(attributed_, effectiveStyle(), size.width, size.height);
+        layoutSize_ = size;
+    }
+    return *layout_;
 }
 
 TextStyle Label::effectiveStyle() const {
@@ -50,24 +89,23 @@ Size Label::sizeThatFits(Size size) const {
 
 Rect Label::textRect() const {
     Rect b = bounds();
-    TextLayout layout(attributed_, style_, b.width(), b.height());
-    Size s = layout.size();
+    Size s = layout().size();
     return Rect(b.x(), b.y() + (b.height() - s.height) / 2, b.width(), s.height);
 }
 
 std::size_t Label::characterIndexAtPoint(Point p) const {
     Rect b = bounds();
-    TextLayout layout(attributed_, style_, b.width(), b.height());
-    double top = b.y() + (b.height() - layout.size().height) / 2;
-    return layout.characterIndexAt({p.x - b.x(), p.y - top});
+    const TextLayout& lines = layout();
+    double top = b.y() + (b.height() - lines.size().height) / 2;
+    return lines.characterIndexAt({p.x - b.x(), p.y - top});
 }
 
 void Label::drawContent(QPainter& painter) const {
     if (attributed_.empty()) return;
     Rect b = bounds();
-    TextLayout layout(attributed_, effectiveStyle(), b.width(), b.height());
-    double top = b.y() + (b.height() - layout.size().height) / 2;
-    layout.draw(painter, {b.x(), top});
+    const TextLayout& lines = layout();
+    double top = b.y() + (b.height() - lines.size().height) / 2;
+    lines.draw(painter, {b.x(), top});
 }
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,8 @@ namespace ui {
 // Read-only text. Plain text takes the label's font, colour and alignment; attributed text
 // keeps its own attributes where it has them. The text is centred vertically in the bounds, as
 // on the phone, and as many lines as numberOfLines and the height allow are shown (always at
-// least one). User interaction is off by default.
+// least one). User interaction is off by default. The lines are laid out once and kept until
+// the text, its style or the bounds' size change, so painting an unchanged label shapes nothing.
 class Label : public View {
   public:
     Label();
@@ -30,9 +32,9 @@ class Label : public View {
     Color textColor() const { return style_.color; }
     void setTextColor(Color color);
     std::optional<Color> highlightedTextColor() const { return highlightedColor_; }
-    void setHighlightedTextColor(std::optional<Color> color) { highlightedColor_ = color; }
+    void setHighlightedTextColor(std::optional<Color> color);
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted);
     TextAlignment textAlignment() const { return style_.alignment; }
     void setTextAlignment(TextAlignment alignment);
     int numberOfLines() const { return style_.numberOfLines; }
@@ -40,7 +42,7 @@ class Label : public View {
     LineBreakMode lineBreakMode() const { return style_.lineBreakMode; }
     void setLineBreakMode(LineBreakMode mode);
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled);
 
     // The size the whole text needs within a width (0 or less: no limit); the height asked is
     // not a limit.
@@ -56,11 +58,17 @@ class Label : public View {
     std::string automationText() const override { return text(); }
 
   private:
+    // The lines as drawn now, laid out again only when something they depend on changed.
+    const TextLayout& layout() const;
+    void textChanged();
+
     AttributedString attributed_;
     TextStyle style_;
     std::optional<Color> highlightedColor_;
     bool highlighted_ = false;
     bool enabled_ = true;
+    mutable std::unique_ptr<TextLayout> layout_;
+    mutable Size layoutSize_;
 };
 
 using LabelPtr = std::shared_ptr<Label>;

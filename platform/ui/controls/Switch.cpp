@@ -9,7 +9,9 @@ Switch::Switch() : Control(Rect(0, 0, kSize.width, kSize.height)) {}
 Switch::Switch(Rect frame) : Control(Rect(frame.origin, kSize)) {}
 
 void Switch::setOn(bool on, bool) {
+    if (on == on_) return;
     on_ = on;
+    setNeedsDisplay();
 }
 
 void Switch::touchesEnded(Point p) {
@@ -17,6 +19,7 @@ void Switch::touchesEnded(Point p) {
     Control::touchesEnded(p);
     if (!flip) return;
     on_ = !on_;
+    setNeedsDisplay();
     sendActions(ControlEventValueChanged);
 }
 

@@ -17,9 +17,15 @@ class Switch : public Control {
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
     Color onTintColor() const { return onTint_; }
-    void setOnTintColor(Color c) { onTint_ = c; }
+    void setOnTintColor(Color c) {
+        onTint_ = c;
+        setNeedsDisplay();
+    }
     Color thumbTintColor() const { return thumbTint_; }
-    void setThumbTintColor(Color c) { thumbTint_ = c; }
+    void setThumbTintColor(Color c) {
+        thumbTint_ = c;
+        setNeedsDisplay();
+    }
 
     Size sizeThatFits(Size) const override { return kSize; }
     void touchesEnded(Point p) override;

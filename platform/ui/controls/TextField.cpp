@@ -68,17 +68,20 @@ void TextField::didCreate() {
 }
 
 void TextField::setText(const std::string& text) {
+    setNeedsDisplay();
     buffer().setText(text);
     scrollToCaret();
     setNeedsLayout();
 }
 
 void TextField::setSelectedRange(TextRange range) {
+    setNeedsDisplay();
     buffer().setSelection(range);
     scrollToCaret();
 }
 
 void TextField::setBorderStyle(TextBorderStyle style) {
+    setNeedsDisplay();
     borderStyle_ = style;
     if (style == TextBorderStyle::RoundedRect && !backgroundColor()) setBackgroundColor(Color::whiteColor());
     setNeedsLayout();
@@ -143,6 +146,7 @@ bool TextField::becomeFirstResponder() {
     if (auto* d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
     if (!Responder::becomeFirstResponder()) return false;
     editing_ = true;
+    setNeedsDisplay();
     if (clearsOnBegin_) buffer().setText({});
     buffer().setSelection({buffer().length(), 0});
     scrollToCaret();
@@ -164,6 +168,7 @@ bool TextField::resignFirstResponder() {
     if (!Responder::resignFirstResponder()) return false;
     editing_ = false;
     scroll_ = 0;
+    setNeedsDisplay();
     setNeedsLayout();
     ViewPtr keep = weak_from_this().lock();
     if (auto* d = delegate()) d->textFieldDidEndEditing(*this);
@@ -178,6 +183,7 @@ bool TextField::resignFirstResponder() {
 void TextField::replaceText(TextRange range, const std::string& replacement) {
     if (auto* d = delegate(); d && !d->textFieldShouldChangeCharacters(*this, range, replacement)) return;
     buffer().replace(range, replacement);
+    setNeedsDisplay();
     scrollToCaret();
     setNeedsLayout();
     sendActions(ControlEventEditingChanged);
@@ -185,6 +191,7 @@ void TextField::replaceText(TextRange range, const std::string& replacement) {
 }
 
 void TextField::selectionDidChange() {
+    setNeedsDisplay();
     scrollToCaret();
 }
 
@@ -214,6 +221,7 @@ void TextField::returnKeyPressed() {
 }
 
 void TextField::clearTapped() {
+    setNeedsDisplay();
     if (auto* d = delegate(); d && !d->textFieldShouldClear(*this)) return;
     if (!editing_ && !becomeFirstResponder()) return;
     buffer().setText({});

@@ -40,15 +40,30 @@ class TextField : public Control, public TextEditorClient {
     const std::string& text() const { return buffer().text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
+    void setPlaceholder(const std::string& placeholder) {
+        placeholder_ = placeholder;
+        setNeedsDisplay();
+    }
     const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; }
+    void setFont(const Font& font) {
+        font_ = font;
+        setNeedsDisplay();
+    }
     Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
+    void setTextColor(Color color) {
+        textColor_ = color;
+        setNeedsDisplay();
+    }
     Color placeholderColor() const { return placeholderColor_; }
-    void setPlaceholderColor(Color color) { placeholderColor_ = color; }
+    void setPlaceholderColor(Color color) {
+        placeholderColor_ = color;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    void setTextAlignment(TextAlignment alignment) {
+        alignment_ = alignment;
+        setNeedsDisplay();
+    }
     TextBorderStyle borderStyle() const { return borderStyle_; }
     void setBorderStyle(TextBorderStyle style);
 
@@ -72,7 +87,10 @@ class TextField : public Control, public TextEditorClient {
     void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
     ReturnKeyType returnKeyType() const override { return returnKeyType_; }
     bool isSecureTextEntry() const { return secure_; }
-    void setSecureTextEntry(bool secure) { secure_ = secure; }
+    void setSecureTextEntry(bool secure) {
+        secure_ = secure;
+        setNeedsDisplay();
+    }
     bool enablesReturnKeyAutomatically() const { return autoReturn_; }
     void setEnablesReturnKeyAutomatically(bool v) { autoReturn_ = v; }
     void setInputAccessoryView(ViewPtr view) { accessory_ = std::move(view); }

@@ -20,31 +20,37 @@ void TextView::didCreate() {
 }
 
 void TextView::setText(const std::string& text) {
+    setNeedsDisplay();
     buffer().setText(text);
     textChanged();
 }
 
 void TextView::setFont(const Font& font) {
+    setNeedsDisplay();
     font_ = font;
     textChanged();
 }
 
 void TextView::setEditable(bool editable) {
+    setNeedsDisplay();
     if (!editable && isFirstResponder()) resignFirstResponder();
     editable_ = editable;
 }
 
 void TextView::setTextContainerInset(EdgeInsets inset) {
+    setNeedsDisplay();
     inset_ = inset;
     textChanged();
 }
 
 void TextView::setSelectedRange(TextRange range) {
+    setNeedsDisplay();
     buffer().setSelection(range);
     selectionDidChange();
 }
 
 void TextView::selectionDidChange() {
+    setNeedsDisplay();
     textChanged();
     if (auto* d = delegate()) d->textViewDidChangeSelection(*this);
 }
@@ -130,6 +136,7 @@ void TextView::setContentOffset(Point offset) {
 }
 
 void TextView::textChanged() {
+    setNeedsDisplay();
     // Keep the caret in view while editing (on the last line, all the way down); never scroll
     // past the content.
     double maxY = std::max(0.0, contentSize().height - bounds().height());
@@ -182,6 +189,7 @@ bool TextView::resignFirstResponder() {
         replaceText(buffer().rangeForInsert(), marked);
     if (!Responder::resignFirstResponder()) return false;
     editing_ = false;
+    setNeedsDisplay();
     ViewPtr keep = weak_from_this().lock();
     if (auto* d = delegate()) d->textViewDidEndEditing(*this);
     post(TextViewTextDidEndEditingNotification);

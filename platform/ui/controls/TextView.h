@@ -33,15 +33,27 @@ class TextView : public View, public TextEditorClient {
     const std::string& text() const { return buffer().text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
-    void setPlaceholder(const std::string& placeholder) { placeholder_ = placeholder; }
+    void setPlaceholder(const std::string& placeholder) {
+        placeholder_ = placeholder;
+        setNeedsDisplay();
+    }
     Color placeholderColor() const { return placeholderColor_; }
-    void setPlaceholderColor(Color color) { placeholderColor_ = color; }
+    void setPlaceholderColor(Color color) {
+        placeholderColor_ = color;
+        setNeedsDisplay();
+    }
     const Font& font() const { return font_; }
     void setFont(const Font& font);
     Color textColor() const { return textColor_; }
-    void setTextColor(Color color) { textColor_ = color; }
+    void setTextColor(Color color) {
+        textColor_ = color;
+        setNeedsDisplay();
+    }
     TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    void setTextAlignment(TextAlignment alignment) {
+        alignment_ = alignment;
+        setNeedsDisplay();
+    }
     bool isEditable() const { return editable_; }
     void setEditable(bool editable);
     EdgeInsets textContainerInset() const { return inset_; }

@@ -28,28 +28,6 @@ namespace {
 
 constexpr int kFrameMs = 16;
 
-// What the picture depends on that a frame can check cheaply: geometry, visibility, texts
-// and images of every view. A change means the tree must be painted again.
-std::size_t pictureSignature(const View& view, std::size_t seed) {
-    auto mix = [&seed](std::size_t v) { seed ^= v + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); };
-    const std::hash<double> hd;
-    const std::hash<std::string> hs;
-    const Rect f = view.frame();
-    const Rect b = view.bounds();
-    mix(reinterpret_cast<std::size_t>(&view));
-    for (double d : {f.x(), f.y(), f.width(), f.height(), b.x(), b.y(), view.alpha()}) mix(hd(d));
-    mix(view.isHidden());
-    mix(view.backgroundColor() ? view.backgroundColor()->argb32() : 0);
-    mix(hs(view.automationText()));
-    mix(hs(view.automationPlaceholder()));
-    mix(hs(view.automationImageName()));
-    mix(view.automationSelected() * 2 + view.automationEnabled());
-    mix(view.subviews().size());
-    if (view.isHidden()) return seed;
-    for (const auto& sub : view.subviews()) seed = pictureSignature(*sub, seed);
-    return seed;
-}
-
 TextInput* currentTextInput() {
     return dynamic_cast<TextInput*>(Responder::currentFirstResponder());
 }
@@ -67,7 +45,8 @@ class HostWindow : public QWindow {
     explicit HostWindow(WindowHost::Impl& owner) : owner_(owner), store_(this) {
         setSurfaceType(RasterSurface);
     }
-    void paint();
+    // Paints the part of the window in `region` (window pixels), all of it when empty.
+    void paint(const QRegion& region = {});
 
   protected:
     void exposeEvent(QExposeEvent*) override {
@@ -94,13 +73,14 @@ struct WindowHost::Impl {
     Color surround = NavigationBar::kDefaultBarColor;
     HostWindow window{*this};
     QTimer frame;
+    // All of the window is to be painted (shown, resized, a new key window).
     bool dirty = true;
     bool mouseDown = false;
-    std::size_t signature = 0;
+    bool animated = false;
+    const ui::Window* painted = nullptr;
     long repaints = 0;
     std::function<void()> quit = [] { QCoreApplication::quit(); };
     const Responder* responder = nullptr;
-    unsigned long displayRequests = 0;
 
     // Where the screen sits in the window now.
     ScreenFit fit() const { return ScreenFit{points, Size{double(window.width()), double(window.height())}}; }
@@ -108,25 +88,45 @@ struct WindowHost::Impl {
     // colour. Text and shapes are drawn at the scale, not enlarged afterwards.
     void paintScene(QPainter& painter, QSize size) const;
 
+    // One frame, run only when something asked for it: lays out, then paints what the key
+    // window marked dirty (all of it while animations run and once after they end, as the
+    // views are drawn at in-between values the tree does not hold).
     void tick() {
         ui::Window* key = ui::Window::keyWindow();
-        if (key) {
-            key->layoutIfNeeded();
-            const std::size_t now = pictureSignature(*key, 0);
-            if (now != signature) dirty = true;
-            signature = now;
-        }
+        if (key) key->layoutIfNeeded();
+        const bool animating = Animator::inFlight() > 0;
+        if (key != painted || animating || animated) dirty = true;
+        painted = key;
+        animated = animating;
+        QRegion region;
+        if (key && !dirty) region = windowRegion(key->takeDirtyRegion());
+        if (key && dirty) key->takeDirtyRegion();
+        const bool painting = dirty || !region.isEmpty();
         // The input method learns of a new text input, and of the caret's moves.
         if (const Responder* now = Responder::currentFirstResponder(); now != responder) {
             responder = now;
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
-        } else if (dirty && responder) {
+        } else if (painting && responder) {
             QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
         }
-        if (Animator::inFlight() > 0) dirty = true;
-        if (View::displayRequests() != displayRequests) dirty = true;
-        displayRequests = View::displayRequests();
-        if (dirty && window.isExposed()) window.paint();
+        if (painting && window.isExposed()) window.paint(dirty ? QRegion() : region);
+        if (animating) requestFrame();
+    }
+
+    void requestFrame() {
+        if (!frame.isActive()) frame.start();
+    }
+
+    // The dirty points of the screen as window pixels, rounded outwards.
+    QRegion windowRegion(const DirtyRegion& dirtyPoints) const {
+        QRegion region;
+        if (dirtyPoints.isEmpty()) return region;
+        const ScreenFit placed = fit();
+        for (const Rect& r : dirtyPoints.rects()) {
+            const Rect w = placed.toWindow(r);
+            region += QRectF(w.x(), w.y(), w.width(), w.height()).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+        return region;
     }
 };
 
@@ -138,7 +138,7 @@ void WindowHost::Impl::paintScene(QPainter& painter, QSize size) const {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.save();
-    painter.setClipRect(screenRect);
+    painter.setClipRect(screenRect, Qt::IntersectClip);
     painter.fillRect(screenRect, Qt::white);
     painter.translate(screenRect.topLeft());
     painter.scale(placed.scale(), placed.scale());
@@ -152,19 +152,22 @@ void WindowHost::Impl::paintScene(QPainter& painter, QSize size) const {
 void HostWindow::resizeEvent(QResizeEvent*) {
     store_.resize(size());
     owner_.dirty = true;
+    owner_.requestFrame();
 }
 
-void HostWindow::paint() {
+void HostWindow::paint(const QRegion& region) {
     const QRect rect(QPoint(0, 0), size());
     if (store_.size() != size()) store_.resize(size());
-    store_.beginPaint(rect);
+    const QRegion area = region.isEmpty() ? QRegion(rect) : region.intersected(rect);
+    store_.beginPaint(area);
     {
         QPainter painter(store_.paintDevice());
+        if (!region.isEmpty()) painter.setClipRegion(area);
         owner_.paintScene(painter, size());
     }
     store_.endPaint();
-    store_.flush(rect);
-    owner_.dirty = false;
+    store_.flush(area);
+    if (region.isEmpty()) owner_.dirty = false;
     ++owner_.repaints;
 }
 
@@ -176,14 +179,14 @@ void HostWindow::mousePressEvent(QMouseEvent* e) {
     if (!fit.containsWindowPoint(pointOf(e->position()))) return;
     owner_.mouseDown = true;
     if (ui::Window* key = ui::Window::keyWindow()) key->sendTouchBegan(fit.toScreen(pointOf(e->position())));
-    owner_.dirty = true;
+    owner_.requestFrame();
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* e) {
     if (!owner_.mouseDown) return;
     if (ui::Window* key = ui::Window::keyWindow())
         key->sendTouchMoved(owner_.fit().toScreen(pointOf(e->position())));
-    owner_.dirty = true;
+    owner_.requestFrame();
 }
 
 void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
@@ -191,7 +194,7 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
     owner_.mouseDown = false;
     if (ui::Window* key = ui::Window::keyWindow())
         key->sendTouchEnded(owner_.fit().toScreen(pointOf(e->position())));
-    owner_.dirty = true;
+    owner_.requestFrame();
 }
 
 void HostWindow::wheelEvent(QWheelEvent* e) {
@@ -211,7 +214,7 @@ void HostWindow::wheelEvent(QWheelEvent* e) {
             scroll->clampedOffset({offset.x - delta.x(), offset.y - delta.y()}, scroll->contentInset());
         if (wanted == offset) continue;
         scroll->setContentOffset(wanted);
-        owner_.dirty = true;
+        owner_.requestFrame();
         return;
     }
 }
@@ -223,7 +226,7 @@ void HostWindow::keyPressEvent(QKeyEvent* e) {
     }
     ui::Window* key = ui::Window::keyWindow();
     if (!key || !key->sendKeyPress(keyPressFromQt(*e))) e->ignore();
-    owner_.dirty = true;
+    owner_.requestFrame();
 }
 
 void HostWindow::closeEvent(QCloseEvent*) {
@@ -256,7 +259,7 @@ bool HostWindow::event(QEvent* e) {
             // Committing may have ended the editing (a delegate's answer).
             if (TextInput* input = currentTextInput())
                 input->setMarkedText(im->preeditString().toStdString());
-            owner_.dirty = true;
+            owner_.requestFrame();
         }
         im->accept();
         return true;
@@ -273,11 +276,15 @@ WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>(points)), size_(
                                     static_cast<int>(std::ceil(points.height * kMinimumScale))));
     d_->window.setTitle(QStringLiteral("Parents"));
     d_->frame.setInterval(kFrameMs);
+    d_->frame.setSingleShot(true);
     QObject::connect(&d_->frame, &QTimer::timeout, [impl = d_.get()] { impl->tick(); });
-    d_->frame.start();
+    Window::setFrameRequestHandler([impl = d_.get()] { impl->requestFrame(); });
+    d_->requestFrame();
 }
 
-WindowHost::~WindowHost() = default;
+WindowHost::~WindowHost() {
+    Window::setFrameRequestHandler({});
+}
 
 void WindowHost::show() {
     d_->window.show();
@@ -341,11 +348,12 @@ void WindowHost::setTitle(const std::string& title) {
 
 void WindowHost::setSurroundColor(Color color) {
     d_->surround = color;
-    d_->dirty = true;
+    setNeedsRepaint();
 }
 
 void WindowHost::setNeedsRepaint() {
     d_->dirty = true;
+    d_->requestFrame();
 }
 
 long WindowHost::repaintCount() const {

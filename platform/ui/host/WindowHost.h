@@ -19,8 +19,9 @@ class Window;
 // mouse into touches at the screen's points (through Window's hit testing and gestures), the
 // wheel into scrolling, keys into the window's key presses and input-method text into the
 // first responder's text input (composing at its caret). Ctrl+Q and closing the window quit.
-// It repaints at most once per frame, when the tree's picture changed, input arrived or an
-// animation runs. Works under the offscreen platform (tests, screenshots).
+// It runs a frame only when a view asked to be painted or laid out (nothing at rest), at most
+// one per frame time, and paints only the parts the views marked dirty (all of it while an
+// animation runs). Works under the offscreen platform (tests, screenshots).
 class WindowHost {
   public:
     static constexpr Size kDefaultSize{375, 667};

@@ -15,7 +15,17 @@ QColor qcolor(Color c) {
     return QColor::fromRgba(c.argb32());
 }
 
-void drawView(View& view, QPainter& p) {
+// The part of the device to paint, in device coordinates (untransformed):
+// views wholly outside it are not drawn.
+struct Target {
+    QRectF clip;
+    bool clipped = false;
+    bool reaches(const QPainter& p, const QRectF& box) const {
+        return !clipped || p.transform().mapRect(box).intersects(clip);
+    }
+};
+
+void drawView(View& view, QPainter& p, const Target& target) {
     Presentation pr = Animator::presentation(view);
     if (view.isHidden() || pr.alpha <= 0) return;
     p.save();
@@ -27,12 +37,18 @@ void drawView(View& view, QPainter& p) {
     p.setOpacity(p.opacity() * pr.alpha);
 
     QRectF box(b.x(), b.y(), b.width(), b.height());
+    if (view.clipsToBounds() && !target.reaches(p, box)) {
+        p.restore();
+        return;
+    }
+    const Rect drawn = view.contentExtent().united(b);
+    const bool visible = target.reaches(p, QRectF(drawn.x(), drawn.y(), drawn.width(), drawn.height()));
     double radius = std::min(view.cornerRadius(), std::min(b.width(), b.height()) / 2);
     QPainterPath shape;
     if (radius > 0) shape.addRoundedRect(box, radius, radius);
 
     // Square corners take the rectangle paths: a clip path costs a mask per view.
-    if (auto bg = view.backgroundColor(); bg && !bg->isClear()) {
+    if (auto bg = view.backgroundColor(); visible && bg && !bg->isClear()) {
         if (radius > 0)
             p.fillPath(shape, qcolor(*bg));
         else
@@ -45,11 +61,11 @@ void drawView(View& view, QPainter& p) {
         else
             p.setClipRect(box, Qt::IntersectClip);
     }
-    view.drawContent(p);
-    for (const auto& sub : std::vector<ViewPtr>(view.subviews())) drawView(*sub, p);
+    if (visible) view.drawContent(p);
+    for (const auto& sub : std::vector<ViewPtr>(view.subviews())) drawView(*sub, p, target);
     p.restore();
 
-    if (view.borderWidth() > 0 && !view.borderColor().isClear()) {
+    if (visible && view.borderWidth() > 0 && !view.borderColor().isClear()) {
         // The border lies inside the bounds, as the phone draws it.
         double w = view.borderWidth();
         QRectF inner = box.adjusted(w / 2, w / 2, -w / 2, -w / 2);
@@ -73,9 +89,14 @@ void Renderer::render(View& view, QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    Target target;
+    if (painter.hasClipping()) {
+        target.clip = painter.transform().mapRect(painter.clipBoundingRect());
+        target.clipped = true;
+    }
     Rect f = view.frame();
     painter.translate(-f.x(), -f.y());
-    drawView(view, painter);
+    drawView(view, painter, target);
     painter.restore();
 }
 

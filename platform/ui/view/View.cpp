@@ -81,8 +81,10 @@ void View::setFrame(Rect frame) {
 
 void View::setBounds(Rect bounds) {
     if (bounds == bounds_) return;
+    invalidatePaintedExtent();
     if (Animator::recording()) Animator::recordBounds(*this, bounds_, bounds);
     setBoundsRaw(bounds);
+    invalidatePaintedExtent();
 }
 
 void View::setBoundsRaw(Rect bounds) {
@@ -93,8 +95,10 @@ void View::setBoundsRaw(Rect bounds) {
 
 void View::setCenter(Point center) {
     if (center == center_) return;
+    invalidatePaintedExtent();
     if (Animator::recording()) Animator::recordCenter(*this, center_, center);
     setCenterRaw(center);
+    invalidatePaintedExtent();
 }
 
 void View::setCenterRaw(Point center) {
@@ -103,8 +107,10 @@ void View::setCenterRaw(Point center) {
 
 void View::setTransform(AffineTransform t) {
     if (t == transform_) return;
+    invalidatePaintedExtent();
     if (Animator::recording()) Animator::recordTransform(*this, transform_, t);
     transform_ = t;
+    invalidatePaintedExtent();
 }
 
 void View::boundsSizeChanged(Size oldSize) {
@@ -148,6 +154,7 @@ void View::insertSubview(ViewPtr view, std::size_t index) {
         subviews_.erase(it);
         if (index > from) --index;
         subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
+        view->invalidatePaintedExtent();
         return;
     }
     Window* newWindow = window_;
@@ -159,6 +166,7 @@ void View::insertSubview(ViewPtr view, std::size_t index) {
     subviews_.insert(subviews_.begin() + static_cast<long>(std::min(index, subviews_.size())), view);
     view->superview_ = this;
     view->setWindowForTree(newWindow);
+    view->invalidatePaintedExtent();
     if (oldWindow != newWindow) view->propagateDidMoveToWindow();
     view->didMoveToSuperview();
     didAddSubview(view.get());
@@ -180,6 +188,7 @@ void View::bringSubviewToFront(const View* view) {
     ViewPtr v = subviews_[i];
     subviews_.erase(subviews_.begin() + static_cast<long>(i));
     subviews_.push_back(v);
+    v->invalidatePaintedExtent();
 }
 
 void View::sendSubviewToBack(const View* view) {
@@ -188,11 +197,13 @@ void View::sendSubviewToBack(const View* view) {
     ViewPtr v = subviews_[i];
     subviews_.erase(subviews_.begin() + static_cast<long>(i));
     subviews_.insert(subviews_.begin(), v);
+    v->invalidatePaintedExtent();
 }
 
 void View::detachFromSuperview() {
     View* parent = superview_;
     parent->willRemoveSubview(this);
+    invalidatePaintedExtent();
     auto& list = parent->subviews_;
     std::size_t i = indexOfChild(list, this);
     if (i < list.size()) list.erase(list.begin() + static_cast<long>(i));
@@ -255,6 +266,7 @@ ViewPtr View::sharedViewWithTag(long tag) {
 
 void View::setNeedsLayout() {
     needsLayout_ = true;
+    if (window_) Window::requestFrame();
 }
 
 void View::layoutIfNeeded() {
@@ -268,23 +280,13 @@ void View::layoutIfNeeded() {
     for (auto& sub : std::vector<ViewPtr>(subviews_)) sub->layoutIfNeeded();
 }
 
-namespace {
-unsigned long displayRequestCount = 0;
-}  // namespace
-
-void View::setNeedsDisplay() {
-    ++displayRequestCount;
-}
-
-unsigned long View::displayRequests() {
-    return displayRequestCount;
-}
-
 // ----- appearance
 
 void View::setHidden(bool hidden) {
     if (hidden == hidden_) return;
+    if (hidden) invalidatePaintedExtent();
     hidden_ = hidden;
+    if (!hidden) invalidatePaintedExtent();
     if (hidden && window_) endEditing(true);
 }
 
@@ -293,25 +295,43 @@ void View::setAlpha(double alpha) {
     if (alpha == alpha_) return;
     if (Animator::recording()) Animator::recordAlpha(*this, alpha_, alpha);
     alpha_ = alpha;
+    invalidatePaintedExtent();
 }
 
 void View::setBackgroundColor(std::optional<Color> color) {
+    if (color == background_) return;
     background_ = color;
+    setNeedsDisplay();
 }
 void View::setCornerRadius(double r) {
-    cornerRadius_ = std::max(0.0, r);
+    r = std::max(0.0, r);
+    if (r == cornerRadius_) return;
+    cornerRadius_ = r;
+    // Subviews cut at the corners show more or less of themselves.
+    invalidatePaintedExtent();
 }
 void View::setBorderColor(Color c) {
+    if (c == borderColor_) return;
     borderColor_ = c;
+    setNeedsDisplay();
 }
 void View::setBorderWidth(double w) {
-    borderWidth_ = std::max(0.0, w);
+    w = std::max(0.0, w);
+    if (w == borderWidth_) return;
+    borderWidth_ = w;
+    setNeedsDisplay();
 }
 void View::setClipsToBounds(bool clips) {
+    if (clips == clips_) return;
+    invalidatePaintedExtent();
     clips_ = clips;
+    invalidatePaintedExtent();
 }
 void View::setContentMode(ContentMode m) {
+    if (m == contentMode_) return;
+    setNeedsDisplay();
     contentMode_ = m;
+    setNeedsDisplay();
 }
 
 // ----- editing
@@ -439,6 +459,32 @@ void View::responderTouchesEnded(Point windowPoint) {
 Responder* View::nextResponder() const {
     if (controller_) return controller_;
     return superview_;
+}
+
+// ----- painting
+
+void View::setNeedsDisplay() {
+    setNeedsDisplayInRect(contentExtent().united(bounds_));
+}
+
+void View::setNeedsDisplayInRect(Rect rect) {
+    if (!window_ || hidden_ || window_->needsDisplayEverywhere()) return;
+    window_->setNeedsDisplayInWindowRect(convertRect(rect, nullptr));
+}
+
+Rect View::paintedExtent() const {
+    Rect extent = contentExtent().united(bounds_);
+    if (clips_) return extent.intersected(bounds_);
+    for (const auto& sub : subviews_) {
+        if (sub->hidden_) continue;
+        extent = extent.united(mapRect(sub->paintedExtent(), [&](Point p) { return toSuperview(*sub, p); }));
+    }
+    return extent;
+}
+
+void View::invalidatePaintedExtent() {
+    if (!window_ || hidden_ || window_->needsDisplayEverywhere()) return;
+    window_->setNeedsDisplayInWindowRect(convertRect(paintedExtent(), nullptr));
 }
 
 }  // namespace ui

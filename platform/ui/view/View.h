@@ -131,11 +131,11 @@ class View : public Responder, public SharedSelf<View> {
     void setNeedsLayout();
     void layoutIfNeeded();
     bool needsLayout() const { return needsLayout_; }
-    // Asks for the window to be painted again (a view whose content changed without any of
-    // the properties the host watches changing, such as a movie frame).
+    // Asks for the view's content to be painted again at the next frame (its frame, visibility,
+    // colours, subviews and the setters of what a view shows ask by themselves); with a rect,
+    // only that part of the bounds.
     void setNeedsDisplay();
-    // Counts the requests above; the host paints when it moves.
-    static unsigned long displayRequests();
+    void setNeedsDisplayInRect(Rect rect);
 
     // Appearance.
     long tag() const { return tag_; }
@@ -204,6 +204,9 @@ class View : public Responder, public SharedSelf<View> {
     // Drawing: content in bounds coordinates; background, border and corner radius are drawn
     // by the renderer before it.
     virtual void drawContent(QPainter& /*painter*/) const {}
+    // Where drawContent may draw, in bounds coordinates (a picture filling beyond the bounds
+    // draws outside them).
+    virtual Rect contentExtent() const { return bounds_; }
 
     // Size that fits (default: current bounds size).
     virtual Size sizeThatFits(Size /*size*/) const { return bounds_.size; }
@@ -240,6 +243,10 @@ class View : public Responder, public SharedSelf<View> {
     void propagateDidMoveToWindow();
     void setCenterRaw(Point center);
     void setBoundsRaw(Rect bounds);
+    // What this view and its subviews paint (subviews cut at the bounds when it clips), in
+    // bounds coordinates; and asking the window to paint it again.
+    Rect paintedExtent() const;
+    void invalidatePaintedExtent();
 
     Rect bounds_;
     Point center_;

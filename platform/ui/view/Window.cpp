@@ -12,6 +12,14 @@ namespace ui {
 namespace {
 Window* key = nullptr;
 
+std::function<void()>& frameRequestHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+// Antialiased edges and text reach a little past a view's bounds.
+constexpr double kEdgeBleed = 1;
+
 std::vector<std::shared_ptr<GestureRecognizer>> recognizersFor(View* hit, Point p) {
     std::vector<std::shared_ptr<GestureRecognizer>> list;
     for (View* v = hit; v; v = v->superview()) {
@@ -43,7 +51,36 @@ Window* Window::keyWindow() {
 }
 
 void Window::makeKeyWindow() {
+    if (key == this) return;
     key = this;
+    setNeedsDisplayEverywhere();
+}
+
+void Window::setNeedsDisplayInWindowRect(Rect rect) {
+    if (dirty_.isAll()) return;
+    if (dirty_.whole() != bounds()) dirty_.setWhole(bounds());
+    dirty_.add(rect.insetBy(-kEdgeBleed, -kEdgeBleed));
+    requestFrame();
+}
+
+void Window::setNeedsDisplayEverywhere() {
+    dirty_.setWhole(bounds());
+    dirty_.addAll();
+    requestFrame();
+}
+
+DirtyRegion Window::takeDirtyRegion() {
+    DirtyRegion taken = dirty_;
+    dirty_.clear();
+    return taken;
+}
+
+void Window::setFrameRequestHandler(std::function<void()> handler) {
+    frameRequestHandler() = std::move(handler);
+}
+
+void Window::requestFrame() {
+    if (const auto& handler = frameRequestHandler()) handler();
 }
 
 void Window::makeKeyAndVisible() {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/view/DirtyRegion.h"
 #include "platform/ui/view/KeyPress.h"
 #include "platform/ui/view/View.h"
 
@@ -64,6 +66,18 @@ class Window : public View {
     // round the end; the first (or last) when none is.
     bool moveFocus(bool forward);
 
+    // Painting. Views put what they need painted again here (window points); the host takes
+    // it at the next frame and paints only that. Becoming the key window dirties all of it.
+    void setNeedsDisplayInWindowRect(Rect rect);
+    void setNeedsDisplayEverywhere();
+    bool needsDisplayEverywhere() const { return dirty_.isAll(); }
+    const DirtyRegion& dirtyRegion() const { return dirty_; }
+    DirtyRegion takeDirtyRegion();
+    // The host's wish to hear of anything to paint or lay out, so that it runs a frame only
+    // then (nothing at rest).
+    static void setFrameRequestHandler(std::function<void()> handler);
+    static void requestFrame();
+
     void didAddSubview(View* subview) override;
     void willRemoveSubview(View* subview) override;
 
@@ -74,6 +88,7 @@ class Window : public View {
     std::vector<std::weak_ptr<View>> overlays_;
     std::shared_ptr<TouchSession> session_;
     bool visible_ = false;
+    DirtyRegion dirty_;
 };
 
 using WindowPtr = std::shared_ptr<Window>;

@@ -13,10 +13,16 @@ class UICustomLineLabel : public ui::Label {
     std::string className() const override { return "UICustomLineLabel"; }
 
     std::int32_t lineType() const { return lineType_; }
-    void setLineType(std::int32_t type) { lineType_ = type; }
+    void setLineType(std::int32_t type) {
+        lineType_ = type;
+        setNeedsDisplay();
+    }
     std::optional<ui::Color> lineColor() const { return lineColor_; }
     // Drawn opaque; without one the line takes the text colour.
-    void setLineColor(std::optional<ui::Color> color) { lineColor_ = color; }
+    void setLineColor(std::optional<ui::Color> color) {
+        lineColor_ = color;
+        setNeedsDisplay();
+    }
 
     // Where the line goes in the bounds; none for type 0.
     std::optional<ui::Rect> lineRect() const;

@@ -1,12 +1,15 @@
 // A screen of 200 labels and buttons with mixed Chinese and Latin text, one frame per
 // iteration, painted at the phone's 2x scale: through the view tree's renderer (lay out and
 // paint; and building the tree too, as a screen's first frame does) beside the same texts,
-// fonts and fills painted directly with QPainter into an image of the same size.
+// fonts and fills painted directly with QPainter into an image of the same size. And the frame
+// after one label's text changed on the screen on show: only the part the window marked dirty
+// painted, beside the whole screen painted again.
 #include <benchmark/benchmark.h>
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/View.h"
+#include "platform/ui/view/Window.h"
 
 namespace {
 
@@ -144,6 +148,46 @@ void QPainterDirect(benchmark::State& state) {
     countViews(state);
 }
 
+// The screen in a window, one label's text changed each frame; painted as the window host
+// paints: clipped to the dirty part, or whole.
+void OneLabelChanged(benchmark::State& state, bool dirtyPartOnly) {
+    auto window = ui::View::create<ui::Window>(ui::Rect(0, 0, kWidth, kHeight));
+    auto root = buildScreen();
+    window->addSubview(root);
+    auto* label = dynamic_cast<ui::Label*>(root->subviews().front().get());
+    QImage image = canvas();
+    window->layoutIfNeeded();
+    window->takeDirtyRegion();
+    long frame = 0;
+    for (auto _ : state) {
+        label->setText(++frame % 2 ? "第0条 通知" : "第0条 Notice");
+        window->layoutIfNeeded();
+        const ui::DirtyRegion dirty = window->takeDirtyRegion();
+        QPainter painter(&image);
+        if (dirtyPartOnly) {
+            QRegion region;
+            for (const ui::Rect& r : dirty.rects())
+                region += QRectF(r.x() * kScale, r.y() * kScale, r.width() * kScale, r.height() * kScale)
+                              .toAlignedRect();
+            painter.setClipRegion(region);
+        }
+        painter.fillRect(QRectF(0, 0, kWidth * kScale, kHeight * kScale), Qt::white);
+        painter.scale(kScale, kScale);
+        ui::Renderer::render(*window, painter);
+    }
+    countViews(state);
+}
+
+void OneLabelChangedDirtyPart(benchmark::State& state) {
+    OneLabelChanged(state, true);
+}
+
+void OneLabelChangedWhole(benchmark::State& state) {
+    OneLabelChanged(state, false);
+}
+
+BENCHMARK(OneLabelChangedDirtyPart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OneLabelChangedWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ViewTreeLayoutAndPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ViewTreeBuildLayoutAndPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(QPainterDirect)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,57 @@
+#pragma once
+
+// Running the app binary and the bare Qt window from a benchmark: where they are, a
+// configuration whose servers refuse connections on loopback (what is measured is the app,
+// not the network), and child processes.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace benchapp {
+
+std::string appBinary();
+std::string bareWindowBinary();
+
+// A temporary folder with a configuration whose servers are a loopback port held bound but
+// not listening, so that connections to it are refused and no other program takes it.
+class RefusedConfig {
+  public:
+    RefusedConfig();
+    ~RefusedConfig();
+    RefusedConfig(const RefusedConfig&) = delete;
+    RefusedConfig& operator=(const RefusedConfig&) = delete;
+    bool ok() const { return !file_.empty(); }
+    // The app's arguments for this configuration and a home in the folder.
+    std::vector<std::string> appArguments() const;
+
+  private:
+    std::filesystem::path folder_;
+    std::filesystem::path file_;
+    int fd_ = -1;
+};
+
+// Runs the program to its end; its exit status, or -1 when it could not run or did not exit.
+int runToExit(const std::vector<std::string>& args);
+
+// A program running until this goes (then terminated and reaped).
+class Child {
+  public:
+    explicit Child(const std::vector<std::string>& args);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool running() const;
+    // CPU time the process has used so far, all its threads, user and system, in seconds.
+    double cpuSeconds() const;
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Runs the benchmarks with the programs they start drawing offscreen and reading no
+// configuration from the environment.
+int runBenchmarks(int argc, char** argv);
+
+}  // namespace benchapp
