@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr auto kSettle = std::chrono::seconds(3);
+constexpr auto kSettle = std::chrono::seconds(6);
 constexpr auto kSpan = std::chrono::seconds(5);
 
 void measureRest(benchmark::State& state, const std::vector<std::string>& args) {

@@ -65,11 +65,16 @@ class WindowHostPaintTest : public ::testing::Test {
     // Loads a picture into the photo and waits until the host has painted after it came.
     void showPicture(const std::string& path) {
         bool done = false;
+        long paintsBefore = 0;
+        const int observer = photo->addImageObserver([&] {
+            if (photo->image()) paintsBefore = host->repaintCount();
+        });
         loader.setImage(*photo, server.baseUrl() + path, nullptr,
                         [&](const ui::ImagePtr& image, const std::string&) { done = image != nullptr; });
-        ASSERT_TRUE(testsupport::waitUntil([&] { return done; }));
-        const long painted = host->repaintCount();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return host->repaintCount() > painted; }));
+        const bool painted =
+            testsupport::waitUntil([&] { return done && host->repaintCount() > paintsBefore; });
+        photo->removeImageObserver(observer);
+        ASSERT_TRUE(painted);
     }
 
     // What the window shows now: its own pixels, not a new drawing of the tree.
