@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BouncingScroll.h"
 #include "bench/support/ProcessStatus.h"
 #include "platform/ui/lists/table/TableView.h"
 #include "platform/ui/view/Renderer.h"
@@ -154,16 +155,10 @@ void ScrollFrame(benchmark::State& state) {
     Screen screen;
     screen.source.models = history(state.range(0));
     screen.table->reloadData();
-    double y = 0, step = 14;
-    const double end = screen.table->maximumOffset().y;
+    benchsupport::BouncingScroll scroll(screen.table->maximumOffset().y, 14);
     long peakCells = 0;
     for (auto _ : state) {
-        y += step;
-        if (y > end || y < 0) {
-            step = -step;
-            y += 2 * step;
-        }
-        screen.table->setContentOffset({0, y});
+        screen.table->setContentOffset({0, scroll.next()});
         screen.paint();
         peakCells = std::max(peakCells, ui::TableViewCell::liveCount() - cellsBefore);
     }

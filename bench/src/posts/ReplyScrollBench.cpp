@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/BouncingScroll.h"
 #include "bench/support/ProcessStatus.h"
 #include "platform/core/AppHome.h"
 #include "platform/ui/base/Screen.h"
@@ -96,16 +97,10 @@ void ScrollReplies(benchmark::State& state) {
     QImage canvas(640, 1136, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     painter.scale(2, 2);
-    double y = 0, step = 24;
-    const double end = table.maximumOffset().y;
+    benchsupport::BouncingScroll scroll(table.maximumOffset().y, 24);
     long peakCells = 0;
     for (auto _ : state) {
-        y += step;
-        if (y > end || y < 0) {
-            step = -step;
-            y += 2 * step;
-        }
-        table.setContentOffset({0, y});
+        table.setContentOffset({0, scroll.next()});
         QCoreApplication::processEvents();
         ui::Renderer::render(*window, painter);
         peakCells = std::max(peakCells, ui::TableViewCell::liveCount() - cellsBefore);

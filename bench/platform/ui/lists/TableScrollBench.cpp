@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/BouncingScroll.h"
 #include "bench/support/ProcessStatus.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/table/TableView.h"
@@ -46,15 +47,10 @@ void ScrollTable(benchmark::State& state) {
     QImage canvas(640, 1136, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     painter.scale(2, 2);
-    double y = 0, step = 14, end = table->maximumOffset().y;
+    benchsupport::BouncingScroll scroll(table->maximumOffset().y, 14);
     long peakCells = 0;
     for (auto _ : state) {
-        y += step;
-        if (y > end || y < 0) {
-            step = -step;
-            y += 2 * step;
-        }
-        table->setContentOffset({0, y});
+        table->setContentOffset({0, scroll.next()});
         ui::Renderer::render(*table, painter);
         peakCells = std::max(peakCells, ui::TableViewCell::liveCount() - cellsBefore);
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BouncingScroll.h"
 #include "bench/support/ProcessStatus.h"
 #include "platform/core/AppHome.h"
 #include "platform/ui/base/Screen.h"
@@ -112,17 +113,11 @@ void ScrollAlbum(benchmark::State& state, const char* label) {
     QImage canvas(640, 1136, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&canvas);
     painter.scale(2, 2);
-    double y = 0, step = 24;
-    const double end = scroller.maximumOffset().y;
+    benchsupport::BouncingScroll scroll(scroller.maximumOffset().y, 24);
     long peakCells = 0, largestThumbnail = 0;
     std::size_t peakCacheBytes = 0;
     for (auto _ : state) {
-        y += step;
-        if (y > end || y < 0) {
-            step = -step;
-            y += 2 * step;
-        }
-        scroller.setContentOffset({0, y});
+        scroller.setContentOffset({0, scroll.next()});
         QCoreApplication::processEvents();
         ui::Renderer::render(*window, painter);
         const long cells = (ui::TableViewCell::liveCount() - tableCellsBefore) +
