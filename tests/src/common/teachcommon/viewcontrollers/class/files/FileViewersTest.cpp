@@ -108,9 +108,10 @@ TEST_F(FileViewersTest, EachKindOpensInItsViewer) {
 
     // The photo flies full screen out of its row, whole, and goes back there when tapped.
     tapRow(4);
-    XHImageViewer* viewer = nullptr;
+    // Held here: once closed, the window no longer keeps the viewer.
+    std::shared_ptr<XHImageViewer> viewer;
     for (const auto& view : window->subviews()) {
-        if (auto* found = dynamic_cast<XHImageViewer*>(view.get())) viewer = found;
+        if (auto found = std::dynamic_pointer_cast<XHImageViewer>(view)) viewer = found;
     }
     ASSERT_NE(viewer, nullptr);
     ASSERT_EQ(viewer->imgViews().size(), 1u);
