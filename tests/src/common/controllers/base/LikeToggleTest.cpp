@@ -46,6 +46,8 @@ TEST_P(LikeCountTest, TheCountMovesOnlyWithAChangeOfState) {
                   Reply::json(std::string(R"({"code":"200","status":")") + c.replyStatus + R"("})"));
     auto data = item(c.statusBefore, c.assistBefore);
     tapLike(data);
+    // A loaded machine may take longer than the settle time to hand the reply over.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !button->title().empty(); }));
     EXPECT_EQ(data["status"].str(), c.replyStatus);
     EXPECT_EQ(data["assist"].str(), c.assistAfter);
     EXPECT_EQ(button->title(), std::string("(") + c.assistAfter + ")");
