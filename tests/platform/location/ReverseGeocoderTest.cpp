@@ -21,7 +21,14 @@ class ReverseGeocoderTest : public ::testing::Test {
         saved_ = location::MapSettings::shared();
         location::MapSettings settings = saved_;
         settings.reverseGeocoderUrl = server.baseUrl() + "/reverse";
-        settings.geocoderTimeoutSeconds = 0.3;
+        // Generous, so that a loaded machine never turns a slow answer into a time-out; the
+        // time-out case shortens it for itself.
+        settings.geocoderTimeoutSeconds = 10;
+        location::MapSettings::setShared(settings);
+    }
+    static void setTimeout(double seconds) {
+        location::MapSettings settings = location::MapSettings::shared();
+        settings.geocoderTimeoutSeconds = seconds;
         location::MapSettings::setShared(settings);
     }
     void TearDown() override { location::MapSettings::setShared(saved_); }
@@ -73,6 +80,7 @@ TEST_F(ReverseGeocoderTest, AsksForTheCoordinateAndTakesThePlacesName) {
         SCOPED_TRACE(c.what);
         server.clear();
         server.answerPath("/reverse", c.reply);
+        setTimeout(c.kind == GeocodeError::Kind::TimedOut ? 0.3 : 10);
         location::ReverseGeocoder geocoder;
         Answer answer;
         geocoder.reverseGeocodeLocation({39.999, 116.326}, into(answer));
@@ -104,7 +112,9 @@ TEST_F(ReverseGeocoderTest, ANewRequestOrACancelSilencesTheOneBefore) {
     geocoder.reverseGeocodeLocation({39.8, 116.2}, into(second));
     ASSERT_TRUE(server.waitForRequests(2));
     ASSERT_TRUE(testsupport::waitUntil([&] { return second.calls > 0; }));
-    EXPECT_EQ(second.places.at(0).name, "阳光小学");
+    ASSERT_FALSE(second.error) << second.error->description;
+    ASSERT_EQ(second.places.size(), 1u);
+    EXPECT_EQ(second.places[0].name, "阳光小学");
 
     Answer cancelled;
     geocoder.reverseGeocodeLocation({39.7, 116.1}, into(cancelled));
@@ -124,7 +134,9 @@ TEST_F(ReverseGeocoderTest, AnswersEvenWhenTheGeocoderHasGone) {
         geocoder.reverseGeocodeLocation({39.9, 116.3}, into(answer));
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return answer.calls > 0; }));
-    EXPECT_EQ(answer.places.at(0).name, "阳光小学");
+    ASSERT_FALSE(answer.error) << answer.error->description;
+    ASSERT_EQ(answer.places.size(), 1u);
+    EXPECT_EQ(answer.places[0].name, "阳光小学");
 }
 
 TEST_F(ReverseGeocoderTest, WithoutAnEndpointOrACoordinateItFailsWithoutAsking) {
