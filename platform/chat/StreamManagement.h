@@ -37,6 +37,10 @@ class StreamManagement {
     // A count past what we sent is the server's mistake (or malice): false, nothing taken.
     bool acknowledge(std::uint32_t h, std::vector<XmlElement>* acknowledged);
     const std::deque<XmlElement>& unacknowledged() const { return unacked_; }
+    // Our stanzas counted so far, and how many of them the server has handled: a stanza sent
+    // as number n is still queued at the server while acknowledged() < n.
+    std::uint32_t sentCount() const { return acked_ + static_cast<std::uint32_t>(unacked_.size()); }
+    std::uint32_t acknowledged() const { return acked_; }
 
     // Whether a top-level element counts as a stanza.
     static bool isStanza(const XmlElement& element);

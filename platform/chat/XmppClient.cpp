@@ -191,8 +191,10 @@ std::string XmppClient::sendIq(XmlElement iq, IqCallback done) {
             callback({}, ChatError(ChatError::ServerTimeout, "The chat server did not answer in time."));
     });
     timer->start(config_.requestTimeout);
-    pending_[id] = Pending{std::move(done), iq.attribute("to"), timer};
+    auto& pending = pending_[id] = Pending{std::move(done), iq.attribute("to"), timer};
+    const auto counted = session_->sentCount();
     send(iq);
+    if (session_->sentCount() != counted) pending.sentAs = session_->sentCount();
     return id;
 }
 
@@ -452,6 +454,12 @@ bool XmppClient::handleStreamManagement(const XmlElement& element) {
         if (!ok || !session_->acknowledge(h, &acknowledged)) {
             finish({ChatError::ProtocolError, "The chat server acknowledged stanzas it was never sent."});
             return true;
+        }
+        if (!acknowledged.empty()) {
+            // The server handles our stanzas in order: one that is busy with what we sent
+            // before a request (a flood of receipts, say) is not ignoring the request.
+            for (auto& [id, pending] : pending_)
+                if (pending.sentAs > session_->acknowledged()) pending.timer->start(config_.requestTimeout);
         }
         for (const auto& stanza : acknowledged) {
             if (handlers_.acknowledged) handlers_.acknowledged(stanza);

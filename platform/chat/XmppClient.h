@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,7 +72,8 @@ class XmppClient {
     // time-out, 1003 when the connection went first. Answers the request's id.
     std::string sendIq(XmlElement iq, IqCallback done);
     // The server is still answering a request (a query whose results come as stanzas of their
-    // own before the reply): its time-out starts again.
+    // own before the reply): its time-out starts again. So it does while the server, in its
+    // acknowledgements, is still working through what we sent before the request.
     void stillAnswering(const std::string& requestId);
 
   private:
@@ -80,6 +82,8 @@ class XmppClient {
         IqCallback done;
         std::string to;
         QTimer* timer;
+        // The request's number among our counted stanzas (stream management), 0 uncounted.
+        std::uint32_t sentAs = 0;
     };
 
     void onConnected();

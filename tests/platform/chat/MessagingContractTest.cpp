@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <type_traits>
 
 #include "tests/platform/chat/MessagingBackends.h"
 #include "tests/support/EventLoop.h"
@@ -24,7 +25,13 @@ using chattest::Device;
 template <typename Backend>
 class MessagingContract : public testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(files_.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(files_.isValid());
+        // Without its server the Xmpp half fails here, instead of in the middle of a test.
+        if constexpr (std::is_same_v<Backend, chattest::XmppBackend>) {
+            ASSERT_NE(chattest::PrivateProsody::shared(), nullptr) << "the private chat server did not start";
+        }
+    }
 
     std::unique_ptr<Device> device(const std::string& account, bool logIn = true) {
         return chattest::makeDevice(backend_, account, logIn);

@@ -1,5 +1,7 @@
 #include "tests/platform/chat/ScriptedXmppServer.h"
 
+#include <QTimer>
+
 namespace chattest {
 
 ScriptedXmppServer::ScriptedXmppServer(std::vector<Step> steps) : steps_(std::move(steps)) {
@@ -17,18 +19,33 @@ ScriptedXmppServer::ScriptedXmppServer(std::vector<Step> steps) : steps_(std::mo
 
 void ScriptedXmppServer::onData() {
     received_ += client_->readAll();
-    while (next_ < steps_.size()) {
+    while (next_ < steps_.size() && !delaying_) {
         const auto& step = steps_[next_];
         auto at = received_.indexOf(QByteArray::fromStdString(step.awaited), matchedUpTo_);
         if (at < 0) return;
         matchedUpTo_ = at + static_cast<qsizetype>(step.awaited.size());
         ++next_;
-        if (step.answer == "CLOSE") {
-            client_->disconnectFromHost();
+        if (step.delayMs > 0) {
+            // Later steps wait for this one, as they would behind a busy server.
+            delaying_ = true;
+            QTimer::singleShot(step.delayMs, &server_, [this, step] {
+                delaying_ = false;
+                answer(step);
+                if (client_->state() == QAbstractSocket::ConnectedState) onData();
+            });
             return;
         }
-        client_->write(QByteArray::fromStdString(step.answer));
+        answer(step);
+        if (step.answer == "CLOSE") return;
     }
+}
+
+void ScriptedXmppServer::answer(const Step& step) {
+    if (step.answer == "CLOSE") {
+        client_->disconnectFromHost();
+        return;
+    }
+    client_->write(QByteArray::fromStdString(step.answer));
 }
 
 }  // namespace chattest

@@ -11,12 +11,14 @@ namespace chattest {
 
 // A loopback server that plays a script against one client: each step waits until the
 // client has sent a text, then answers with the step's bytes (or closes the connection when
-// they are "CLOSE"). What the client sent is kept for the test to read.
+// they are "CLOSE"), after the step's delay when it has one, as a busy server would. What the
+// client sent is kept for the test to read.
 class ScriptedXmppServer {
   public:
     struct Step {
         std::string awaited;
         std::string answer;
+        int delayMs = 0;
     };
 
     static constexpr const char* kStreamHeader =
@@ -30,12 +32,14 @@ class ScriptedXmppServer {
 
   private:
     void onData();
+    void answer(const Step& step);
 
     QTcpServer server_;
     QTcpSocket* client_ = nullptr;
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     qsizetype matchedUpTo_ = 0;
+    bool delaying_ = false;
     QByteArray received_;
 };
 

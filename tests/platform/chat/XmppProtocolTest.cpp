@@ -5,9 +5,11 @@
 #include <QTemporaryDir>
 
 #include "platform/chat/XmppChatService.h"
+#include "platform/chat/XmppClient.h"
 #include "platform/core/AppHome.h"
 #include "tests/platform/chat/ChatTestHelpers.h"
 #include "tests/platform/chat/ScriptedXmppServer.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -183,6 +185,67 @@ TEST_F(XmppProtocolTest, AccountDisabledCarriesTheServersText) {
     ASSERT_TRUE(outcome.error);
     EXPECT_NE(outcome.error->description.find("ask the school"), std::string::npos)
         << outcome.error->description;
+}
+
+// A server that is still working through stanzas we sent before a request (a catch-up's
+// receipts, say) tells so in its acknowledgements, and the request waits for it; once the
+// server has taken the request itself, its silence is a time-out again.
+TEST_F(XmppProtocolTest, AcknowledgementsOfEarlierStanzasKeepARequestWaiting) {
+    auto ack = [](int h) { return "<a xmlns='urn:xmpp:sm:3' h='" + std::to_string(h) + "'/>"; };
+    ScriptedXmppServer server({
+        {"<stream:stream", kHeader + kPlainOnly},
+        {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
+        {"<stream:stream", kHeader + "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/>"
+                                     "<sm xmlns='urn:xmpp:sm:3'/></stream:features>"},
+        {"</iq>",
+         "<iq type='result' id='q1'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+         "<jid>zel1@localhost/parents</jid></bind></iq>"},
+        {"<enable", "<enabled xmlns='urn:xmpp:sm:3' id='sm1' resume='true'/>"},
+        // Four messages, then the request: each message takes the server a second, twice
+        // the request's time-out in all.
+        {"id='q2'", ack(1), 1000},
+        {"", ack(2), 1000},
+        {"", ack(3), 1000},
+        {"", ack(4), 1000},
+        {"", "<iq type='result' id='q2'/>", 1000},
+        {"id='q3'", ack(6)},
+    });
+    chat::ChatServerConfig config;
+    config.host = "127.0.0.1";
+    config.port = server.port();
+    config.domain = "localhost";
+    config.tls = chat::ChatServerConfig::Tls::WhenOffered;
+    config.requestTimeout = std::chrono::milliseconds(2000);
+    bool ready = false;
+    chat::XmppClient::Handlers handlers;
+    handlers.ready = [&](const std::string&, bool) { ready = true; };
+    chat::XmppClient client(config, handlers);
+    client.start("zel1", "pass word");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ready; }, 10000));
+
+    auto request = [&](std::optional<std::optional<chat::ChatError>>& outcome) {
+        chat::XmlElement iq("iq", chat::XmppClient::kClientNs);
+        iq.setAttribute("type", "get").addChild(chat::XmlElement("query", "urn:example:slow"));
+        client.sendIq(std::move(iq), [&outcome](const chat::XmlElement&,
+                                                const std::optional<ChatError>& error) { outcome = error; });
+    };
+    for (int i = 0; i < 4; ++i) {
+        chat::XmlElement message("message", chat::XmppClient::kClientNs);
+        message.setAttribute("to", "zel2@localhost").setAttribute("type", "chat");
+        message.addChild(chat::XmlElement("body", chat::XmppClient::kClientNs).setText("收到"));
+        client.send(message);
+    }
+    std::optional<std::optional<ChatError>> slow;
+    request(slow);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return slow.has_value(); }, 20000));
+    EXPECT_FALSE(*slow) << (*slow)->description;
+
+    std::optional<std::optional<ChatError>> ignored;
+    request(ignored);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ignored.has_value(); }, 20000));
+    ASSERT_TRUE(*ignored);
+    EXPECT_EQ((*ignored)->code, ChatError::ServerTimeout);
+    client.stop();
 }
 
 }  // namespace
