@@ -6,8 +6,10 @@
 #include "platform/chat/CallService.h"
 #include "platform/chat/ChatService.h"
 #include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/media/VoiceRecorder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/host/WindowHost.h"
 #include "src/account/AccountLoginViewController.h"
@@ -43,6 +45,8 @@ namespace AppStartup {
 
 namespace {
 
+constexpr const char* kMicrophoneFileVariable = "PARENTS_MICROPHONE_FILE";
+
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -60,6 +64,13 @@ std::string prepare(const AppOptions& options) {
     if (path.empty()) return "no configuration file: give one with --config FILE or PARENTS_CONFIG";
     if (std::string error = AppConfig::load(path); !error.empty()) return error;
     media::PhotoLibrary::shared().setExtraFolders(AppConfig::shared().photoFolders);
+    // Machines without a microphone, and tests, record voice messages from a sound file.
+    if (isSet(kMicrophoneFileVariable)) {
+        const std::string sound = std::getenv(kMicrophoneFileVariable);
+        if (!core::files::exists(sound))
+            return std::string(kMicrophoneFileVariable) + " names " + sound + ", which does not exist";
+        media::VoiceRecorder::shared().useInputFile(sound);
+    }
     if (!options.home.empty()) core::AppHome::setRoot(options.home);
     if (!core::AppHome::hasRoot())
         return "neither HOME nor XDG_DATA_HOME is set, so there is no private folder for the app's data: "

@@ -15,7 +15,8 @@ namespace AppStartup {
 // Runs on the offscreen platform when there is no display (and no platform was chosen).
 void chooseQtPlatform();
 // The configuration (the option's file, else $PARENTS_CONFIG, else the bundled example) and the
-// app home. Answers the empty text, or what is wrong for the user to read.
+// app home; with $PARENTS_MICROPHONE_FILE set, voice messages are recorded from that sound file
+// instead of the microphone. Answers the empty text, or what is wrong for the user to read.
 std::string prepare(const AppOptions& options);
 // The window's title: the app's display name from the string tables.
 std::string windowTitle();

@@ -80,7 +80,8 @@ std::string TwoAppsTest::appHome(const std::string& profile) const {
     return path("data/parents-profiles/").toStdString() + profile;
 }
 
-void TwoAppsTest::start(const std::string& profile, const std::string& script) {
+void TwoAppsTest::start(const std::string& profile, const std::string& script,
+                        const std::map<std::string, std::string>& extra) {
     const std::string scriptFile = file(profile, "script.txt");
     std::ofstream(scriptFile) << script;
 
@@ -93,6 +94,8 @@ void TwoAppsTest::start(const std::string& profile, const std::string& script) {
     environment.insert("XDG_DATA_HOME", path("data"));
     environment.insert("HOME", path("home"));
     environment.remove("PARENTS_CONFIG");
+    for (const auto& [name, value] : extra)
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     run->setProcessEnvironment(environment);
     run->setProcessChannelMode(QProcess::MergedChannels);
     run->start(

@@ -27,8 +27,10 @@ class TwoAppsTest : public testing::Test {
 
     // Where a profile's files go: its script, reports, screenshots and go signals.
     std::string file(const std::string& profile, const std::string& name) const;
-    // Starts the app of the profile with the script.
-    void start(const std::string& profile, const std::string& script);
+    // Starts the app of the profile with the script, with these variables added to its
+    // environment.
+    void start(const std::string& profile, const std::string& script,
+               const std::map<std::string, std::string>& environment = {});
     // The script line that waits for the test's go named `signal`.
     std::string waitForGo(const std::string& profile, const std::string& signal) const;
     void go(const std::string& profile, const std::string& signal);
@@ -47,6 +49,8 @@ class TwoAppsTest : public testing::Test {
     static long serverPid(const std::map<std::string, std::string>& values);
     long prosodyPid() const;
     std::string appHome(const std::string& profile) const;
+    // The desktop user's home both apps share (its Pictures folder is their photo library).
+    std::string userHome() const { return dir_.filePath("home").toStdString(); }
 
   private:
     QString path(const QString& name) const { return dir_.filePath(name); }

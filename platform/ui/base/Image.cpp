@@ -232,6 +232,12 @@ ImagePtr Image::resizable(EdgeInsets caps, ImageResizingMode mode) const {
     return copy;
 }
 
+ImagePtr Image::renamed(std::string name) const {
+    auto copy = std::shared_ptr<Image>(new Image(*this));
+    copy->name_ = std::move(name);
+    return copy;
+}
+
 ImagePtr Image::stretchable(double leftCap, double topCap) const {
     Size s = size();
     double right = leftCap > 0 ? std::max(0.0, s.width - leftCap - 1) : 0;

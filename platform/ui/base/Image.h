@@ -67,6 +67,9 @@ class Image {
     EdgeInsets capInsets() const { return caps_; }
     ImageResizingMode resizingMode() const { return mode_; }
 
+    // The same picture under another name (a downloaded one goes by its address).
+    ImagePtr renamed(std::string name) const;
+
     // Redrawn into a bitmap of that point size at a scale.
     ImagePtr scaledTo(Size points, double scale = 1) const;
     // The rectangle (in points) filled with the colour at alpha `level`, only over the

@@ -233,6 +233,8 @@ void ImageLoader::decodeWaiting(const std::string& url) {
                     ++*count;
                     d.attempted = true;
                     d.image = Image::fromData(*bytes, w.shown);
+                    // Named by its address, so the automation dump tells which picture shows.
+                    if (d.image) d.image = d.image->renamed(url);
                     (d.image ? anyDecoded : anyFailed) = true;
                 }
                 results.push_back(std::move(d));

@@ -201,7 +201,17 @@ void PhotoBrowser::triggerAction() {
 void PhotoBrowser::updateControls() {
     setTitle(count_ > 1 ? std::to_string(current_ + 1) + " / " + std::to_string(count_) : std::string());
     navigationItem().setTitle(title());
-    if (displayActionButton_ && count_ > 0) {
+    // Shown over another screen as the root of its own stack there is no way back: 完成 is it.
+    NavigationController* nav = navigationController();
+    const bool presentedRoot = nav && nav->presentingViewController() && !nav->viewControllers().empty() &&
+                               nav->viewControllers().front().get() == this;
+    if (presentedRoot && !navigationItem().leftBarButtonItem()) {
+        navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle("完成", [this] {
+            if (auto* stack = navigationController()) stack->dismissViewController(true);
+        }));
+    }
+    // Without anyone to report to, the action button would do nothing: it is not shown.
+    if (displayActionButton_ && onAction && count_ > 0) {
         if (!navigationItem().rightBarButtonItem())
             navigationItem().setRightBarButtonItem(
                 BarButtonItem::withTitle("分享", [this] { triggerAction(); }));

@@ -15,7 +15,8 @@ namespace ui {
 class Button;
 
 // A full-screen screen of photos, one page each, swiped sideways; each page zooms. The title
-// shows "n / count"; the action button (when shown) reports the current photo; navigation
+// shows "n / count"; the action button (when shown and someone takes its report) reports the
+// current photo; presented as the root of its own stack, "完成" dismisses it; navigation
 // arrows at the bottom step through the photos; a tap hides and shows the controls unless
 // they always show. Only the pages next to the current one are kept.
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {

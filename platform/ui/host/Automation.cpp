@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -33,6 +34,8 @@ constexpr int kDefaultIdleMs = 10000;
 constexpr long long kDefaultWaitFileMs = 60000;
 constexpr int kWaitFileStepMs = 20;
 constexpr int kLongPressMs = 800;
+constexpr int kDefaultWaitViewMs = 10000;
+constexpr int kWaitViewStepMs = 20;
 constexpr double kDragStep = 10;  // points per move
 constexpr int kDragStepMs = 16;
 
@@ -135,6 +138,20 @@ std::optional<ButtonPanel> frontPanel(Window& window) {
     return std::nullopt;
 }
 
+// "hold SELECTOR MS" and "waitfor SELECTOR [MS]": the number as the last word. A selector's text
+// may hold spaces ("text=登 录"), so a last word is a number only when something stands before it.
+std::optional<long long> trailingNumber(const std::string& rest, std::string* selector) {
+    const std::string text = trim(rest);
+    const auto lastSpace = text.find_last_of(" \t");
+    long long number = 0;
+    if (lastSpace != std::string::npos && parseInt(text.substr(lastSpace + 1), &number) && number >= 0) {
+        *selector = trim(text.substr(0, lastSpace));
+        return number;
+    }
+    *selector = text;
+    return std::nullopt;
+}
+
 // "drag SELECTOR DX DY": the selector is everything before the last two words.
 bool splitDrag(const std::string& rest, std::string* selector, double* dx, double* dy) {
     std::string text = trim(rest);
@@ -215,6 +232,24 @@ bool Automation::waitUntilIdle(int maxMs) {
         if (elapsed >= maxMs) return false;
         runEventLoop(10);
         waited += 10;
+    }
+}
+
+bool Automation::waitForView(const std::string& selectorText, bool shows, int maxMs, std::string* error) {
+    auto selector = AutomationSelector::parse(selectorText, error);
+    if (!selector) return false;
+    for (int waited = 0;; waited += kWaitViewStepMs) {
+        std::string missing;
+        Window* window = Window::keyWindow();
+        if (window) window->layoutIfNeeded();
+        const bool found = window && selector->find(*window, &missing).has_value();
+        if (found == shows) return true;
+        if (waited >= maxMs) {
+            *error = selector->describe() + (shows ? " did not show" : " still shows") + " after " +
+                     std::to_string(maxMs) + " ms";
+            return false;
+        }
+        runEventLoop(kWaitViewStepMs);
     }
 }
 
@@ -318,11 +353,26 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         if (!image.save(QString::fromStdString(rest), "PNG")) return failWith(error, "cannot write " + rest);
         return true;
     }
-    if (name == "tap" || name == "longpress") {
-        auto p = touchPoint(*win, rest, error);
+    if (name == "waitfor" || name == "waitgone") {
+        std::string selectorText;
+        const long long limit = trailingNumber(rest, &selectorText).value_or(kDefaultWaitViewMs);
+        if (selectorText.empty())
+            return failWith(error, name + " takes a selector and optionally milliseconds");
+        return waitForView(selectorText, name == "waitfor", static_cast<int>(limit), error);
+    }
+    if (name == "tap" || name == "longpress" || name == "hold") {
+        std::string selectorText = rest;
+        long long holdMs = name == "longpress" ? kLongPressMs : 0;
+        if (name == "hold") {
+            const auto ms = trailingNumber(rest, &selectorText);
+            if (!ms || selectorText.empty()) return failWith(error, "hold takes a selector and milliseconds");
+            holdMs = *ms;
+        }
+        auto p = touchPoint(*win, selectorText, error);
         if (!p) return false;
+        // The window's touch path, as a mouse button pressed, held and let go.
         win->sendTouchBegan(*p);
-        if (name == "longpress") runEventLoop(kLongPressMs);
+        if (holdMs > 0) runEventLoop(static_cast<int>(holdMs));
         win->sendTouchEnded(*p);
         QCoreApplication::processEvents();
         return true;

@@ -16,6 +16,11 @@ class WindowHost;
 //   dump [FILE]             the key window's tree as JSON (stdout without FILE)
 //   tap SELECTOR            touch down and up at the view's centre, through hit testing
 //   longpress SELECTOR      touch down, hold, up
+//   hold SELECTOR MS        touch down, run the event loop for MS milliseconds, up (e.g. a
+//                           hold-to-talk button)
+//   waitfor SELECTOR [MS]   run the event loop until a view matching the selector shows (at
+//                           most MS, default 10000), e.g. a message from another app
+//   waitgone SELECTOR [MS]  the same until no such view shows any more
 //   type SELECTOR TEXT      tap the field, then type the rest of the line into it
 //   key NAME                a key press through the window: return, backspace, delete, tab,
 //                           escape, left, right, up, down, home, end, a character, with
@@ -68,6 +73,8 @@ class Automation {
 
   private:
     bool fail(int lineNumber, const std::string& line, const std::string& reason);
+    // Until a view of the selector shows (or, with shows false, none does); false after maxMs.
+    static bool waitForView(const std::string& selector, bool shows, int maxMs, std::string* error);
     bool command(const std::string& name, const std::string& rest, std::string* error);
     Window* window(std::string* error) const;
 

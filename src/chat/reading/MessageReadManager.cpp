@@ -44,7 +44,7 @@ MessageReadManager::~MessageReadManager() = default;
 
 ui::PhotoBrowser& MessageReadManager::photoBrowser() {
     if (!photoBrowser_) {
-        photoBrowser_ = std::make_shared<ui::PhotoBrowser>(this);
+        photoBrowser_ = ui::ViewController::create<ui::PhotoBrowser>(this);
         photoBrowser_->setDisplayActionButton(true);
         photoBrowser_->setDisplayNavArrows(true);
         photoBrowser_->setDisplaySelectionButtons(false);
@@ -60,7 +60,8 @@ ui::PhotoBrowser& MessageReadManager::photoBrowser() {
 std::shared_ptr<ui::NavigationController> MessageReadManager::photoNavigationController() {
     if (!photoNavigationController_) {
         photoBrowser();
-        photoNavigationController_ = std::make_shared<ui::NavigationController>(photoBrowser_);
+        // Made through create, which pushes the browser as the stack's root.
+        photoNavigationController_ = ui::ViewController::create<ui::NavigationController>(photoBrowser_);
     }
     photoBrowser_->reloadData();
     return photoNavigationController_;

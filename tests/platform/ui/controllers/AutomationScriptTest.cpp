@@ -145,6 +145,40 @@ TEST_F(AutomationScriptTest, WaitfileWaitsForTheFileOrGivesUp) {
     EXPECT_EQ(sends, 1);
 }
 
+TEST_F(AutomationScriptTest, HoldKeepsTheTouchDownForItsMilliseconds) {
+    auto button = ui::View::create<ui::Button>(ui::Rect(20, 520, 100, 44));
+    button->setTitle("按住说话");
+    long long downAt = -1, upAt = -1;
+    button->addTarget(ui::ControlEventTouchDown, [&] { downAt = core::Scheduler::nowMillis(); });
+    button->addTarget(ui::ControlEventTouchUpInside, [&] { upAt = core::Scheduler::nowMillis(); });
+    window->addSubview(button);
+    EXPECT_EQ(run("hold text=按住说话 1500\n"), 0) << err.str();
+    ASSERT_GE(downAt, 0);
+    EXPECT_GE(upAt - downAt, 1500) << "released after the time asked for, not before";
+    for (const char* wrong : {"hold text=按住说话\n", "hold 1500\n"}) {
+        err.str("");
+        EXPECT_EQ(run(wrong), 1) << wrong;
+        EXPECT_THAT(err.str(), HasSubstr("hold takes a selector and milliseconds"));
+    }
+}
+
+TEST_F(AutomationScriptTest, WaitforAndWaitgoneWaitForAViewToShowOrGo) {
+    EXPECT_EQ(run("waitfor text=收到了 100\n"), 1);
+    EXPECT_THAT(err.str(), HasSubstr("text=收到了 did not show after 100 ms"));
+    auto arrived = ui::View::create<ui::Label>(ui::Rect(20, 10, 200, 20));
+    arrived->setText("收到了 3 条");
+    core::Scheduler::after(std::chrono::milliseconds(60), [&] { window->addSubview(arrived); });
+    // A text with spaces and a number in it is still the selector.
+    EXPECT_EQ(run("waitfor text=收到了 3 条\ntap text=发送\n"), 0) << err.str();
+    EXPECT_EQ(sends, 1);
+
+    err.str("");
+    EXPECT_EQ(run("waitgone text=收到了 3 条 100\n"), 1);
+    EXPECT_THAT(err.str(), HasSubstr("still shows after 100 ms"));
+    core::Scheduler::after(std::chrono::milliseconds(60), [&] { arrived->setHidden(true); });
+    EXPECT_EQ(run("waitgone text=收到了 3 条 5000\n"), 0) << err.str();
+}
+
 TEST_F(AutomationScriptTest, AlertButtonsArePressedByIndexOrTitle) {
     std::vector<long> pressed;
     for (const std::string command : {"alert 1", "alert 确定"}) {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/browsing/PhotoBrowser.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "src/chat/model/MessageModelManager.h"
 #include "src/chat/reading/MessageReadManager.h"
 #include "tests/src/chat/messages/ChatTestService.h"
 #include "tests/src/common/views/ViewTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -102,10 +105,19 @@ TEST(MessageReadManagerPictures, ShowsThePicturesAndKeepsThemForAnEmptyList) {
         {std::make_shared<ui::Image>(pixels), std::string("/x/photo.jpg"), std::string()});
     EXPECT_EQ(manager.photos().size(), 2u) << "an empty address is left out";
     EXPECT_EQ(root->presentedViewController(), manager.photoNavigationController().get());
+    EXPECT_EQ(manager.photoNavigationController()->topViewController(), &manager.photoBrowser())
+        << "the browser is what the presented stack shows";
     EXPECT_EQ(manager.photoBrowser().numberOfPhotos(), 2);
     EXPECT_FALSE(manager.photoAtIndex(manager.photoBrowser(), 2));
 
-    root->dismissViewController(false);
+    // Its one way back; nobody takes the action button's report, so it is not shown.
+    const auto& done = manager.photoBrowser().navigationItem().leftBarButtonItem();
+    ASSERT_NE(done, nullptr);
+    EXPECT_EQ(done->title(), "完成");
+    EXPECT_EQ(manager.photoBrowser().navigationItem().rightBarButtonItem(), nullptr);
+    done->trigger();
+    EXPECT_TRUE(testsupport::waitUntil([&] { return root->presentedViewController() == nullptr; }));
+
     manager.showBrowserWithImages({});
     EXPECT_EQ(manager.photos().size(), 2u);
     EXPECT_EQ(root->presentedViewController(), manager.photoNavigationController().get());
