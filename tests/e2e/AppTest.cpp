@@ -167,6 +167,8 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     // Nothing the app saves outside its home (pictures, Qt's runtime files) reaches the user's.
     environment.insert("HOME", userHome);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir);
+    for (const auto& [name, value] : launch.environment)
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     QStringList arguments{"--config",     QString::fromStdString(config),
                           "--size",       QString::fromStdString(launch.size),
                           "--automation", scriptFile};

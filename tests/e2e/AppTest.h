@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <QTemporaryDir>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,8 @@ class AppTest : public testing::Test {
         bool withoutHome = false;
         // The application server's port on 127.0.0.1 when it is not the sample server's.
         int serverPort = 0;
+        // Added to the app's environment.
+        std::map<std::string, std::string> environment = {};
     };
 
     // Script lines that open the sign-in from the me tab, fill it in for a parent (by default the

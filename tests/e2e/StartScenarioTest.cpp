@@ -66,15 +66,26 @@ screenshot sign-in.png
     EXPECT_EQ(dump.selectedTab(), "我的");
 }
 
-// Without a home of its own the app has nowhere private for the user's record: it says so and
-// stops instead of sharing a folder under /tmp with every other user.
-TEST_F(StartScenario, WithoutAHomeTheAppRefusesToStart) {
-    const e2e::AppRun run = runApp("idle\n", {.withoutHome = true});
-    EXPECT_TRUE(run.finished);
-    EXPECT_FALSE(run.crashed);
-    EXPECT_EQ(run.exitCode, 1) << run.describe();
-    EXPECT_NE(run.standardError.find("neither HOME nor XDG_DATA_HOME is set"), std::string::npos)
-        << run.describe();
+// What the app cannot start with it says, and stops: without a home of its own it has nowhere
+// private for the user's record (rather than sharing a folder under /tmp with every other
+// user); a sound file to record from that is not there would only fail later, at the first
+// voice message.
+TEST_F(StartScenario, TheAppRefusesToStartWithoutAHomeOrWithAMissingMicrophoneFile) {
+    const struct {
+        e2e::AppTest::Launch launch;
+        std::string said;
+    } cases[] = {
+        {{.withoutHome = true}, "neither HOME nor XDG_DATA_HOME is set"},
+        {{.environment = {{"PARENTS_MICROPHONE_FILE", "/no/such/voice.wav"}}},
+         "PARENTS_MICROPHONE_FILE names /no/such/voice.wav, which does not exist"},
+    };
+    for (const auto& c : cases) {
+        const e2e::AppRun run = runApp("idle\n", c.launch);
+        EXPECT_TRUE(run.finished);
+        EXPECT_FALSE(run.crashed);
+        EXPECT_EQ(run.exitCode, 1) << run.describe();
+        EXPECT_NE(run.standardError.find(c.said), std::string::npos) << run.describe();
+    }
 }
 
 }  // namespace
