@@ -1,8 +1,9 @@
 // Two parents of class 101 in the same running parents' meeting, opened from the class tab's
 // meetings list: the first sends a text with a face, a photo from the pictures folder, a voice
 // held for three seconds (recorded from a sound file as if spoken) and her location; the other
-// sees each under her name and avatar, plays the voice, opens the photo and answers; an ended
-// meeting opens closed to input. The scripts wait for each other's dumps, never for a time.
+// sees each under her name and avatar, plays the voice, opens the photo and answers. The first,
+// who called the meeting, ends it; opened again it is closed to input, its history readable.
+// The scripts wait for each other's dumps and for views, never for a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,7 +107,7 @@ std::string voiceWave(const e2e::AppDump& dump) {
     return {};
 }
 
-TEST_F(MeetingScenario, TwoParentsExchangeEveryKindInARunningMeetingAndAnEndedOneIsClosed) {
+TEST_F(MeetingScenario, TwoParentsExchangeEveryKindAndTheEndedMeetingKeepsItsHistoryClosedToInput) {
     const std::string voice = file("mother", "voice.wav");
     ASSERT_TRUE(testmedia::writeTone(voice, 3, 16000));
     const std::string pictures = userHome() + "/Pictures";
@@ -115,7 +116,7 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindInARunningMeetingAndAnEndedOn
         e2e::E2ePaths::sourceDir() + "/resources/sample-data/upload/album-outing-1.jpg",
         pictures + "/outing.jpg");
 
-    const std::string meeting = "三年级二班期中家长会";
+    const std::string meeting = "亲子共读交流";  // called by the first parent
     start("mother",
           inMeeting("13800000001", "parent01", meeting) + look("mother", "1-open") +
               after("other", "1-open") + textWithFace("大家好，我是小明妈妈") +
@@ -124,7 +125,9 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindInARunningMeetingAndAnEndedOn
               "tap image=chatBar_more\ntap image=chatBar_colorMore_location\nidle\n"
               "waitgone text=正在定位... 20000\nidle\n" +
               look("mother", "2-location") + "tap text=发送\nidle\n" + look("mother", "3-sent") +
-              "waitfor text=" + kAnswer + " 60000\nidle\n" + look("mother", "4-answered") + "quit\n",
+              "waitfor text=" + kAnswer + " 60000\nidle\n" + look("mother", "4-answered") +
+              "tap text=关闭\nwaitgone class=DXMessageToolBar 10000\nidle\n" + look("mother", "5-stopped") +
+              "quit\n",
           {{"PARENTS_MICROPHONE_FILE", voice}});
     start("other", inMeeting("13800000005", "parent05", meeting) + look("other", "1-open") +
                        "waitfor class=EMChatLocationBubbleView 60000\nidle\n" + look("other", "2-received") +
@@ -132,9 +135,9 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindInARunningMeetingAndAnEndedOn
                        "waitfor image=chat_receiver_audio_playing_full 10000\n" + look("other", "4-played") +
                        "tap class=EMChatImageBubbleView\nidle\n" + look("other", "5-photo") +
                        "tap text=完成\nidle\n" + textWithFace("收到，谢谢小明妈妈") +
-                       look("other", "6-answered") +
-                       "tap image=nav_back\nidle\ntap text=运动会报名说明\nidle\n" +
-                       look("other", "7-ended") + "quit\n");
+                       look("other", "6-answered") + after("mother", "5-stopped") +
+                       "tap image=nav_back\nidle\ntap image=nav_back\nidle\ntap tag=277\nidle\ntap text=" +
+                       meeting + "\nidle\n" + look("other", "7-ended") + "quit\n");
 
     EXPECT_EQ(finish("mother"), 0) << output("mother");
     EXPECT_EQ(finish("other"), 0) << output("other");
@@ -194,11 +197,17 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindInARunningMeetingAndAnEndedOn
     EXPECT_TRUE(endsWith(answered[4].avatar, "/talvo/upload/avatar-1101.png")) << describe(answered);
     EXPECT_TRUE(has(answered[4].texts, kAnswer)) << describe(answered);
 
-    // An ended meeting: its history can be read, nothing written, and it cannot be stopped.
+    // She ends the meeting and is back on the list. Opened again from a fresh list, it is closed
+    // to input, the whole exchange still there to read, and it cannot be stopped again.
+    EXPECT_EQ(dump("mother", "5-stopped.json").navigationTitle(), "家长会");
     const e2e::AppDump ended = dump("other", "7-ended.json");
-    EXPECT_EQ(ended.navigationTitle(), "运动会报名说明");
+    EXPECT_EQ(ended.navigationTitle(), meeting);
     EXPECT_FALSE(ended.withText(kEndedText).empty());
     EXPECT_TRUE(ended.withText("关闭").empty());
+    const auto history = rows(ended);
+    ASSERT_EQ(history.size(), 5u) << describe(history);
+    EXPECT_TRUE(has(history[0].texts, kGreeting)) << describe(history);
+    EXPECT_TRUE(has(history[4].texts, kAnswer)) << describe(history);
 }
 
 }  // namespace
