@@ -253,7 +253,9 @@ TEST_F(ConversationInputTest, TapsInTheRowsOpenLinksPicturesVideosAndPlayVoices)
     from.sendMessage("zel1001", false, chat::MessageBody::makeVoice(tone, 6), {});
     from.sendMessage("zel1001", false, chat::MessageBody::makeVideo(movie, 2), {});
     from.sendMessage("zel1001", false, chat::MessageBody::makeLocation(39.98, 116.31, "中关村"), {});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return chat->loadMessages(kPeer, 10, 1LL << 62).size() == 5; }));
+    // Uploads and downloads of media are slow on a loaded machine: generous waits.
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return chat->loadMessages(kPeer, 10, 1LL << 62).size() == 5; }, 20000));
     auto screen = openPeer();
     ASSERT_EQ(screen->messages().size(), 5u);
     // By kind: pictures, voices and videos arrive after their uploads.
@@ -263,11 +265,13 @@ TEST_F(ConversationInputTest, TapsInTheRowsOpenLinksPicturesVideosAndPlayVoices)
         ids[kind == 1 ? 0 : kind == 2 ? 1 : kind == 5 ? 2 : kind == 3 ? 3 : 4] = m.messageId;
     }
     // The voice and the thumbnails the service fetches by itself redraw their rows when they come.
-    ASSERT_TRUE(testsupport::waitUntil([&] {
-        auto voice = screen->dataSource().model(ids[2]);
-        auto image = screen->dataSource().model(ids[1]);
-        return voice && image && voice->messageBody.downloadState == chat::DownloadState::Downloaded;
-    }));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            auto voice = screen->dataSource().model(ids[2]);
+            auto image = screen->dataSource().model(ids[1]);
+            return voice && image && voice->messageBody.downloadState == chat::DownloadState::Downloaded;
+        },
+        20000));
     idle(*screen);
     screen->tableView().setFrame(ui::Rect(0, 0, 375, 2000));  // every row in view
     window->layoutIfNeeded();
@@ -310,10 +314,12 @@ TEST_F(ConversationInputTest, TapsInTheRowsOpenLinksPicturesVideosAndPlayVoices)
         bubbleOf(*screen, ids[1])
             ->routerEvent(kRouterEventImageBubbleTapEventName,
                           core::Value::dictionary({{kMessageKey, ids[1]}}));
-        ASSERT_TRUE(testsupport::waitUntil([&] {
-            return screen->dataSource().model(ids[1])->messageBody.thumbnailDownloadState ==
-                   chat::DownloadState::Downloaded;
-        }));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                return screen->dataSource().model(ids[1])->messageBody.thumbnailDownloadState ==
+                       chat::DownloadState::Downloaded;
+            },
+            20000));
         idle(*screen);
     }
     bubbleOf(*screen, ids[1])

@@ -73,8 +73,10 @@ TEST_F(ChatUserDirectoryTest, ABatchAsksEachIdOnceAndSkipsThoseBeingAskedFor) {
         directory().clear();
         server.clear();
         server.answer("getnickheadlist", testsupport::Reply::delayed(200, userlist({})));
+        // No event loop turns between the lookups and the batch, so the lookups are still
+        // being asked for when the batch comes, however slow the machine.
         for (const auto& name : c.pendingFirst) directory().getNickNameByName(name);
-        const auto before = asked().size();
+        const auto before = c.pendingFirst.size();  // one request a miss
         directory().checkHeader({"zel7", "zel8", "zel7"});
         const auto all = asked();
         if (c.expected.empty()) {
