@@ -9,6 +9,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 #include "platform/media/PhotoLibrary.h"
+#include "platform/media/PhotoShareSheet.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/host/WindowHost.h"
@@ -64,6 +65,7 @@ std::string prepare(const AppOptions& options) {
     if (path.empty()) return "no configuration file: give one with --config FILE or PARENTS_CONFIG";
     if (std::string error = AppConfig::load(path); !error.empty()) return error;
     media::PhotoLibrary::shared().setExtraFolders(AppConfig::shared().photoFolders);
+    media::installPhotoShareSheet();
     // Machines without a microphone, and tests, record voice messages from a sound file.
     if (isSet(kMicrophoneFileVariable)) {
         const std::string sound = std::getenv(kMicrophoneFileVariable);

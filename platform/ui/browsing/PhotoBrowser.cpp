@@ -194,8 +194,22 @@ void PhotoBrowser::setControlsHidden(bool hidden) {
     updateControls();
 }
 
+namespace {
+PhotoBrowser::Action& systemAction() {
+    static PhotoBrowser::Action action;
+    return action;
+}
+}  // namespace
+
+void PhotoBrowser::setSystemAction(Action action) {
+    systemAction() = std::move(action);
+}
+
 void PhotoBrowser::triggerAction() {
-    if (onAction && count_ > 0) onAction(*this, current_);
+    if (count_ <= 0) return;
+    // A copy: the action may close this browser.
+    auto action = onAction ? onAction : systemAction();
+    if (action) action(*this, current_);
 }
 
 void PhotoBrowser::updateControls() {
@@ -211,7 +225,7 @@ void PhotoBrowser::updateControls() {
         }));
     }
     // Without anyone to report to, the action button would do nothing: it is not shown.
-    if (displayActionButton_ && onAction && count_ > 0) {
+    if (displayActionButton_ && (onAction || systemAction()) && count_ > 0) {
         if (!navigationItem().rightBarButtonItem())
             navigationItem().setRightBarButtonItem(
                 BarButtonItem::withTitle("分享", [this] { triggerAction(); }));

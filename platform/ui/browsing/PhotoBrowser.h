@@ -15,10 +15,10 @@ namespace ui {
 class Button;
 
 // A full-screen screen of photos, one page each, swiped sideways; each page zooms. The title
-// shows "n / count"; the action button (when shown and someone takes its report) reports the
-// current photo; presented as the root of its own stack, "完成" dismisses it; navigation
-// arrows at the bottom step through the photos; a tap hides and shows the controls unless
-// they always show. Only the pages next to the current one are kept.
+// shows "n / count"; the action button (when shown and someone takes its report: the screen,
+// or else the desktop's share sheet) reports the current photo; presented as the root of its own stack,
+// "完成" dismisses it; navigation arrows at the bottom step through the photos; a tap hides and shows the
+// controls unless they always show. Only the pages next to the current one are kept.
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {
   public:
     explicit PhotoBrowser(PhotoBrowserDataSource* dataSource = nullptr);
@@ -43,8 +43,12 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate {
     bool startOnGrid() const { return startOnGrid_; }
     void setStartOnGrid(bool v) { startOnGrid_ = v; }
 
+    using Action = std::function<void(PhotoBrowser&, long index)>;
     // Called by the action button with the current photo's index.
-    std::function<void(PhotoBrowser&, long index)> onAction;
+    Action onAction;
+    // What the desktop offers for the current photo when the screen takes no report of its own
+    // (the system's share sheet), for every browser; installed once at start-up.
+    static void setSystemAction(Action action);
 
     void reloadData();
     long numberOfPhotos() const { return count_; }
