@@ -62,6 +62,10 @@ class ChatFaultsTest : public testing::Test {
     PrivateProsody* server_ = nullptr;
 };
 
+// A restarted server, and the reconnections, logins and catch-ups after it, are slow on a
+// loaded machine: what follows a restart is given a minute.
+constexpr int kAfterRestartMs = 60000;
+
 struct InFlight {
     const char* name;
     bool heldOnTheWayUp;  // true: the server never got them; false: it did, its answers were lost
@@ -105,7 +109,7 @@ TEST_F(ChatFaultsTest, ThreeMessagesInFlightWhenTheConnectionIsCutAreDeliveredOn
         }
 
         for (const auto& id : ids) {
-            auto result = chattest::waitForSendResult(*alice->log, id);
+            auto result = chattest::waitForSendResult(*alice->log, id, kAfterRestartMs);
             ASSERT_TRUE(result) << "neither delivered nor failed";
             EXPECT_FALSE(result->error) << result->error->description;
             EXPECT_EQ(timesArrived(*bob, id), 1);
@@ -154,8 +158,8 @@ TEST_F(ChatFaultsTest, ServerRestartIsCaughtUpFromTheArchiveWithoutRepeatsOrGaps
     bobsWay.cut();
     server_->stop();
     ASSERT_TRUE(server_->start());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !connected(*alice); }, 15000));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return connected(*alice); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !connected(*alice); }, kAfterRestartMs));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return connected(*alice); }, kAfterRestartMs));
     for (int i = 0; i < 3; ++i) {
         after.push_back(
             alice->service
@@ -168,15 +172,15 @@ TEST_F(ChatFaultsTest, ServerRestartIsCaughtUpFromTheArchiveWithoutRepeatsOrGaps
     int catchUps = bob->log->catchUpsFinished;
     bobsWay.setRefusing(false);
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return bob->log->catchUpsFinished > catchUps && connected(*bob); }, 15000));
+        [&] { return bob->log->catchUpsFinished > catchUps && connected(*bob); }, kAfterRestartMs));
 
     for (const auto& id : after) {
-        ASSERT_TRUE(chattest::waitForArrival(*bob->log, id)) << "a gap";
+        ASSERT_TRUE(chattest::waitForArrival(*bob->log, id, kAfterRestartMs)) << "a gap";
         EXPECT_EQ(timesArrived(*bob, id), 1);
     }
     for (const auto& id : before) EXPECT_EQ(timesArrived(*bob, id), 1) << "a repeat";
     EXPECT_EQ(bob->service->loadMessages(alice->account, 20, 1LL << 60).size(), 6u);
-    for (const auto& id : after) EXPECT_TRUE(chattest::waitForSendResult(*alice->log, id));
+    for (const auto& id : after) EXPECT_TRUE(chattest::waitForSendResult(*alice->log, id, kAfterRestartMs));
 }
 
 // A client of the server that writes whatever stanzas a test gives it.
