@@ -7,7 +7,7 @@
 #include "platform/ui/base/TextLayout.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Control.h"
-#include "platform/ui/controls/TextEditor.h"
+#include "platform/ui/controls/EditableText.h"
 #include "platform/ui/controls/TextFieldDelegate.h"
 #include "platform/ui/view/TextInput.h"
 
@@ -30,14 +30,13 @@ inline constexpr const char* TextFieldTextDidEndEditingNotification =
 // and keeps its text off the clipboard. Keys, clicks and the edit menu work as TextEditor says;
 // text wider than the field scrolls to keep the caret in view. The notifications carry the
 // field's tag in userInfo ("tag").
-class TextField : public Control, public TextEditorClient {
+class TextField : public Control, public EditableText {
   public:
     TextField();
     explicit TextField(Rect frame);
     ~TextField() override;
     std::string className() const override { return "TextField"; }
 
-    const std::string& text() const { return buffer().text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& placeholder) {
@@ -82,27 +81,16 @@ class TextField : public Control, public TextEditorClient {
     // The clear button, for tests and the automation driver (hidden unless shown by its mode).
     Button& clearButton() { return *clearButton_; }
 
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
     bool isSecureTextEntry() const { return secure_; }
     void setSecureTextEntry(bool secure) {
         secure_ = secure;
         setNeedsDisplay();
     }
-    bool enablesReturnKeyAutomatically() const { return autoReturn_; }
-    void setEnablesReturnKeyAutomatically(bool v) { autoReturn_ = v; }
-    void setInputAccessoryView(ViewPtr view) { accessory_ = std::move(view); }
-    View* inputAccessoryView() const override { return accessory_.get(); }
 
     TextFieldDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextFieldDelegate* delegate) { delegate_.reset(delegate); }
 
-    bool isEditing() const override { return editing_; }
-    TextRange selectedRange() const { return buffer().selection(); }
     void setSelectedRange(TextRange range);
-    TextEditor& editor() { return editor_; }
 
     // Responder.
     bool canBecomeFirstResponder() const override;
@@ -113,10 +101,7 @@ class TextField : public Control, public TextEditorClient {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKeyPressed() override;
-    bool hasText() const override { return buffer().length() > 0; }
     void setMarkedText(const std::string& text) override;
-    std::string markedText() const override { return buffer().markedText(); }
-    bool returnKeyEnabled() const override { return !autoReturn_ || hasText(); }
     View& inputView() override { return *this; }
     Rect caretRect() const override;
     bool isSecureTextInput() const override { return secure_; }
@@ -152,8 +137,6 @@ class TextField : public Control, public TextEditorClient {
     TextRange lineRangeAt(std::size_t) const override { return {0, buffer().length()}; }
     std::optional<std::size_t> indexOnAdjacentLine(std::size_t, bool) const override { return std::nullopt; }
 
-    const TextBuffer& buffer() const { return editor_.buffer(); }
-    TextBuffer& buffer() { return editor_.buffer(); }
     bool shows(TextFieldViewMode mode) const;
     void clearTapped();
     void post(const char* name);
@@ -165,7 +148,6 @@ class TextField : public Control, public TextEditorClient {
     // Keeps the caret within the text rectangle while editing.
     void scrollToCaret();
 
-    TextEditor editor_{*this};
     double scroll_ = 0;
     std::string placeholder_;
     Font font_ = Font::systemFont(17);
@@ -179,13 +161,8 @@ class TextField : public Control, public TextEditorClient {
     bool clearsOnBegin_ = false;
     ViewPtr leftView_;
     ViewPtr rightView_;
-    ViewPtr accessory_;
     std::shared_ptr<Button> clearButton_;
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
     bool secure_ = false;
-    bool autoReturn_ = false;
-    bool editing_ = false;
     WeakDelegate<TextFieldDelegate> delegate_;
 };
 

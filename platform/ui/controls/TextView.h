@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/ui/base/TextLayout.h"
-#include "platform/ui/controls/TextEditor.h"
+#include "platform/ui/controls/EditableText.h"
 #include "platform/ui/controls/TextViewDelegate.h"
 #include "platform/ui/view/TextInput.h"
 #include "platform/ui/view/View.h"
@@ -23,14 +23,13 @@ inline constexpr const char* TextViewTextDidEndEditingNotification =
 // return key (a "send" key, say) works only with text. An optional placeholder shows while the
 // text is empty. Keys, clicks and the edit menu work as TextEditor says; Up and Down move by
 // lines as laid out.
-class TextView : public View, public TextEditorClient {
+class TextView : public View, public EditableText {
   public:
     TextView();
     explicit TextView(Rect frame);
     ~TextView() override;
     std::string className() const override { return "TextView"; }
 
-    const std::string& text() const { return buffer().text(); }
     void setText(const std::string& text);
     const std::string& placeholder() const { return placeholder_; }
     void setPlaceholder(const std::string& placeholder) {
@@ -66,22 +65,10 @@ class TextView : public View, public TextEditorClient {
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
 
-    void setKeyboardType(KeyboardType type) { keyboardType_ = type; }
-    KeyboardType keyboardType() const override { return keyboardType_; }
-    void setReturnKeyType(ReturnKeyType type) { returnKeyType_ = type; }
-    ReturnKeyType returnKeyType() const override { return returnKeyType_; }
-    bool enablesReturnKeyAutomatically() const { return autoReturn_; }
-    void setEnablesReturnKeyAutomatically(bool v) { autoReturn_ = v; }
-    void setInputAccessoryView(ViewPtr view) { accessory_ = std::move(view); }
-    View* inputAccessoryView() const override { return accessory_.get(); }
-
     TextViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(TextViewDelegate* delegate) { delegate_.reset(delegate); }
 
-    bool isEditing() const override { return editing_; }
-    TextRange selectedRange() const { return buffer().selection(); }
     void setSelectedRange(TextRange range);
-    TextEditor& editor() { return editor_; }
 
     bool canBecomeFirstResponder() const override;
     bool becomeFirstResponder() override;
@@ -90,10 +77,7 @@ class TextView : public View, public TextEditorClient {
     void insertText(const std::string& text) override;
     void deleteBackward() override;
     void returnKeyPressed() override;
-    bool hasText() const override { return buffer().length() > 0; }
     void setMarkedText(const std::string& text) override;
-    std::string markedText() const override { return buffer().markedText(); }
-    bool returnKeyEnabled() const override { return !autoReturn_ || hasText(); }
     View& inputView() override { return *this; }
     Rect caretRect() const override;
 
@@ -124,8 +108,6 @@ class TextView : public View, public TextEditorClient {
     TextRange lineRangeAt(std::size_t index) const override;
     std::optional<std::size_t> indexOnAdjacentLine(std::size_t index, bool below) const override;
 
-    const TextBuffer& buffer() const { return editor_.buffer(); }
-    TextBuffer& buffer() { return editor_.buffer(); }
     TextStyle style() const;
     double textWidth(double boundsWidth) const;
     // The text with its marked text, laid out as drawn, and where its top-left corner goes.
@@ -134,7 +116,6 @@ class TextView : public View, public TextEditorClient {
     void textChanged();
     void post(const char* name);
 
-    TextEditor editor_{*this};
     std::string placeholder_;
     Color placeholderColor_ = Color::white(0.7);
     Font font_ = Font::systemFont(12);
@@ -143,11 +124,6 @@ class TextView : public View, public TextEditorClient {
     EdgeInsets inset_{8, 0, 8, 0};
     bool editable_ = true;
     bool scrollEnabled_ = true;
-    KeyboardType keyboardType_ = KeyboardType::Default;
-    ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
-    bool autoReturn_ = false;
-    bool editing_ = false;
-    ViewPtr accessory_;
     WeakDelegate<TextViewDelegate> delegate_;
 };
 
