@@ -58,6 +58,13 @@ void ChatViewController::resendMessage(const std::string& messageId) {
 }
 
 void ChatViewController::chatAudioCellBubblePressed(const MessageModelPtr& model) {
+    // The row may be older than the download: a voice that arrived a moment ago is fetched by
+    // the service, and its row is redrawn only after that. The service's message says where
+    // the voice stands now.
+    if (auto current = service().messageWithId(model->messageId); current && current->firstBody()) {
+        model->messageBody = *current->firstBody();
+        model->localPath = model->messageBody.localPath;
+    }
     const chat::MessageBody& body = model->messageBody;
     if (body.downloadState == chat::DownloadState::Failed ||
         body.downloadState == chat::DownloadState::Downloading) {

@@ -339,6 +339,33 @@ TEST_F(ConversationInputTest, TapsInTheRowsOpenLinksPicturesVideosAndPlayVoices)
     EXPECT_EQ(screen->presentedViewController()->className(), "ALplayViewController");
 }
 
+// A voice fetched after its row was drawn (the row's redraw still on its way) plays at the first
+// tap instead of saying it is still downloading.
+TEST_F(ConversationInputTest, AVoiceFetchedSinceItsRowWasDrawnPlaysAtTheFirstTap) {
+    const std::string id =
+        peer().sendMessage("zel1001", false, chat::MessageBody::makeVoice(tone, 6), {}).messageId;
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            auto m = chat->messageWithId(id);
+            return m && m->firstBody() && m->firstBody()->downloadState == chat::DownloadState::Downloaded;
+        },
+        20000));
+    auto screen = openPeer();
+    idle(*screen);
+    auto model = screen->dataSource().model(id);
+    ASSERT_TRUE(model);
+    model->messageBody.downloadState = chat::DownloadState::Downloading;  // as drawn before
+    model->localPath.clear();
+
+    bubbleOf(*screen, id)
+        ->routerEvent(kRouterEventAudioBubbleTapEventName, core::Value::dictionary({{kMessageKey, id}}));
+    EXPECT_TRUE(screen->isPlayingAudio());
+    EXPECT_TRUE(media::VoicePlayer::shared().isPlaying());
+    bubbleOf(*screen, id)
+        ->routerEvent(kRouterEventAudioBubbleTapEventName, core::Value::dictionary({{kMessageKey, id}}));
+    EXPECT_FALSE(screen->isPlayingAudio());
+}
+
 // Pictures of the screen's states at 375 points.
 TEST_F(ConversationInputTest, Pictures) {
     storeFromPeer("王老师您好，明天的家长会几点开始？", 600,
