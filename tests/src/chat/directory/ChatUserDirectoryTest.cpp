@@ -83,7 +83,8 @@ TEST_F(ChatUserDirectoryTest, ABatchAsksEachIdOnceAndSkipsThoseBeingAskedFor) {
             EXPECT_EQ(all.size(), before);
         } else {
             ASSERT_EQ(all.size(), before + 1);
-            EXPECT_EQ(all.back(), c.expected);
+            // The lookups and the batch may reach the server in either order.
+            EXPECT_EQ(std::count(all.begin(), all.end(), c.expected), 1) << c.expected;
         }
         ASSERT_TRUE(settle());
     }
