@@ -39,6 +39,10 @@ void ChatViewController::routerEvent(const std::string& name, const core::Value&
     }
     const MessageModelPtr model = rows_.model(userInfo.get(kMessageKey).str());
     if (!model) return;
+    // A row copies its message as it was when drawn: a download may have finished since, its
+    // redraw still on its way. Cell events act on the message as the service has it now.
+    if (auto current = service().messageWithId(model->messageId); current && current->firstBody())
+        model->messageBody = *current->firstBody();
     if (name == kRouterEventAudioBubbleTapEventName)
         chatAudioCellBubblePressed(model);
     else if (name == kRouterEventImageBubbleTapEventName)
@@ -58,14 +62,8 @@ void ChatViewController::resendMessage(const std::string& messageId) {
 }
 
 void ChatViewController::chatAudioCellBubblePressed(const MessageModelPtr& model) {
-    // The row may be older than the download: a voice that arrived a moment ago is fetched by
-    // the service, and its row is redrawn only after that. The service's message says where
-    // the voice stands now.
-    if (auto current = service().messageWithId(model->messageId); current && current->firstBody()) {
-        model->messageBody = *current->firstBody();
-        model->localPath = model->messageBody.localPath;
-    }
     const chat::MessageBody& body = model->messageBody;
+    model->localPath = body.localPath;  // where the fetched voice is now
     if (body.downloadState == chat::DownloadState::Failed ||
         body.downloadState == chat::DownloadState::Downloading) {
         UIViewControllerHUD::showHint(core::localized("message.downloadingAudio"));
