@@ -100,17 +100,13 @@ bool waitUnread(const std::string& rest, std::string* error) {
         *error = "waitunread takes a count and optionally milliseconds";
         return false;
     }
-    constexpr int kStepMs = 50;
-    for (int waited = 0;; waited += kStepMs) {
+    auto unread = [] {
         const chat::ChatService* service = chat::ChatService::current();
-        const unsigned long unread = service ? service->totalUnreadMessagesCount() : 0;
-        if (unread >= wanted) return true;
-        if (waited >= maxMs) {
-            *error = std::to_string(unread) + " unread after " + std::to_string(maxMs) + " ms";
-            return false;
-        }
-        ui::Automation::runEventLoop(kStepMs);
-    }
+        return service ? service->totalUnreadMessagesCount() : 0UL;
+    };
+    if (ui::Automation::runUntil([&] { return unread() >= wanted; }, maxMs)) return true;
+    *error = std::to_string(unread()) + " unread after " + std::to_string(maxMs) + " ms";
+    return false;
 }
 
 }  // namespace

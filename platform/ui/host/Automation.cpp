@@ -32,10 +32,9 @@ namespace {
 
 constexpr int kDefaultIdleMs = 10000;
 constexpr long long kDefaultWaitFileMs = 60000;
-constexpr int kWaitFileStepMs = 20;
 constexpr int kLongPressMs = 800;
 constexpr int kDefaultWaitViewMs = 10000;
-constexpr int kWaitViewStepMs = 20;
+constexpr int kWaitStepMs = 20;
 constexpr double kDragStep = 10;  // points per move
 constexpr int kDragStepMs = 16;
 
@@ -138,8 +137,9 @@ std::optional<ButtonPanel> frontPanel(Window& window) {
     return std::nullopt;
 }
 
-// "hold SELECTOR MS" and "waitfor SELECTOR [MS]": the number as the last word. A selector's text
-// may hold spaces ("text=登 录"), so a last word is a number only when something stands before it.
+// "hold SELECTOR MS", "waitfor SELECTOR [MS]", "waitfile PATH [MS]": the number as the last word. A
+// selector's text may hold spaces ("text=登 录"), so a last word is a number only when something stands
+// before it.
 std::optional<long long> trailingNumber(const std::string& rest, std::string* selector) {
     const std::string text = trim(rest);
     const auto lastSpace = text.find_last_of(" \t");
@@ -235,22 +235,30 @@ bool Automation::waitUntilIdle(int maxMs) {
     }
 }
 
+bool Automation::runUntil(const std::function<bool()>& condition, long long maxMs) {
+    for (long long waited = 0;; waited += kWaitStepMs) {
+        if (condition()) return true;
+        if (waited >= maxMs) return false;
+        runEventLoop(kWaitStepMs);
+    }
+}
+
 bool Automation::waitForView(const std::string& selectorText, bool shows, int maxMs, std::string* error) {
     auto selector = AutomationSelector::parse(selectorText, error);
     if (!selector) return false;
-    for (int waited = 0;; waited += kWaitViewStepMs) {
-        std::string missing;
-        Window* window = Window::keyWindow();
-        if (window) window->layoutIfNeeded();
-        const bool found = window && selector->find(*window, &missing).has_value();
-        if (found == shows) return true;
-        if (waited >= maxMs) {
-            *error = selector->describe() + (shows ? " did not show" : " still shows") + " after " +
-                     std::to_string(maxMs) + " ms";
-            return false;
-        }
-        runEventLoop(kWaitViewStepMs);
-    }
+    const bool met = runUntil(
+        [&] {
+            std::string missing;
+            Window* window = Window::keyWindow();
+            if (window) window->layoutIfNeeded();
+            const bool found = window && selector->find(*window, &missing).has_value();
+            return found == shows;
+        },
+        maxMs);
+    if (!met)
+        *error = selector->describe() + (shows ? " did not show" : " still shows") + " after " +
+                 std::to_string(maxMs) + " ms";
+    return met;
 }
 
 Window* Automation::window(std::string* error) const {
@@ -316,19 +324,11 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         return true;
     }
     if (name == "waitfile") {
-        const auto space = rest.find_last_of(" \t");
-        std::string path = rest;
-        long long limit = kDefaultWaitFileMs;
-        if (space != std::string::npos && parseInt(rest.substr(space + 1), &number) && number >= 0) {
-            path = trim(rest.substr(0, space));
-            limit = number;
-        }
+        std::string path;
+        const long long limit = trailingNumber(rest, &path).value_or(kDefaultWaitFileMs);
         if (path.empty()) return failWith(error, "waitfile takes a path");
-        for (long long waited = 0; !std::filesystem::exists(path); waited += kWaitFileStepMs) {
-            if (waited >= limit)
-                return failWith(error, "no " + path + " after " + std::to_string(limit) + " ms");
-            runEventLoop(kWaitFileStepMs);
-        }
+        if (!runUntil([&] { return std::filesystem::exists(path); }, limit))
+            return failWith(error, "no " + path + " after " + std::to_string(limit) + " ms");
         return true;
     }
     if (name == "quit") {

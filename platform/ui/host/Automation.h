@@ -70,6 +70,9 @@ class Automation {
     static void runEventLoop(int ms);
     // Until idle or maxMs passed; true when idle.
     static bool waitUntilIdle(int maxMs);
+    // Runs the event loop in short steps until the condition holds (true) or maxMs passed (false):
+    // the wait of commands that wait for something to happen.
+    static bool runUntil(const std::function<bool()>& condition, long long maxMs);
 
   private:
     bool fail(int lineNumber, const std::string& line, const std::string& reason);
