@@ -85,6 +85,29 @@ TEST(JsonTest, NumbersRememberWhetherTheyAreIntegers) {
     EXPECT_EQ(json::write(v), "[12,12.5,12.0,0,9007199254740993,1000.0]");
 }
 
+// A 64-bit number's raw bits sit on the parser's tape beside the tags; bits that look like a text
+// or a bracket must still read as the number, and every text around them whole.
+TEST(JsonTest, NumbersWhoseBitsLookLikeTagsReadAsNumbers) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"[2459565876494606882]", "[2459565876494606882]"},  // 0x2222222222222222: a text's tag
+        {R"({"":1e-142,"":2499999999999767035})", R"({"":2499999999999767035})"},  // a double's too
+        // A text's tag naming the first text: the texts after it must still be copied out.
+        {R"(["ab","cdefghijklmnopqrstuvwxyz",2449958197289549824])",
+         R"(["ab","cdefghijklmnopqrstuvwxyz",2449958197289549824])"},
+        {R"({"t":"x","n":[6557241057451442176,-0.5,8863084066665136128]})",  // '[' and '{'
+         R"({"t":"x","n":[6557241057451442176,-0.5,8863084066665136128]})"},
+    };
+    for (const auto& c : cases) {
+        const Value v = json::parse(c.input);
+        EXPECT_EQ(json::write(v), c.expected) << c.input;
+        EXPECT_EQ(json::write(v.deepCopy()), c.expected) << c.input;
+    }
+}
+
 TEST(JsonTest, RoundTripKeepsEverything) {
     const Value original = Value::dictionary({
         {"text", "引号\" 反斜杠\\ 换行\n tab\t bell\x07 表情😀 é"},
