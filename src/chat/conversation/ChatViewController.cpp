@@ -272,6 +272,9 @@ void ChatViewController::backTo() {
 void ChatViewController::viewWillAppear(bool animated) {
     BasicViewController::viewWillAppear(animated);
     loginChatIfNeeded();
+    // Back from another tab or screen: what came meanwhile is on screen now.
+    markReadWhileShown();
+
     if (isScrollToBottom_)
         scrollViewToBottom(true);
     else
@@ -283,6 +286,14 @@ void ChatViewController::viewWillDisappear(bool animated) {
     chat::ChatService& service = chat::ChatService::shared();
     if (service.isLoggedIn() && !chatter_.empty()) service.markAllMessagesAsRead(chatter_);
     media::ProximitySensor::shared().setMonitoringEnabled(false);
+}
+
+void ChatViewController::markReadWhileShown() {
+    chat::ChatService& service = chat::ChatService::shared();
+    if (!isOnScreen() || !service.isLoggedIn() || chatter_.empty()) return;
+    if (service.unreadMessagesCount(chatter_) == 0) return;
+    service.markAllMessagesAsRead(chatter_);
+    core::NotificationCenter::defaultCenter().post("messageTag");
 }
 
 void ChatViewController::loginChatIfNeeded() {

@@ -163,6 +163,8 @@ class ChatViewController : public BasicViewController,
     void applyMeetingRules();
     void installRightButton();
     void loginChatIfNeeded();
+    // The conversation's unread messages count as read while the screen shows; the badge is told.
+    void markReadWhileShown();
     // The service's conversation for the chatter (made when absent), all read.
     void openConversation();
     void observeService();

@@ -166,6 +166,8 @@ void ChatViewController::scrollViewToBottom(bool) {
 void ChatViewController::didReceiveMessage(const chat::Message& message) {
     if (message.conversation != chatter_) return;
     addMessage(message);
+    // Read as it shows: the messages badge counts none of what the parent is looking at.
+    markReadWhileShown();
 }
 
 void ChatViewController::didSendMessage(const chat::Message& message) {

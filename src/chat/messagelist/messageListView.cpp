@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "platform/chat/ChatService.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/base/Font.h"
 #include "platform/ui/base/Image.h"
@@ -28,7 +32,42 @@ chat::ChatService& service() {
 
 }  // namespace
 
+// Hands the chat service's events to the list while it lives.
+class messageListView::ServiceEvents : public chat::ChatObserver {
+  public:
+    explicit ServiceEvents(std::weak_ptr<messageListView> list) : list_(std::move(list)) {}
+    void didReceiveMessage(const chat::Message&) override { changed(true); }
+    void didUnreadMessagesCountChanged() override { changed(false); }
+    void didUpdateGroupList(const std::vector<chat::ChatGroup>&,
+                            const std::optional<chat::ChatError>&) override {
+        changed(false);
+    }
+    void willReceiveOfflineMessages() override {
+        core::debugLog(core::localized("message.beginReceiveOffine"));
+    }
+    void didReceiveOfflineMessages(const std::vector<chat::Message>&) override { changed(true); }
+    void didFinishReceivingOfflineMessages() override {
+        core::debugLog(core::localized("message.endReceiveOffine"));
+        changed(false);
+    }
+    void didLoginStateChange(bool loggedIn, const std::optional<chat::ChatError>&) override {
+        auto list = list_.lock();
+        if (list && loggedIn) list->accountLoggedIn();
+    }
+
+  private:
+    void changed(bool messageArrived) {
+        if (auto list = list_.lock()) list->serviceChanged(messageArrived);
+    }
+    std::weak_ptr<messageListView> list_;
+};
+
 messageListView::messageListView(ui::Rect frame) : ui::View(frame) {}
+
+messageListView::~messageListView() {
+    if (auto* chat = chat::ChatService::current(); chat && serviceEvents_)
+        chat->removeObserver(serviceEvents_.get());
+}
 
 void messageListView::didCreate() {
     ui::View::didCreate();
@@ -37,7 +76,13 @@ void messageListView::didCreate() {
     tableView_->setBackgroundColor(C("#eeeeee"));
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     tableView_->setTableFooterView(ui::View::create<ui::View>());
-    removeEmptyConversationsFromDB();
+    serviceEvents_ = std::make_shared<ServiceEvents>(weakSelf<messageListView>());
+    service().addObserver(serviceEvents_);
+    if (service().isLoggedIn()) {
+        removeEmptyConversationsFromDB();
+    } else {
+        emptyConversationsPending_ = true;
+    }
 
     slimeView_ = addChatListRefresh(*tableView_, this);
     slimeView_->setBackgroundColor(ui::Color::white());
@@ -58,6 +103,41 @@ void messageListView::setNavigationController(ui::NavigationController* navigati
 
 void messageListView::viewWillShow() {
     refreshDataSource();
+}
+
+bool messageListView::isShowing() const {
+    if (!window() || isHidden()) return false;
+    const ui::View* parent = superview();
+    return !parent || frame().intersects(parent->bounds());
+}
+
+void messageListView::serviceChanged(bool messageArrived) {
+    messageArrived_ = messageArrived_ || messageArrived;
+    if (rebuildPending_) return;
+    rebuildPending_ = true;
+    // A message comes with an unread-count change (and a catch-up with many): one rebuild for all.
+    std::weak_ptr<messageListView> weak = weakSelf<messageListView>();
+    core::Scheduler::post([weak] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->rebuildPending_ = false;
+        if (self->isShowing()) self->refreshDataSource();
+        if (std::exchange(self->messageArrived_, false))
+            core::NotificationCenter::defaultCenter().post("messageTag");
+    });
+}
+
+void messageListView::accountLoggedIn() {
+    if (!emptyConversationsPending_) return;
+    // The login's completion loads the account's conversations after its observers have heard
+    // of it: the empty ones are looked for after that.
+    std::weak_ptr<messageListView> weak = weakSelf<messageListView>();
+    core::Scheduler::post([weak] {
+        auto self = weak.lock();
+        if (!self || !self->emptyConversationsPending_ || !service().isLoggedIn()) return;
+        self->emptyConversationsPending_ = false;
+        self->removeEmptyConversationsFromDB();
+    });
 }
 
 void messageListView::removeEmptyConversationsFromDB() {

@@ -82,6 +82,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
     auto& chat = chat::ChatService::shared();
     const auto error = chat.registerApp(config.chatAppKey, kApnsCertName, chatServerFromConfig(config));
     core::debugLog("error " + (error ? error->description : std::string("(null)")));
+    // A stored session logged in by itself: its conversations are read as a sign-in reads them,
+    // before any screen looks for them (the conversation list drops those without messages).
+    if (chat.isLoggedIn() && !chat.importDataToNewDatabase()) chat.loadDataFromDatabase();
     chat.setIsAutoFetchBuddyList(true);
     chat.applicationDidFinishLaunching(launchOptions);
     // Voice calls go over the chat server's connection; someone calling brings up the call

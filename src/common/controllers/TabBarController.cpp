@@ -1,6 +1,7 @@
 #include "src/common/controllers/TabBarController.h"
 
 #include "platform/chat/ChatService.h"
+#include "platform/core/Scheduler.h"
 #include "platform/core/Value.h"
 #include "platform/ui/base/Font.h"
 #include "platform/ui/base/Image.h"
@@ -36,8 +37,26 @@ std::optional<std::string> asReceived(const core::Value& v) {
 
 }  // namespace
 
+// Tells the bar of the chat service's unread count while the bar lives.
+class TabBarController::UnreadEvents : public chat::ChatObserver {
+  public:
+    explicit UnreadEvents(std::weak_ptr<TabBarController> bar) : bar_(std::move(bar)) {}
+    void didUnreadMessagesCountChanged() override { changed(); }
+    void didLoginStateChange(bool, const std::optional<chat::ChatError>&) override { changed(); }
+
+  private:
+    void changed() {
+        if (auto bar = bar_.lock()) bar->unreadCountChanged();
+    }
+    std::weak_ptr<TabBarController> bar_;
+};
+
 TabBarController::TabBarController() = default;
-TabBarController::~TabBarController() = default;
+
+TabBarController::~TabBarController() {
+    if (auto* chat = chat::ChatService::current(); chat && unreadEvents_)
+        chat->removeObserver(unreadEvents_.get());
+}
 
 void TabBarController::viewDidLoad() {
     ui::TabBarController::viewDidLoad();
@@ -56,6 +75,20 @@ void TabBarController::viewDidLoad() {
     });
     messageObservation_ = center.addObserver("messageTag", [weak](const core::Notification&) {
         if (auto self = weak.lock()) self->updateMessageTag();
+    });
+    // Arrivals, reads and catch-ups change the count on whatever tab shows.
+    unreadEvents_ = std::make_shared<UnreadEvents>(weak);
+    chat::ChatService::shared().addObserver(unreadEvents_);
+}
+
+void TabBarController::unreadCountChanged() {
+    if (unreadRedrawPending_) return;
+    unreadRedrawPending_ = true;
+    core::Scheduler::post([weak = weakSelf<TabBarController>()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->unreadRedrawPending_ = false;
+        self->updateMessageTag();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,9 @@
 
 // The app's root tab bar: it draws its own items (icon, title and red badge on each tab's bar
 // button) and keeps the badges: tab 0 shows the unread notices of the active class
-// ("gethomenoread"), tab 2 the unread chat messages of the chat service. The same reply fills
-// the application delegate's unread counters. Subclasses (the market's bar) change the
+// ("gethomenoread"), tab 2 the unread chat messages of the chat service, redrawn whenever the
+// service's unread count changes. The same reply fills the application delegate's unread
+// counters. Subclasses (the market's bar) change the
 // titles, colours and background, and may go without badges. Main thread only.
 class TabBarController : public ui::TabBarController {
   public:
@@ -76,7 +78,11 @@ class TabBarController : public ui::TabBarController {
     ui::ImagePtr barImageOfColor(ui::Color color);
 
   private:
+    class UnreadEvents;
+
     void redraw();
+    // The chat's unread count changed: one redraw for a burst of changes (a catch-up).
+    void unreadCountChanged();
     void hideAllBadges();
     ui::View* itemView(std::size_t index) const;
 
@@ -86,4 +92,6 @@ class TabBarController : public ui::TabBarController {
     core::Observation refreshObservation_;
     core::Observation logoutObservation_;
     core::Observation messageObservation_;
+    std::shared_ptr<UnreadEvents> unreadEvents_;
+    bool unreadRedrawPending_ = false;
 };

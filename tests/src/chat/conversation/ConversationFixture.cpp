@@ -35,7 +35,6 @@ void ConversationFixture::SetUp() {
 void ConversationFixture::TearDown() {
     closeOverlays();
     nav.reset();
-    peers_.clear();
     ScreenFixture::TearDown();
 }
 
@@ -74,7 +73,7 @@ std::shared_ptr<ChatViewController> ConversationFixture::openPeer(const core::Va
 
 void ConversationFixture::idle(ChatViewController& screen) {
     EXPECT_TRUE(testsupport::waitUntil([&] {
-        for (const auto& [account, service] : peers_)
+        for (const auto& [account, service] : otherInstallations)
             if (service->isBusy()) return false;
         return screen.isIdle() && !chat->isBusy();
     }));
@@ -82,16 +81,7 @@ void ConversationFixture::idle(ChatViewController& screen) {
 }
 
 chat::MemoryChatService& ConversationFixture::peer(const std::string& account) {
-    auto& service = peers_[account];
-    if (!service) {
-        service = std::make_unique<chat::MemoryChatService>(chat->hub());
-        EXPECT_FALSE(service->registerApp("school#parents", "pstore", {}));
-        bool done = false;
-        service->asyncLogin(account, AppConfig::shared().chatPassword,
-                            [&](const core::Value&, const std::optional<chat::ChatError>&) { done = true; });
-        EXPECT_TRUE(testsupport::waitUntil([&] { return done; }));
-    }
-    return *service;
+    return otherInstallation(account);
 }
 
 chat::Message ConversationFixture::storeFromPeer(const std::string& text, double secondsAgo,

@@ -39,5 +39,4 @@ class ConversationFixture : public ScreenFixture {
 
     static constexpr const char* kPeer = "zel1101";
     std::shared_ptr<ui::NavigationController> nav;
-    std::map<std::string, std::unique_ptr<chat::MemoryChatService>> peers_;
 };

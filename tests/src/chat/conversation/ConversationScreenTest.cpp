@@ -129,6 +129,30 @@ TEST_F(ConversationListTest, ReceivedMessagesOfThisConversationAreAppendedOthers
     EXPECT_EQ(chat->unreadMessagesCount("zel1102"), 1u) << "it did arrive";
 }
 
+TEST_F(ConversationListTest, WhatArrivesWhileTheScreenShowsIsReadAndTheBadgeRedrawn) {
+    auto screen = openPeer();
+    int badgeRedraws = 0;
+    auto observation = core::NotificationCenter::defaultCenter().addObserver(
+        "messageTag", [&](const core::Notification&) { ++badgeRedraws; });
+    peer().sendMessage("zel1001", false, chat::MessageBody::makeText("在吗"), {});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->messages().size() == 1; }));
+    EXPECT_EQ(chat->unreadMessagesCount(kPeer), 0u) << "the parent is looking at it";
+    EXPECT_EQ(chat->totalUnreadMessagesCount(), 0u);
+    EXPECT_GE(badgeRedraws, 1);
+
+    // Covered by another screen: what comes is shown on the way back, and read then.
+    nav->pushViewController(ui::ViewController::create<ui::ViewController>(), false);
+    finishAnimations();
+    peer().sendMessage("zel1001", false, chat::MessageBody::makeText("下午开会"), {});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->messages().size() == 2; }));
+    EXPECT_EQ(chat->unreadMessagesCount(kPeer), 1u);
+    badgeRedraws = 0;
+    nav->popViewController(false);
+    finishAnimations();
+    EXPECT_EQ(chat->unreadMessagesCount(kPeer), 0u);
+    EXPECT_EQ(badgeRedraws, 1);
+}
+
 TEST_F(ConversationListTest, TypedTextIsSentOnReturnAndItsRowRedrawnWhenDelivered) {
     peer();
     auto screen = openPeer();

@@ -133,6 +133,30 @@ TEST_F(ConversationListTest, AnEmptyListSaysSoAndConversationsWithoutMessagesGoA
     render("messages-tab-empty");
 }
 
+TEST_F(ConversationListTest, ConversationsWithoutMessagesGoOnceALaterLoginHasLoadedThem) {
+    chat->conversationForChatter("zel1107", false);
+    store("zel1101", chat::MessageBody::makeText("一"), false, 1, senderExt("张一凡妈妈", ""));
+    bool loggedOff = false;
+    chat->asyncLogoff(false, [&](const auto&) { loggedOff = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return loggedOff; }));
+    showTab();
+
+    // The sign-in loads the account's conversations in its completion, after the service's
+    // observers have heard of the login.
+    bool loaded = false;
+    chat->asyncLogin("zel1001", "secret", [&](const core::Value&, const auto& error) {
+        if (!error) chat->loadDataFromDatabase();
+        loaded = true;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        const auto held = chat->conversations();
+        return loaded &&
+               std::none_of(held.begin(), held.end(), [](const auto& c) { return c.peer == "zel1107"; });
+    }));
+    list().viewWillShow();
+    EXPECT_EQ(peers(), std::vector<std::string>{"zel1101"});
+}
+
 TEST_F(ConversationListTest, ASwipeDeletesTheConversationWithItsMessages) {
     store("zel1101", chat::MessageBody::makeText("一"), false, 1, senderExt("张一凡妈妈", ""));
     showTab();

@@ -58,6 +58,7 @@ void ScreenFixture::TearDown() {
     core::Scheduler::useRealClock();
     // Work a screen left on the background queue ends before the next test.
     core::BackgroundQueue::waitForIdle();
+    otherInstallations.clear();
     if (chat) {
         chat::ChatService::install(nullptr);
         chat = nullptr;
@@ -86,6 +87,20 @@ void ScreenFixture::logOutQuietly() {
         server.waitForRequests(before + 1);
     }
     server.clear();
+}
+
+chat::MemoryChatService& ScreenFixture::otherInstallation(const std::string& account) {
+    auto& service = otherInstallations[account];
+    if (!service) {
+        EXPECT_TRUE(chat) << "no chat service installed";
+        service = std::make_unique<chat::MemoryChatService>(chat->hub());
+        EXPECT_FALSE(service->registerApp("school#parents", "pstore", {}));
+        bool done = false;
+        service->asyncLogin(account, AppConfig::shared().chatPassword,
+                            [&](const core::Value&, const std::optional<chat::ChatError>&) { done = true; });
+        EXPECT_TRUE(testsupport::waitUntil([&] { return done && service->isLoggedIn(); }));
+    }
+    return *service;
 }
 
 void ScreenFixture::logInChat(const std::string& account, const std::string& password) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ class ScreenFixture : public ::testing::Test {
     void logOutQuietly();
     // Logs the chat client in to that account and waits until it is.
     void logInChat(const std::string& account, const std::string& password);
+    // Another installation on the in-memory chat server, logged in to that account (made on
+    // first use; gone at tear-down).
+    chat::MemoryChatService& otherInstallation(const std::string& account);
 
     // Shows the screen as the root of a navigation stack in the window.
     std::shared_ptr<ui::NavigationController> showInNavigation(ui::ViewControllerPtr root);
@@ -112,6 +116,8 @@ class ScreenFixture : public ::testing::Test {
     ui::Rect savedScreen;
     std::shared_ptr<ui::Window> window;
     chat::MemoryChatService* chat = nullptr;
+
+    std::map<std::string, std::unique_ptr<chat::MemoryChatService>> otherInstallations;
 
   private:
     Chat chatService_;
