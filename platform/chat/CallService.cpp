@@ -63,6 +63,7 @@ std::optional<CallSession> CallService::makeVoiceCall(const std::string& chatter
         return refuse(ChatError(ChatError::InvalidUsername, "Nobody to call."));
     if (inCall()) return refuse(ChatError(CallService::AlreadyInCall, "A call is already under way."));
 
+    probeAudio();
     const std::string id = newSessionId();
     Call& call = calls_[id];
     call.session = CallSession{id, chatter, false, CallStatus::Ringing};
@@ -135,6 +136,7 @@ void CallService::incoming(const std::string& sessionId, const std::string& chat
         sendTerminate(session, CallReason::Busy);
         return;
     }
+    probeAudio();
     calls_[sessionId].session = session;
     deliver([this, session] { observers_.forEach([&](CallObserver& o) { o.didReceiveCall(session); }); });
 }
@@ -227,6 +229,10 @@ void CallService::startMicrophone(Call& call) {
         call.microphone.reset();
         failed(id, ChatError(CallService::CallMediaFailed, "The microphone cannot be used: " + why));
     }
+}
+
+void CallService::probeAudio() {
+    if (audioSource_) audio_ = audioSource_();
 }
 
 CallAudioSink* CallService::output(const Call& call) const {

@@ -65,6 +65,9 @@ class CallService {
     bool isSpeakerOut(const std::string& sessionId) const;
     bool hasSpeaker() const { return audio_.speaker != nullptr; }
     void setAudio(CallAudio audio) { audio_ = std::move(audio); }
+    // Where the devices come from when a call starts (the sound system is asked then, not
+    // before); replaces what setAudio gave at each call.
+    void setAudioSource(std::function<CallAudio()> source) { audioSource_ = std::move(source); }
     const CallAudio& audio() const { return audio_; }
 
     // How long an outgoing call rings before it ends unanswered.
@@ -125,11 +128,13 @@ class CallService {
     void finish(const std::string& sessionId, CallReason reason, std::optional<ChatError> error);
     void setStatus(Call& call, CallStatus status);
     void startMicrophone(Call& call);
+    void probeAudio();
     CallAudioSink* output(const Call& call) const;
     void notify(const CallSession& session, CallReason reason, std::optional<ChatError> error);
 
     std::map<std::string, Call> calls_;
     CallAudio audio_;
+    std::function<CallAudio()> audioSource_;
     double ringSeconds_ = kDefaultRingSeconds;
     ObserverList<CallObserver> observers_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);

@@ -19,7 +19,18 @@ enum class CallStatus : int { Disconnected = 0, Ringing = 1, Answered = 2, Conne
 //   3 hang-up    ended (or cancelled before the answer) by the side that sent it
 //   4 rejected   the called side turned the call down
 //   5 busy       the called side is in another call
-enum class CallReason : int { None = 0, Failure = 1, NoAnswer = 2, Hangup = 3, Reject = 4, Busy = 5 };
+//   6 answered elsewhere   another device of this account took the incoming call
+//   7 declined elsewhere   another device of this account turned it down
+enum class CallReason : int {
+    None = 0,
+    Failure = 1,
+    NoAnswer = 2,
+    Hangup = 3,
+    Reject = 4,
+    Busy = 5,
+    AnsweredElsewhere = 6,
+    DeclinedElsewhere = 7,
+};
 
 // One call as the service reports it: a copy of its state at that moment.
 struct CallSession {

@@ -1,27 +1,29 @@
 #include "platform/chat/XmppCallService.h"
 
-#include <QHostAddress>
 #include <QUuid>
-#include <algorithm>
 
 #include "platform/chat/ChatObserver.h"
+#include "platform/chat/ExternalServices.h"
 #include "platform/chat/Jid.h"
 #include "platform/chat/XmlElement.h"
 #include "platform/chat/XmppChatService.h"
 #include "platform/chat/XmppClient.h"
-#include "platform/media/OpusRtpSession.h"
+#include "platform/media/SecureAudioSession.h"
 
 namespace chat {
 
 namespace {
 
 constexpr const char* kHintsNs = "urn:xmpp:hints";
+constexpr const char* kCarbonsNs = "urn:xmpp:carbons:2";
+constexpr const char* kForwardNs = "urn:xmpp:forward:0";
 constexpr const char* kStanzasNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
 
 // Jingle's reason conditions, both ways.
 const char* conditionOf(CallReason reason, bool talking) {
     switch (reason) {
         case CallReason::Reject:
+        case CallReason::DeclinedElsewhere:
             return "decline";
         case CallReason::NoAnswer:
             return "timeout";
@@ -37,25 +39,44 @@ const char* conditionOf(CallReason reason, bool talking) {
 CallReason reasonOf(const XmlElement* holder) {
     const XmlElement* reason = holder ? holder->child("reason", XmppCallService::kJingleNs) : nullptr;
     if (!reason || reason->children().empty()) return CallReason::Hangup;
-    const std::string& condition = reason->children().front().name();
-    if (condition == "decline") return CallReason::Reject;
-    if (condition == "timeout") return CallReason::NoAnswer;
-    if (condition == "busy") return CallReason::Busy;
-    if (condition == "success" || condition == "cancel" || condition == "gone") return CallReason::Hangup;
-    return CallReason::Failure;
+    for (const auto& child : reason->children()) {
+        const std::string& condition = child.name();
+        if (condition == "text") continue;
+        if (condition == "decline") return CallReason::Reject;
+        if (condition == "timeout") return CallReason::NoAnswer;
+        if (condition == "busy") return CallReason::Busy;
+        if (condition == "success" || condition == "cancel" || condition == "gone") return CallReason::Hangup;
+        return CallReason::Failure;
+    }
+    return CallReason::Hangup;
 }
 
-XmlElement reasonElement(CallReason reason, bool talking) {
+XmlElement reasonElement(const std::string& condition) {
     XmlElement element("reason", XmppCallService::kJingleNs);
-    element.addChild(XmlElement(conditionOf(reason, talking), XmppCallService::kJingleNs));
+    element.addChild(XmlElement(condition, XmppCallService::kJingleNs));
     return element;
 }
 
-std::string token() {
-    return QUuid::createUuid().toString(QUuid::Id128).toStdString().substr(0, 16);
+// The Jingle condition for an offer this side cannot take up.
+const char* refusalCondition(const media::AudioDescription& offer) {
+    if (offer.fingerprint.empty()) return "security-error";
+    if (!offer.opus()) return "failed-application";
+    return "incompatible-parameters";
 }
 
 }  // namespace
+
+const std::vector<std::string>& XmppCallService::features() {
+    static const std::vector<std::string> list{
+        kJingleNs,
+        JingleRtpContent::kRtpNs,
+        "urn:xmpp:jingle:apps:rtp:audio",
+        JingleRtpContent::kIceNs,
+        JingleRtpContent::kDtlsNs,
+        kMessageNs,
+    };
+    return list;
+}
 
 // Calls go when the account does, or with the connection.
 class XmppCallService::Watcher : public ChatObserver {
@@ -103,16 +124,26 @@ std::string XmppCallService::accountOf(const std::string& address) const {
 
 // --- Ringing: Jingle Message Initiation ---
 
-void XmppCallService::sendMessage(const std::string& to, XmlElement payload) {
+void XmppCallService::sendMessage(const std::string& to, XmlElement payload, bool toOwnDevices) {
     XmppClient* client = chat_.connection();
     if (!client) return;
     XmlElement message("message", XmppClient::kClientNs);
     message.setAttribute("to", to).setAttribute("type", "chat").setAttribute("id", newSessionId());
     message.addChild(std::move(payload));
-    // Not a chat message: no archive keeps it for later, no other device gets a copy.
+    // Not a chat message: no archive keeps it for later, and carbons copy it to no device
+    // (this account's devices are told directly, when they are to be).
     message.addChild(XmlElement("no-store", kHintsNs));
-    message.addChild(XmlElement("private", "urn:xmpp:carbons:2"));
+    if (!toOwnDevices) message.addChild(XmlElement("private", kCarbonsNs));
     client->send(message);
+}
+
+void XmppCallService::sendSignal(const std::string& to, const char* name, const std::string& sessionId,
+                                 std::optional<XmlElement> reason) {
+    XmlElement signal(name, kMessageNs);
+    signal.setAttribute("id", sessionId);
+    if (reason) signal.addChild(std::move(*reason));
+    XmppClient* client = chat_.connection();
+    sendMessage(to, std::move(signal), client && to == client->bareJid());
 }
 
 void XmppCallService::sendInitiate(const CallSession& session) {
@@ -126,18 +157,20 @@ void XmppCallService::sendInitiate(const CallSession& session) {
     }
     XmlElement propose("propose", kMessageNs);
     propose.setAttribute("id", session.sessionId);
-    XmlElement description("description", kRtpNs);
+    XmlElement description("description", JingleRtpContent::kRtpNs);
     description.setAttribute("media", "audio");
     propose.addChild(std::move(description));
     sendMessage(addressOf(session.sessionChatter), std::move(propose));
+    askServers(session.sessionId);
 }
 
 void XmppCallService::sendAccept(const CallSession& session) {
     auto it = peers_.find(session.sessionId);
-    if (it == peers_.end()) return;
-    XmlElement proceed("proceed", kMessageNs);
-    proceed.setAttribute("id", session.sessionId);
-    sendMessage(it->second.address, std::move(proceed));
+    XmppClient* client = chat_.connection();
+    if (it == peers_.end() || !client) return;
+    // The account's other devices stop ringing; the caller's device goes on.
+    sendSignal(client->bareJid(), "accept", session.sessionId);
+    sendSignal(it->second.address, "proceed", session.sessionId);
 }
 
 void XmppCallService::sendTerminate(const CallSession& session, CallReason reason) {
@@ -145,15 +178,19 @@ void XmppCallService::sendTerminate(const CallSession& session, CallReason reaso
     if (it == peers_.end()) return;
     Peer& peer = it->second;
     const bool talking = session.status == CallStatus::Connected;
+    const std::string condition =
+        reason == CallReason::Failure && !peer.failure.empty() ? peer.failure : conditionOf(reason, talking);
     if (peer.jingle) {
-        sendJingle(session.sessionId, "session-terminate", {reasonElement(reason, talking)});
+        sendJingle(session.sessionId, "session-terminate", {reasonElement(condition)});
+    } else if (peer.outgoing) {
+        sendSignal(addressOf(session.sessionChatter), "retract", session.sessionId, reasonElement(condition));
     } else {
-        // Still ringing: the caller withdraws its proposal, the callee declines it.
-        XmlElement end(peer.outgoing ? "retract" : "reject", kMessageNs);
-        end.setAttribute("id", session.sessionId);
-        end.addChild(reasonElement(reason, talking));
-        sendMessage(peer.outgoing || peer.address.empty() ? addressOf(session.sessionChatter) : peer.address,
-                    std::move(end));
+        sendSignal(peer.address, "reject", session.sessionId, reasonElement(condition));
+        // Declined here: the account's other devices stop ringing too. (Busy here is this
+        // device's own affair: the others ring on.)
+        XmppClient* client = chat_.connection();
+        if (reason == CallReason::Reject && client)
+            sendSignal(client->bareJid(), "reject", session.sessionId, reasonElement(condition));
     }
     // A call turned down before it was ever taken up has nothing else to clean.
     if (!callSession(session.sessionId)) peers_.erase(session.sessionId);
@@ -167,6 +204,23 @@ bool XmppCallService::onStanza(const XmlElement& stanza) {
 }
 
 bool XmppCallService::onSignal(const XmlElement& message) {
+    XmppClient* client = chat_.connection();
+    if (!client) return false;
+    // What another device of this account sent (a client that answers by proceed alone, with
+    // carbons): it took the call, or turned it down.
+    if (const XmlElement* sent = message.child("sent", kCarbonsNs)) {
+        const XmlElement* forwarded = sent->child("forwarded", kForwardNs);
+        const XmlElement* inner = forwarded ? forwarded->child("message", XmppClient::kClientNs) : nullptr;
+        if (!inner || message.attribute("from") != client->bareJid()) return false;
+        for (const auto& child : inner->children()) {
+            if (child.xmlns() != kMessageNs) continue;
+            auto sender = Jid::parse(inner->attribute("from"));
+            if (sender && sender->bare() == client->bareJid() && sender->full() != client->jid())
+                onOwnSignal(child.attribute("id"), child.name());
+            return true;
+        }
+        return false;
+    }
     const XmlElement* signal = nullptr;
     for (const auto& child : message.children()) {
         if (child.xmlns() == kMessageNs) signal = &child;
@@ -177,24 +231,78 @@ bool XmppCallService::onSignal(const XmlElement& message) {
     const std::string from = message.attribute("from");
     const std::string id = signal->attribute("id");
     const std::string chatter = accountOf(from);
-    if (id.empty() || chatter.empty() || chatter == account()) return true;  // our own devices' word
+    const std::string& name = signal->name();
+    if (id.empty() || chatter.empty() || from == client->jid()) return true;
+    if (chatter == account()) {
+        onOwnSignal(id, name);
+        return true;
+    }
     auto it = peers_.find(id);
     const auto session = callSession(id);
-    const bool fromPeer = session && session->sessionChatter == chatter;
-    if (signal->name() == "propose") {
-        if (it != peers_.end()) return true;
+    const bool fromPeer = session && session->sessionChatter == chatter && it != peers_.end();
+    if (name == "propose") {
+        if (it != peers_.end() || session) return true;
+        const XmlElement* audio = signal->child("description", JingleRtpContent::kRtpNs);
+        if (!audio || audio->attribute("media") != "audio") return true;
         peers_[id].address = from;
         incoming(id, chatter);
-    } else if (signal->name() == "proceed" && fromPeer && it != peers_.end() && it->second.outgoing) {
+        if (!callSession(id)) return true;  // turned away as busy
+        sendSignal(from, "ringing", id);
+        askServers(id);
+    } else if (name == "proceed" && fromPeer && it->second.outgoing &&
+               session->status == CallStatus::Ringing) {
         it->second.address = from;
         remoteAccepted(id);
-    } else if ((signal->name() == "reject" || signal->name() == "retract") && fromPeer) {
-        remoteEnded(id, reasonOf(signal));
+    } else if ((name == "reject" || name == "retract") && fromPeer) {
+        // Once a device took the call up, only it speaks for the other side.
+        const bool ringing = session->status == CallStatus::Ringing;
+        if (ringing || from == it->second.address) remoteEnded(id, reasonOf(signal));
     }
     return true;
 }
 
-// --- The session: Jingle RTP audio over ICE-UDP host candidates ---
+void XmppCallService::onOwnSignal(const std::string& id, const std::string& signal) {
+    const auto session = callSession(id);
+    if (!session || !session->isIncoming || session->status != CallStatus::Ringing) return;
+    if (signal == "accept" || signal == "proceed")
+        remoteEnded(id, CallReason::AnsweredElsewhere);
+    else if (signal == "reject")
+        remoteEnded(id, CallReason::DeclinedElsewhere);
+}
+
+// --- STUN and TURN from the chat server ---
+
+void XmppCallService::askServers(const std::string& sessionId) {
+    XmppClient* client = chat_.connection();
+    if (!client) return;
+    client->sendIq(ExternalServices::request(chat_.serverConfig().domain),
+                   [this, life = lifetime(), sessionId](const XmlElement& answer,
+                                                        const std::optional<ChatError>& error) {
+                       if (life.expired()) return;
+                       auto it = peers_.find(sessionId);
+                       if (it == peers_.end()) return;
+                       // Without them a call still goes between host candidates.
+                       it->second.servers =
+                           error ? std::vector<media::IceServer>{} : ExternalServices::iceServersOf(answer);
+                       serversKnown(sessionId);
+                   });
+}
+
+void XmppCallService::serversKnown(const std::string& sessionId) {
+    auto it = peers_.find(sessionId);
+    if (it == peers_.end()) return;
+    Peer& peer = it->second;
+    if (peer.mediaWaits) {
+        peer.mediaWaits = false;
+        offer(sessionId);
+    } else if (peer.initiate) {
+        XmlElement jingle = std::move(*peer.initiate);
+        peer.initiate.reset();
+        answer(sessionId, jingle);
+    }
+}
+
+// --- The session: Jingle RTP audio over ICE-UDP with DTLS-SRTP ---
 
 void XmppCallService::sendJingle(const std::string& sessionId, const std::string& action,
                                  std::vector<XmlElement> children) {
@@ -246,145 +354,128 @@ bool XmppCallService::onJingle(const XmlElement& iq) {
     answerIq(iq, true);
     if (action == "session-initiate" && !peer.outgoing && !peer.jingle) {
         peer.jingle = true;
-        auto content = offer(id, peer);
-        if (!content) return true;
-        connectMedia(id, peer, jingle);
-        if (!peers_.count(id)) return true;
-        sendJingle(id, "session-accept", {std::move(*content)});
-        mediaReady(id);
-    } else if (action == "session-accept" && peer.outgoing && peer.jingle) {
-        connectMedia(id, peer, jingle);
-        if (peers_.count(id)) mediaReady(id);
+        if (peer.servers)
+            answer(id, jingle);
+        else
+            peer.initiate = jingle;
+    } else if (action == "session-accept" && peer.outgoing && peer.jingle && peer.media) {
+        std::string why;
+        auto content = JingleRtpContent::read(jingle, &why);
+        if (!content)
+            fail(id, "unsupported-applications", why);
+        else if (!peer.media->acceptAnswer(content->audio, &why))
+            fail(id, refusalCondition(content->audio),
+                 "The other side's answer cannot carry the call: " + why);
+    } else if (action == "transport-info") {
+        if (peer.media) {
+            const auto candidates = JingleRtpContent::candidatesIn(jingle, peer.content.name);
+            for (const auto& candidate : candidates) peer.media->addRemoteCandidate(candidate);
+        } else if (peer.initiate) {
+            // Before the answer: they join the offer's own.
+            XmlElement& offer = *peer.initiate;
+            for (const auto& content : jingle.children())
+                if (content.is("content", kJingleNs)) offer.addChild(content);
+        }
     } else if (action == "session-terminate") {
         remoteEnded(id, reasonOf(&jingle));
     }
     return true;
 }
 
-std::optional<XmlElement> XmppCallService::offer(const std::string& sessionId, Peer& peer) {
-    std::string why;
-    peer.rtp = media::OpusRtpSession::open(&why);
-    if (!peer.rtp) {
-        failed(sessionId, ChatError(CallService::CallMediaFailed, "No sound connection: " + why));
-        return std::nullopt;
-    }
-    XmlElement content("content", kJingleNs);
-    content.setAttribute("creator", "initiator")
-        .setAttribute("name", "voice")
-        .setAttribute("senders", "both");
-    XmlElement& description = content.addChild(XmlElement("description", kRtpNs));
-    description.setAttribute("media", "audio");
-    XmlElement& opus = description.addChild(XmlElement("payload-type", kRtpNs));
-    opus.setAttribute("id", std::to_string(media::OpusRtpSession::kPayloadType))
-        .setAttribute("name", "opus")
-        .setAttribute("clockrate", "48000")
-        .setAttribute("channels", "2");
-    XmlElement& transport = content.addChild(XmlElement("transport", kIceNs));
-    transport.setAttribute("ufrag", token()).setAttribute("pwd", token() + token());
-    const auto addresses = media::OpusRtpSession::localAddresses();
-    for (std::size_t i = 0; i < addresses.size(); ++i) {
-        // Host candidates, in the order the machine lists them (loopback last).
-        const long long priority = (126LL << 24) + ((65535LL - static_cast<long long>(i)) << 8) + 255;
-        XmlElement& candidate = transport.addChild(XmlElement("candidate", kIceNs));
-        candidate.setAttribute("component", "1")
-            .setAttribute("foundation", std::to_string(i + 1))
-            .setAttribute("generation", "0")
-            .setAttribute("id", token())
-            .setAttribute("ip", addresses[i])
-            .setAttribute("network", "0")
-            .setAttribute("port", std::to_string(peer.rtp->localPort()))
-            .setAttribute("priority", std::to_string(priority))
-            .setAttribute("protocol", "udp")
-            .setAttribute("type", "host");
-    }
-    if (peer.outgoing) {
-        peer.jingle = true;
-        sendJingle(sessionId, "session-initiate", {content});
-    }
-    return content;
+void XmppCallService::fail(const std::string& sessionId, const std::string& condition,
+                           const std::string& why) {
+    auto it = peers_.find(sessionId);
+    if (it != peers_.end()) it->second.failure = condition;
+    failed(sessionId, ChatError(CallService::CallMediaFailed, why));
 }
 
-void XmppCallService::connectMedia(const std::string& sessionId, Peer& peer, const XmlElement& jingle) {
-    struct Candidate {
-        std::string ip;
-        int port = 0;
-        long long priority = 0;
+bool XmppCallService::makeMedia(const std::string& sessionId, Peer& peer) {
+    media::SecureAudioSession::Settings settings;
+    settings.servers = peer.servers.value_or(std::vector<media::IceServer>{});
+    settings.relayOnly = relayOnly_;
+    media::SecureAudioSession::Handlers handlers;
+    handlers.candidate = [this, sessionId](const media::IceCandidate& candidate) {
+        auto it = peers_.find(sessionId);
+        if (it != peers_.end() && it->second.jingle)
+            sendJingle(sessionId, "transport-info", {it->second.content.candidatesElement({candidate})});
     };
-    std::vector<Candidate> candidates;
-    bool opus = false;
-    for (const auto& content : jingle.children()) {
-        if (!content.is("content", kJingleNs)) continue;
-        if (const auto* description = content.child("description", kRtpNs)) {
-            for (const auto& type : description->children())
-                opus = opus ||
-                       (type.name() == "payload-type" &&
-                        QString::fromStdString(type.attribute("name")).compare("opus", Qt::CaseInsensitive) ==
-                            0);
-        }
-        const auto* transport = content.child("transport", kIceNs);
-        if (!transport) continue;
-        for (const auto& c : transport->children()) {
-            if (c.name() != "candidate" || c.attribute("component") != "1" ||
-                c.attribute("protocol") != "udp")
-                continue;
-            QHostAddress ip(QString::fromStdString(c.attribute("ip")));
-            const int port = QString::fromStdString(c.attribute("port")).toInt();
-            if (ip.protocol() != QAbstractSocket::IPv4Protocol || port <= 0 || port > 65535) continue;
-            candidates.push_back({ip.toString().toStdString(), port,
-                                  QString::fromStdString(c.attribute("priority")).toLongLong()});
-        }
-    }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.priority > b.priority; });
-    // Without connectivity checks: the other side on this machine is reached over loopback,
-    // anyone else at its best candidate.
-    const auto own = media::OpusRtpSession::localAddresses();
-    std::optional<Candidate> chosen;
-    if (!candidates.empty()) chosen = candidates.front();
-    for (const auto& c : candidates) {
-        if (std::find(own.begin(), own.end(), c.ip) != own.end()) {
-            chosen = Candidate{"127.0.0.1", c.port, c.priority};
-            break;
-        }
-    }
-    if (!opus || !chosen) {
-        failed(sessionId,
-               ChatError(CallService::CallMediaFailed, opus ? "The other side gave no address for the sound."
-                                                            : "The other side does not speak Opus."));
-        return;
-    }
+    handlers.connected = [this, sessionId] { mediaReady(sessionId); };
+    handlers.failed = [this, sessionId](const std::string& why) {
+        fail(sessionId, "failed-transport", "The call's sound failed: " + why);
+    };
+    handlers.heard = [this, sessionId](const int16_t* samples, std::size_t count) {
+        heard(sessionId, samples, count);
+    };
     std::string why;
-    const bool started = peer.rtp && peer.rtp->start(
-                                         chosen->ip, chosen->port,
-                                         [this, sessionId](const int16_t* samples, std::size_t count) {
-                                             heard(sessionId, samples, count);
-                                         },
-                                         [this, sessionId](const std::string& reason) {
-                                             failed(sessionId, ChatError(CallService::CallMediaFailed,
-                                                                         "The sound stopped: " + reason));
-                                         },
-                                         &why);
-    if (!started)
-        failed(sessionId, ChatError(CallService::CallMediaFailed, "The sound cannot start: " + why));
+    peer.media = media::SecureAudioSession::create(std::move(settings), std::move(handlers), &why);
+    if (!peer.media) fail(sessionId, "failed-application", "No sound connection: " + why);
+    return peer.media != nullptr;
+}
+
+void XmppCallService::offer(const std::string& sessionId) {
+    auto it = peers_.find(sessionId);
+    if (it == peers_.end() || !makeMedia(sessionId, it->second)) return;
+    it->second.media->offer(
+        [this, sessionId](std::optional<media::AudioDescription> description, const std::string& error) {
+            auto it = peers_.find(sessionId);
+            if (it == peers_.end()) return;
+            if (!description)
+                return fail(sessionId, "failed-application", "The call's sound cannot start: " + error);
+            Peer& peer = it->second;
+            peer.content.creator = "initiator";
+            peer.content.name = description->name;
+            peer.content.audio = std::move(*description);
+            peer.jingle = true;
+            sendJingle(sessionId, "session-initiate", {peer.content.element()});
+        });
+}
+
+void XmppCallService::answer(const std::string& sessionId, const XmlElement& jingle) {
+    auto it = peers_.find(sessionId);
+    if (it == peers_.end()) return;
+    std::string why;
+    auto offered = JingleRtpContent::read(jingle, &why);
+    if (!offered) return fail(sessionId, "unsupported-applications", why);
+    // With those that came by transport-info before the answer.
+    offered->audio.candidates = JingleRtpContent::candidatesIn(jingle, offered->name);
+    if (auto refusal = media::SecureAudioSession::refusal(offered->audio); !refusal.empty())
+        return fail(sessionId, refusalCondition(offered->audio), refusal);
+    Peer& peer = it->second;
+    peer.content.creator = offered->creator;
+    peer.content.name = offered->name;
+    if (!makeMedia(sessionId, peer)) return;
+    peer.media->answer(offered->audio, [this, sessionId](std::optional<media::AudioDescription> description,
+                                                         const std::string& error) {
+        auto it = peers_.find(sessionId);
+        if (it == peers_.end()) return;
+        if (!description)
+            return fail(sessionId, "failed-application", "The call's sound cannot start: " + error);
+        Peer& peer = it->second;
+        peer.content.audio = std::move(*description);
+        peer.content.audio.name = peer.content.name;
+        sendJingle(sessionId, "session-accept", {peer.content.element()});
+    });
 }
 
 void XmppCallService::startMedia(const CallSession& session) {
     auto it = peers_.find(session.sessionId);
-    if (it == peers_.end()) return;
-    // The caller opens the session; the callee waits for it (onJingle).
-    if (it->second.outgoing) offer(session.sessionId, it->second);
+    if (it == peers_.end() || !it->second.outgoing) return;  // the callee waits for session-initiate
+    if (it->second.servers)
+        offer(session.sessionId);
+    else
+        it->second.mediaWaits = true;
 }
 
 void XmppCallService::stopMedia(const CallSession& session) {
     auto it = peers_.find(session.sessionId);
     if (it == peers_.end()) return;
-    if (it->second.rtp) it->second.rtp->stop();
+    if (it->second.media) it->second.media->stop();
     peers_.erase(it);
 }
 
 void XmppCallService::transmit(const CallSession& session, const int16_t* samples, std::size_t count) {
     auto it = peers_.find(session.sessionId);
-    if (it != peers_.end() && it->second.rtp) it->second.rtp->send(samples, count);
+    if (it != peers_.end() && it->second.media) it->second.media->send(samples, count);
 }
 
 }  // namespace chat

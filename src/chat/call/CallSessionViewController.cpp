@@ -200,7 +200,12 @@ void CallSessionViewController::didCallStatusChange(const chat::CallSession& ses
 
 std::string CallSessionViewController::recordFor(chat::CallReason reason) const {
     if (callLength_ > 0) return "语音通话结束";
-    if (callType_ == In) return reason == chat::CallReason::Reject ? "拒接语音通话" : "对方取消语音通话";
+    if (callType_ == In) {
+        // The account's other device took the call, or turned it down: this one only rang.
+        if (reason == chat::CallReason::AnsweredElsewhere) return kAnsweredElsewhere;
+        if (reason == chat::CallReason::DeclinedElsewhere) return kDeclinedElsewhere;
+        return reason == chat::CallReason::Reject ? "拒接语音通话" : "对方取消语音通话";
+    }
     return reason == chat::CallReason::Hangup ? "取消语音通话" : "对方拒接语音通话";
 }
 

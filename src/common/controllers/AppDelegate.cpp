@@ -88,10 +88,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
     chat.setIsAutoFetchBuddyList(true);
     chat.applicationDidFinishLaunching(launchOptions);
     // Voice calls go over the chat server's connection; someone calling brings up the call
-    // screen over whatever shows.
+    // screen over whatever shows. The sound devices are looked for when a call starts.
     if (auto* xmpp = dynamic_cast<chat::XmppChatService*>(&chat); xmpp && !chat::CallService::current()) {
         auto calls = std::make_unique<chat::XmppCallService>(*xmpp);
-        calls->setAudio(chat::CallAudio::desktop());
+        calls->setAudioSource(chat::CallAudio::desktop);
         chat::CallService::install(std::move(calls));
     }
     callPresenter_ = IncomingCallPresenter::start();

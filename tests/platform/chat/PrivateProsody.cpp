@@ -52,6 +52,7 @@ PrivateProsody* PrivateProsody::shared() {
 
 bool PrivateProsody::start() {
     QStringList args{QString::fromStdString(dir_.path().toStdString()), "--password", kPassword};
+    if (turn_) args << "--turn";
     for (int i = 1; i <= kAccounts; ++i) args << QString::fromStdString(account(i));
     QProcess process;
     auto environment = QProcessEnvironment::systemEnvironment();
@@ -95,6 +96,12 @@ bool PrivateProsody::freeze() {
 
 bool PrivateProsody::thaw() {
     return signalProcess(dir_.path() + "/server.pid", SIGCONT);
+}
+
+int PrivateProsody::turnPort() const {
+    QFile file(dir_.path() + "/turn/port");
+    if (!turn_ || !file.open(QIODevice::ReadOnly)) return 0;
+    return QString::fromUtf8(file.readAll()).trimmed().toInt();
 }
 
 std::string PrivateProsody::certificateFile() const {

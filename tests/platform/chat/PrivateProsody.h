@@ -16,6 +16,11 @@ class PrivateProsody {
 
     // The server, started on first use; nullptr (and a failed test) when it cannot start.
     static PrivateProsody* shared();
+    // Before the first shared(): the server starts with a TURN server beside it, whose STUN
+    // and TURN services it hands out (for calls).
+    static void withTurn() { turn_ = true; }
+    // The TURN server's port, 0 without one.
+    int turnPort() const;
 
     // A configuration that reaches it over STARTTLS, trusting its certificate.
     chat::ChatServerConfig config() const;
@@ -40,6 +45,7 @@ class PrivateProsody {
     QTemporaryDir dir_;
     int port_ = 0;
     bool running_ = false;
+    static inline bool turn_ = false;
 };
 
 // Account names created on the server: "zel1" to "zel60" (the fresh ones count down from the top).

@@ -6,10 +6,13 @@
 #include "platform/chat/XmppCallService.h"
 #include "platform/chat/XmppChatService.h"
 #include "platform/media/AudioInput.h"
+#include "platform/media/SecureAudioSession.h"
 #include "src/chat/call/CallSessionViewController.h"
 #include "tests/platform/chat/ChatTestHelpers.h"
 #include "tests/platform/chat/PrivateProsody.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/calls/LoopbackCapture.h"
+#include "tests/support/calls/MediaTraffic.h"
 #include "tests/support/media/TestMedia.h"
 
 namespace {
@@ -35,7 +38,8 @@ struct Installation {
     std::shared_ptr<chat::CallAudioCapture> heard = std::make_shared<chat::CallAudioCapture>();
     std::shared_ptr<Ringing> ringing = std::make_shared<Ringing>();
 
-    Installation(const std::string& name, const std::string& microphoneFile, bool logIn = true)
+    Installation(const std::string& name, const std::string& microphoneFile, bool logIn = true,
+                 bool relayOnly = false)
         : account(name) {
         chat = std::make_unique<chat::XmppChatService>();
         chat->setStorageFolder(folder.path().toStdString());
@@ -50,6 +54,7 @@ struct Installation {
             EXPECT_TRUE(testsupport::waitUntil([&] { return fetched; }, kWaitMs));
         }
         calls = std::make_unique<chat::XmppCallService>(*chat);
+        calls->setRelayOnly(relayOnly);
         chat::CallAudio audio;
         if (!microphoneFile.empty())
             audio.microphone = [microphoneFile] {
@@ -78,6 +83,7 @@ struct Installation {
 
 class CallOverServerTest : public testing::Test {
   protected:
+    static void SetUpTestSuite() { PrivateProsody::withTurn(); }
     void SetUp() override {
         ASSERT_NE(PrivateProsody::shared(), nullptr);
         ASSERT_TRUE(dir.isValid());
@@ -104,9 +110,17 @@ class CallOverServerTest : public testing::Test {
     std::string tone;
 };
 
-TEST_F(CallOverServerTest, AnsweredCallCarriesTheVoiceUntilMutedAndHangUpEndsBoth) {
-    Installation caller(PrivateProsody::freshAccount(), tone);
-    Installation callee(PrivateProsody::freshAccount(), "");
+// Any candidate (on one machine the host ones win), and only relayed ones through the TURN
+// server the chat server names, as behind a symmetric NAT.
+class CallPathTest : public CallOverServerTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(CallPathTest, AnsweredCallCarriesTheVoiceEncryptedUntilMutedAndHangUpEndsBoth) {
+    const bool relayOnly = GetParam();
+    testcalls::LoopbackCapture capture;
+    std::string why;
+    ASSERT_TRUE(capture.start(&why)) << why;
+    Installation caller(PrivateProsody::freshAccount(), tone, true, relayOnly);
+    Installation callee(PrivateProsody::freshAccount(), "", true, relayOnly);
     auto out = callOut(caller, callee);
     ASSERT_TRUE(out);
     auto in = callee.screenForRinging();
@@ -123,6 +137,19 @@ TEST_F(CallOverServerTest, AnsweredCallCarriesTheVoiceUntilMutedAndHangUpEndsBot
     ASSERT_TRUE(testsupport::waitUntil([&] { return callee.heard->size() >= 2 * kSecond; }, kWaitMs));
     EXPECT_GT(callee.heard->level(0, kSecond / 2), 1000);
     EXPECT_EQ(caller.heard->level(), 0);  // the callee has no microphone
+
+    // On the wire: a DTLS handshake, then RTP whose payload is no Opus of the tone.
+    std::vector<int> ports = testcalls::ownUdpPorts();
+    ports.push_back(PrivateProsody::shared()->turnPort());
+    capture.stop();
+    const auto traffic =
+        testcalls::analyse(capture.packets(ports), media::SecureAudioSession::kOpusPayloadType);
+    EXPECT_GT(traffic.dtlsHandshakes, 0);
+    ASSERT_GT(traffic.rtpPayloads.size(), 50u);
+    EXPECT_LT(testcalls::opusToneShare(traffic.rtpPayloads, 440), 0.05);
+    if (relayOnly) {
+        EXPECT_GT(traffic.relayed, 50);
+    }
 
     out->silenceAction();
     EXPECT_TRUE(out->silenceButton().isSelected());
@@ -141,6 +168,60 @@ TEST_F(CallOverServerTest, AnsweredCallCarriesTheVoiceUntilMutedAndHangUpEndsBot
     EXPECT_EQ(in->statusLabel().text(), CallSessionViewController::kHungUp);
     EXPECT_FALSE(caller.calls->callSession(out->callSession()->sessionId));
     EXPECT_FALSE(callee.calls->callSession(in->callSession()->sessionId));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CallPathTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "RelayOnly" : "AnyCandidate"; });
+
+// The callee's account on two devices: both ring; one answers or declines, and the other stops
+// ringing with a record that says so, free for the next call.
+TEST_F(CallOverServerTest, AnswerOrRejectionOnTheCalleesOtherDeviceEndsThisDevicesRinging) {
+    struct Case {
+        const char* what;
+        bool answers;
+        const char* firstRecord;
+        const char* callerRecord;
+    };
+    const Case cases[] = {
+        {"answered", true, CallSessionViewController::kAnsweredElsewhere, "语音通话结束"},
+        {"declined", false, CallSessionViewController::kDeclinedElsewhere, "对方拒接语音通话"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation caller(PrivateProsody::freshAccount(), "");
+        const std::string calleeAccount = PrivateProsody::freshAccount();
+        Installation first(calleeAccount, "");
+        Installation second(calleeAccount, tone);
+        auto out = callOut(caller, first);
+        ASSERT_TRUE(out);
+        auto ringingHere = first.screenForRinging();
+        auto ringingThere = second.screenForRinging();
+        ASSERT_TRUE(ringingHere);
+        ASSERT_TRUE(ringingThere);
+
+        if (c.answers)
+            ringingThere->answerAction();
+        else
+            ringingThere->hangupAction();
+        ASSERT_TRUE(waitForStatus(*ringingHere, CallStatus::Disconnected));
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !first.lastRecord(caller.account).empty(); }, kWaitMs));
+        EXPECT_EQ(first.lastRecord(caller.account), c.firstRecord);
+        EXPECT_FALSE(first.calls->callSession(ringingHere->callSession()->sessionId));
+        if (c.answers) {
+            // The caller talks with the device that answered.
+            ASSERT_TRUE(waitForStatus(*out, CallStatus::Connected));
+            ASSERT_TRUE(testsupport::waitUntil([&] { return caller.heard->size() >= kSecond; }, kWaitMs));
+            EXPECT_GT(caller.heard->level(0, kSecond / 2), 1000);
+            ASSERT_TRUE(testsupport::waitUntil([&] { return out->callLength() >= 1; }, kWaitMs));
+            out->hangupAction();
+        }
+        ASSERT_TRUE(waitForStatus(*out, CallStatus::Disconnected));
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return !caller.lastRecord(calleeAccount).empty(); }, kWaitMs));
+        EXPECT_EQ(caller.lastRecord(calleeAccount), c.callerRecord);
+        EXPECT_TRUE(first.ringing->calls.size() == 1);
+    }
 }
 
 TEST_F(CallOverServerTest, DeclinedCallEndsBothWithTheirRecords) {
