@@ -56,9 +56,10 @@ screenshot 5-back-home.png
     ASSERT_TRUE(filing.succeeded()) << filing.describe();
     const e2e::AppDump& home = filing.dump("home.json");
     EXPECT_EQ(home.navigationTitle(), "审批");
+    // Both cards show the server's one count: the parent's application under approval.
     EXPECT_FALSE(home.withText("审批中(1)\t").empty())
         << "the sample parent has one application under approval";
-    EXPECT_FALSE(home.withText("未处理(1)\t").empty()) << "and one waiting for his decision";
+    EXPECT_FALSE(home.withText("未处理(1)\t").empty()) << "the second card shows the same count";
     EXPECT_EQ(filing.dump("filed.json").navigationTitle(), "审批") << "the form went back after filing";
 
     // The teacher finds the application among those waiting for him and agrees, ending the flow.

@@ -125,8 +125,11 @@ std::vector<const ApprovalBook::Application*> ApprovalBook::list(std::string_vie
                                           [&](const Step& step) { return step.approverId == userId; });
         if (mode == "1" ? toDecide : mine) found.push_back(&application);
     }
-    std::sort(found.begin(), found.end(),
-              [](const Application* a, const Application* b) { return numberOf(a->id) > numberOf(b->id); });
+    // Newest filed first ("yyyy-MM-dd HH:mm" sorts as text), the later id first on the same minute.
+    std::sort(found.begin(), found.end(), [](const Application* a, const Application* b) {
+        if (a->datetime != b->datetime) return a->datetime > b->datetime;
+        return numberOf(a->id) > numberOf(b->id);
+    });
     return found;
 }
 
@@ -141,14 +144,6 @@ std::size_t ApprovalBook::underApproval(std::string_view userId) const {
     return static_cast<std::size_t>(
         std::count_if(applications_.begin(), applications_.end(),
                       [&](const Application& a) { return a.applicantId == userId && a.status() == "1"; }));
-}
-
-std::size_t ApprovalBook::waitingFor(std::string_view userId) const {
-    return static_cast<std::size_t>(
-        std::count_if(applications_.begin(), applications_.end(), [&](const Application& a) {
-            const Step* step = a.waitingStep();
-            return step && step->approverId == userId;
-        }));
 }
 
 std::string ApprovalBook::add(std::string_view applicantId, std::string_view typeId, std::string_view content,

@@ -53,12 +53,11 @@ class ApprovalBook {
     std::vector<const Approver*> approversFor(std::string_view userId) const;
 
     // Mode "0": the user's own applications; "1": those the user is or was an approver of.
-    // Newest first.
+    // Newest filed first.
     std::vector<const Application*> list(std::string_view userId, std::string_view mode) const;
     Application* find(std::string_view id);
-    // The user's applications under approval, and the applications waiting for the user.
+    // The user's applications under approval.
     std::size_t underApproval(std::string_view userId) const;
-    std::size_t waitingFor(std::string_view userId) const;
 
     // A new application waiting for its first approver; answers its id.
     std::string add(std::string_view applicantId, std::string_view typeId, std::string_view content,

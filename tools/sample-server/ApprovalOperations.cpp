@@ -64,10 +64,8 @@ core::Value approveCount(OperationContext& context) {
     if (caller.empty()) return notSignedIn();
     const ApprovalBook& book = context.state.approvals;
     core::Value reply = success("查询成功");
-    // "processed": the caller's applications under approval; "unprocessed": those waiting for
-    // the caller's decision.
+    // One count, which the app shows on both cards: the caller's applications under approval.
     reply.set("processed", std::to_string(book.underApproval(caller)));
-    reply.set("unprocessed", std::to_string(book.waitingFor(caller)));
     return reply;
 }
 

@@ -54,34 +54,35 @@ class ApprovalOperations : public testing::Test {
     RunningSampleServer server;
 };
 
-TEST_F(ApprovalOperations, CountsAreOnePerCard) {
+TEST_F(ApprovalOperations, CountIsTheCallersApplicationsUnderApproval) {
     const core::Value reply = as(kJoinedParentId, "getapprovecount");
     ASSERT_EQ(reply["code"].str(), "200");
     EXPECT_EQ(reply["processed"].str(), "1") << "the parent's applications under approval";
-    EXPECT_EQ(reply["unprocessed"].str(), "1") << "the applications waiting for the parent";
-    EXPECT_EQ(as(kTeacherId, "getapprovecount")["unprocessed"].str(), "1");
+    EXPECT_FALSE(reply.contains("unprocessed")) << "a count the app does not read";
+    EXPECT_EQ(as(kTeacherId, "getapprovecount")["processed"].str(), "0");
     EXPECT_EQ(server.call("getapprovecount")["code"].str(), "401");
 }
 
 TEST_F(ApprovalOperations, ListsFilterByModeTypeAndStateNewestFirst) {
+    // By the time each was filed, whatever the order of the ids.
     EXPECT_EQ(listIds(kJoinedParentId, "0"),
-              (std::vector<std::string>{"5005", "5004", "5003", "5002", "5001"}));
-    EXPECT_EQ(listIds(kJoinedParentId, "1"), (std::vector<std::string>{"5007", "5006"}));
-    EXPECT_EQ(listIds(kJoinedParentId, "0", "1"), (std::vector<std::string>{"5004", "5001"}));
+              (std::vector<std::string>{"5002", "5001", "5003", "5004", "5005"}));
+    EXPECT_EQ(listIds(kJoinedParentId, "1"), (std::vector<std::string>{"5006", "5007"}));
+    EXPECT_EQ(listIds(kJoinedParentId, "0", "1"), (std::vector<std::string>{"5001", "5004"}));
     struct StateCase {
         const char* status;
         std::vector<std::string> ids;
     };
     for (const auto& c :
-         std::vector<StateCase>{{"1", {"5002"}}, {"2", {"5003", "5001"}}, {"3", {"5004"}}, {"4", {"5005"}}}) {
+         std::vector<StateCase>{{"1", {"5002"}}, {"2", {"5001", "5003"}}, {"3", {"5004"}}, {"4", {"5005"}}}) {
         EXPECT_EQ(listIds(kJoinedParentId, "0", "0", c.status), c.ids) << "status " << c.status;
     }
     // Pages of two.
-    EXPECT_EQ(listIds(kJoinedParentId, "0", "0", "0", "2", "2"), (std::vector<std::string>{"5003", "5002"}));
+    EXPECT_EQ(listIds(kJoinedParentId, "0", "0", "0", "2", "2"), (std::vector<std::string>{"5003", "5004"}));
     EXPECT_TRUE(listIds(kJoinedParentId, "0", "0", "0", "4", "2").empty());
 
     const core::Value row =
-        as(kJoinedParentId, "getapprovelist", {{"type", "0"}, {"status", "2"}})["approvelist"].at(1);
+        as(kJoinedParentId, "getapprovelist", {{"type", "0"}, {"status", "2"}})["approvelist"].at(0);
     EXPECT_EQ(row["typename"].str(), "请假");
     EXPECT_EQ(row["content"].str(), "王小明因感冒发烧，5月13日请假一天，在家休息。");
     EXPECT_EQ(row["datetime"].str(), "2024-05-12 20:15");

@@ -13,25 +13,18 @@
 
 namespace {
 
-constexpr const char* kFailure = "查询用户信息失败";
+constexpr const char* kFailure = "获取审批失败";
 
 struct Card {
     const char* title;
     const char* image;
     const char* colour;
     const char* countLabel;
-    // The reply's count for this card.
-    const char* countKey;
-    // Whether the card shows "(0)" when the reply has no count for it.
-    bool zeroWhenMissing;
 };
 
-// "processed" counts the parent's applications under approval. The replies the app was built
-// for have no count of the applications waiting for the parent; the sample server answers it
-// as "unprocessed". Without it the second card shows its label alone, not another card's count.
 constexpr Card kCards[] = {
-    {"     我的申请", "shenqing_icon", "#f3ae35", "审批中", "processed", true},
-    {"     我的审批", "shenpi_icon", "#23c3f1", "未处理", "unprocessed", false},
+    {"     我的申请", "shenqing_icon", "#f3ae35", "审批中"},
+    {"     我的审批", "shenpi_icon", "#23c3f1", "未处理"},
 };
 
 // Keeps the cell's own image room, so the title starts right of the card's icon.
@@ -95,11 +88,9 @@ void shenPiMainViewController::newApplication() {
 }
 
 std::string shenPiMainViewController::countText(long section) const {
-    const Card& card = cardAt(section);
-    const core::Value count = dicData_[card.countKey];
-    if (!card.zeroWhenMissing && !dicData_.contains(card.countKey))
-        return std::string(card.countLabel) + "\t";
-    return std::string(card.countLabel) + "(" + (isEmptyString(count) ? "0" : count.str()) + ")\t";
+    // The server answers one count, "processed", and both cards show it.
+    const core::Value count = dicData_["processed"];
+    return std::string(cardAt(section).countLabel) + "(" + (isEmptyString(count) ? "0" : count.str()) + ")\t";
 }
 
 ui::TableViewCellPtr shenPiMainViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {

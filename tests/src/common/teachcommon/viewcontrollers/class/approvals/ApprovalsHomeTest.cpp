@@ -29,14 +29,14 @@ class ApprovalsHomeTest : public ApprovalsFixture {
     std::shared_ptr<shenPiMainViewController> home;
 };
 
-TEST_F(ApprovalsHomeTest, EachCardShowsItsOwnCount) {
-    open(ok(core::Value::dictionary({{"processed", "3"}, {"unprocessed", "1"}})));
+TEST_F(ApprovalsHomeTest, BothCardsShowTheProcessedCount) {
+    open(ok(core::Value::dictionary({{"processed", "3"}})));
     ASSERT_EQ(requestsOf("getapprovecount").size(), 1u);
     EXPECT_EQ(home->getTitle(), "审批");
     EXPECT_EQ(tableCell(home->table(), 0, 0).textLabel()->text(), "     我的申请");
     EXPECT_EQ(tableCell(home->table(), 1, 0).textLabel()->text(), "     我的审批");
     EXPECT_EQ(cardText(0), "审批中(3)\t");
-    EXPECT_EQ(cardText(1), "未处理(1)\t");
+    EXPECT_EQ(cardText(1), "未处理(3)\t");
     render("approvals-home");
 }
 
@@ -49,7 +49,7 @@ struct CountCase {
 
 class ApprovalsHomeCountTest : public ApprovalsHomeTest, public testing::WithParamInterface<CountCase> {};
 
-TEST_P(ApprovalsHomeCountTest, AMissingCountIsNeverAnotherCardsCount) {
+TEST_P(ApprovalsHomeCountTest, BothCardsReadProcessedOrZero) {
     open(testsupport::Reply::json(GetParam().reply));
     EXPECT_EQ(cardText(0), GetParam().first);
     EXPECT_EQ(cardText(1), GetParam().second);
@@ -58,11 +58,12 @@ TEST_P(ApprovalsHomeCountTest, AMissingCountIsNeverAnotherCardsCount) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, ApprovalsHomeCountTest,
     testing::Values(
-        CountCase{"OnlyProcessed", R"({"code":"200","processed":"3"})", "审批中(3)\t", "未处理\t"},
-        CountCase{"EmptyCounts", R"({"code":"200","processed":"","unprocessed":null})", "审批中(0)\t",
-                  "未处理(0)\t"},
-        CountCase{"NoCounts", R"({"code":"200"})", "审批中(0)\t", "未处理\t"},
-        CountCase{"Refused", R"({"code":"500","message":"服务器繁忙"})", "审批中(0)\t", "未处理\t"}),
+        CountCase{"Processed", R"({"code":"200","processed":"3"})", "审批中(3)\t", "未处理(3)\t"},
+        CountCase{"OtherKeysAreNotRead", R"({"code":"200","unprocessed":"5"})", "审批中(0)\t", "未处理(0)\t"},
+        CountCase{"Empty", R"({"code":"200","processed":""})", "审批中(0)\t", "未处理(0)\t"},
+        CountCase{"Null", R"({"code":"200","processed":null})", "审批中(0)\t", "未处理(0)\t"},
+        CountCase{"Missing", R"({"code":"200"})", "审批中(0)\t", "未处理(0)\t"},
+        CountCase{"Refused", R"({"code":"500","message":"服务器繁忙"})", "审批中(0)\t", "未处理(0)\t"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApprovalsHomeTest, AFailureSaysWhy) {
@@ -73,7 +74,7 @@ TEST_F(ApprovalsHomeTest, AFailureSaysWhy) {
     nav->pushViewController(home, true);
     finishAnimations();
     ASSERT_TRUE(waitForReply());
-    EXPECT_EQ(progressError(), "查询用户信息失败");
+    EXPECT_EQ(progressError(), "获取审批失败");
 }
 
 TEST_F(ApprovalsHomeTest, CardsOpenTheirListsAndTheIconTheForm) {
