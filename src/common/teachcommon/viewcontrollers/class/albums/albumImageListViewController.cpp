@@ -49,7 +49,7 @@ void albumImageListViewController::getdata() {
         core::Value::dictionary({{"albumid", ID}}), "getalbumcontlist", 0,
         [self](std::shared_ptr<ZPResponse> response) {
             if (!ZPResponse::succeeded(response)) {
-                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除相册失败"));
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取照片失败"));
                 return;
             }
             ui::ProgressHUD::dismiss();

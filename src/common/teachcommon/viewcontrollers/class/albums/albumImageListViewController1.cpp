@@ -89,7 +89,7 @@ void albumImageListViewController1::getdata() {
                     self->viewEmpty_.reset();
                 }
             } else {
-                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "删除相册失败"));
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取照片失败"));
             }
             self->endRefrsh();
         });

@@ -67,7 +67,7 @@ void albumListViewController::getdata() {
     netApi::publicRequestWithValue(
         form, "getalbumlist", 0, [self, quiet](std::shared_ptr<ZPResponse> response) {
             if (!ZPResponse::succeeded(response)) {
-                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取通讯录失败"));
+                ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取相册失败"));
                 return;
             }
             if (!quiet) ui::ProgressHUD::dismiss();

@@ -97,7 +97,7 @@ void editalbumListViewController::OK() {
         const core::Value id =
             ZPResponse::succeeded(response) ? response->result["result"]["id"] : core::Value();
         if (isEmptyString(id)) {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取通讯录失败"));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "创建相册失败"));
             return;
         }
         ui::ProgressHUD::dismiss();

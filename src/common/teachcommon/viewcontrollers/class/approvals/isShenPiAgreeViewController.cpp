@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kFailure = "查询用户信息失败";
+constexpr const char* kFailure = "提交审批失败";
 constexpr double kCheckSeconds = 2;
 constexpr long kForwardRow = 1;
 

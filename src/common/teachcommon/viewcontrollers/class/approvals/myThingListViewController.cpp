@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr const char* kFailure = "查询用户信息失败";
+constexpr const char* kFailure = "获取审批失败";
+constexpr const char* kTypesFailure = "获取申请类型失败";
 constexpr long kStateKind = 0;
 constexpr long kTypeKind = 1;
 
@@ -86,7 +87,7 @@ void myThingListViewController::getapprovetypelist() {
         self->endRefrsh();
         if (!ZPResponse::succeeded(response)) {
             // The list waits for a pull-down, which asks with the current filters.
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, kFailure));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, kTypesFailure));
             return;
         }
         ui::ProgressHUD::dismiss();

@@ -27,7 +27,7 @@ void selctPeopleViewController::getdata() {
     auto self = sharedSelf<selctPeopleViewController>();
     netApi::publicRequestWithValue(core::Value::dictionary(), "getapproveslist", 0, [self](auto response) {
         if (!ZPResponse::succeeded(response)) {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "查询用户信息失败"));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取审批人失败"));
             return;
         }
         ui::ProgressHUD::dismiss();

@@ -24,7 +24,7 @@ void shenQingLiuChengViewController::getapprovetypelist() {
     auto self = sharedSelf<shenQingLiuChengViewController>();
     netApi::publicRequestWithValue(core::Value::dictionary(), "getapprovetypelist", 0, [self](auto response) {
         if (!ZPResponse::succeeded(response)) {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "查询用户信息失败"));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取申请类型失败"));
             return;
         }
         ui::ProgressHUD::dismiss();

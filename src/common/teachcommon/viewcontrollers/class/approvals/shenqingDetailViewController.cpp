@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr const char* kFailure = "查询用户信息失败";
+constexpr const char* kFailure = "获取申请详情失败";
 constexpr const char* kApplicationCell = "myviewController0";
 constexpr const char* kApproverCell = "myviewController1";
 constexpr double kApproverRowHeight = 55;

@@ -100,7 +100,7 @@ void fileManagerMainViewController::getdata() {
             for (const auto& row : page.items()) self->_arrayData.append(mutableDeepCopy(row));
             self->_viewTable->reloadData();
         } else {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "查询用户信息失败"));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取文件失败"));
         }
         self->endRefrsh();
     });

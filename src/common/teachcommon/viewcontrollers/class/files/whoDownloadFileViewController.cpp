@@ -43,7 +43,7 @@ void whoDownloadFileViewController::getdata() {
     auto self = sharedSelf<whoDownloadFileViewController>();
     netApi::publicRequestWithValue(form, "getdownloadlist", 0, [self](auto response) {
         if (!ZPResponse::succeeded(response)) {
-            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "查询用户信息失败"));
+            ui::ProgressHUD::dismissWithError(ZPResponse::messageOr(response, "获取下载记录失败"));
             return;
         }
         ui::ProgressHUD::dismiss();

@@ -77,7 +77,7 @@ TEST_F(AlbumListTest, TheClassAlbumsOnlyShow) {
     server.answer("getalbumlist", testsupport::Reply::closed());
     list->getdata();
     ASSERT_TRUE(waitForReply());
-    EXPECT_EQ(progressError(), "获取通讯录失败");
+    EXPECT_EQ(progressError(), "获取相册失败");
 }
 
 TEST_F(AlbumListTest, WithoutAClassNothingIsAsked) {
@@ -213,6 +213,12 @@ TEST_F(AlbumEditorTest, ARefusedCreationKeepsTheEditorAsTyped) {
     EXPECT_EQ(progressError(), "只有班主任老师可以创建班级相册");
     EXPECT_EQ(top<editalbumListViewController>(), editor);
     EXPECT_EQ(editor->nameField().text(), "暑假");
+
+    closeOverlays();
+    server.answer("addalbum", testsupport::Reply::closed());
+    tapAndWaitForReply(editor->okButton());
+    EXPECT_EQ(progressError(), "创建相册失败");
+    EXPECT_EQ(top<editalbumListViewController>(), editor);
 }
 
 TEST_F(AlbumEditorTest, SavingRenamesAndGoesBack) {

@@ -8,6 +8,7 @@
 #include "platform/ui/overlays/ActionSheet.h"
 #include "src/common/controllers/UIWindowShowCoverView.h"
 #include "src/common/teachcommon/viewcontrollers/class/albums/albumImageListTableViewCell.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/albumImageListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/albums/albumImageListViewController1.h"
 #include "src/common/teachcommon/viewcontrollers/class/albums/inputImageDescribeViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/classSelectView.h"
@@ -76,6 +77,38 @@ TEST_F(AlbumPhotosTest, PhotosComePageByPage) {
     EXPECT_EQ(screen->photos().size(), 39u);
     EXPECT_TRUE(screen->table().refreshFooter()->hasNoMoreData());
     EXPECT_EQ(screen->emptyPrompt(), nullptr);
+}
+
+// Both photo screens name what they failed to get, whether the server refused or never answered.
+TEST_F(AlbumPhotosTest, APhotoListThatFailsToLoadSaysSo) {
+    struct Case {
+        const char* screen;
+        testsupport::Reply reply;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"list", testsupport::Reply::closed(), "获取照片失败"},
+        {"list", testsupport::Reply::json(R"({"code":"500","message":""})"), "获取照片失败"},
+        {"list", refused("相册不存在"), "相册不存在"},
+        {"grid", testsupport::Reply::closed(), "获取照片失败"},
+    };
+    for (const Case& c : cases) {
+        server.answer("getalbumcontlist", c.reply);
+        ui::ViewControllerPtr screen;
+        if (std::string(c.screen) == "list") {
+            auto list = ui::ViewController::create<albumImageListViewController1>();
+            list->ID = "401";
+            screen = list;
+        } else {
+            auto grid = ui::ViewController::create<albumImageListViewController>();
+            grid->ID = "401";
+            screen = grid;
+        }
+        push(screen);
+        EXPECT_EQ(progressError(), c.shown) << c.screen;
+        closeOverlays();
+        goBack();
+    }
 }
 
 TEST_F(AlbumPhotosTest, ALongDescriptionMakesItsRowTaller) {

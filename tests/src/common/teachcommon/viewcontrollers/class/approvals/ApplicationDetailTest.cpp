@@ -98,7 +98,7 @@ TEST_F(ApplicationDetailTest, ALoadFailureLeavesTheScreenEmpty) {
     detail = ui::ViewController::create<shenqingDetailViewController>();
     detail->data = application("5002");
     push(detail);
-    EXPECT_EQ(progressError(), "查询用户信息失败");
+    EXPECT_EQ(progressError(), "获取申请详情失败");
     EXPECT_TRUE(detail->table().isHidden());
     EXPECT_TRUE(detail->actionButtons().empty());
 }

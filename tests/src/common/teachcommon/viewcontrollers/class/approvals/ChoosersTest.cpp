@@ -112,7 +112,7 @@ TEST_F(ChoosersTest, TheFlowChooserStaysHiddenWhenTheTypesFail) {
     auto chooser = ui::ViewController::create<shenQingLiuChengViewController>();
     push(chooser);
     EXPECT_TRUE(chooser->table().isHidden());
-    EXPECT_EQ(progressError(), "查询用户信息失败");
+    EXPECT_EQ(progressError(), "获取申请类型失败");
 }
 
 }  // namespace

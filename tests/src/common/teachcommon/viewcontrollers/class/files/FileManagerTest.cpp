@@ -77,7 +77,7 @@ TEST_F(FileManagerTest, AFailedListSaysWhyAndKeepsTheRows) {
     server.answer("getfilelist", testsupport::Reply::json(R"({"code":"500","message":""})"));
     tapKind(1);
     ASSERT_TRUE(settle());
-    EXPECT_EQ(progressError(), "查询用户信息失败");
+    EXPECT_EQ(progressError(), "获取文件失败");
     EXPECT_EQ(manager->rows().size(), 3u);
 }
 

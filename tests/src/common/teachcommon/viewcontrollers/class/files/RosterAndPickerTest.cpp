@@ -53,14 +53,24 @@ TEST_F(RosterTest, DownloadedAndNotDownloadedMembersSideBySide) {
     render("download-roster");
 }
 
-TEST_F(RosterTest, ARefusalSaysWhy) {
-    server.answer("getdownloadlist", testsupport::Reply::json(R"({"code":"400","message":"缺少群组编号"})"));
-    auto roster = ui::ViewController::create<whoDownloadFileViewController>();
-    nav->pushViewController(roster, true);
-    finishAnimations();
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(progressError(), "缺少群组编号");
-    EXPECT_EQ(roster->downloadedTable().numberOfRowsInSection(0), 0);
+TEST_F(RosterTest, AFailureSaysWhy) {
+    struct Case {
+        testsupport::Reply reply;
+        const char* shown;
+    };
+    for (const Case& c :
+         {Case{testsupport::Reply::json(R"({"code":"400","message":"缺少群组编号"})"), "缺少群组编号"},
+          Case{testsupport::Reply::closed(), "获取下载记录失败"}}) {
+        server.answer("getdownloadlist", c.reply);
+        auto roster = ui::ViewController::create<whoDownloadFileViewController>();
+        nav->pushViewController(roster, true);
+        finishAnimations();
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(progressError(), c.shown);
+        EXPECT_EQ(roster->downloadedTable().numberOfRowsInSection(0), 0);
+        closeOverlays();
+        nav->popViewController(false);
+    }
 }
 
 class FilePickerTest : public FilesFixture {
