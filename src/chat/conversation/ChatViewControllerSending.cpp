@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kNoCameraText = "该设备无摄像头";
 constexpr const char* kMovieFailedText = "视频转换失败，没有发送";
 
 }  // namespace
@@ -72,11 +71,7 @@ void ChatViewController::inputTextViewWillBeginEditing(ui::TextView&) {
 
 void ChatViewController::openPicker(bool camera, bool movies) {
     keyBoardHidden();
-    if (camera &&
-        !media::ImagePickerController::isSourceTypeAvailable(media::ImagePickerSourceType::Camera)) {
-        UIViewControllerHUD::showHint(kNoCameraText);
-        return;
-    }
+    if (camera && !hasCamera()) return;
     auto picker = ui::ViewController::create<media::ImagePickerController>();
     picker->setSourceType(camera ? media::ImagePickerSourceType::Camera
                                  : media::ImagePickerSourceType::PhotoLibrary);

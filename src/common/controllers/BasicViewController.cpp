@@ -14,6 +14,7 @@
 #include "platform/ui/view/Window.h"
 #include "src/common/controllers/LoginScreen.h"
 #include "src/common/controllers/ScreenRegistry.h"
+#include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/StaticUtils.h"
@@ -26,7 +27,7 @@ namespace {
 constexpr double kTitleWidth = 100;
 // Room kept on each side of a widened title for the back and right buttons.
 constexpr double kTitleButtonRoom = 70;
-constexpr const char* kNoCameraLog = "该设备无摄像头";
+constexpr const char* kNoCameraText = "该设备无摄像头";
 constexpr const char* kLoginScreenClass = "AccountLoginViewController";
 constexpr const char* kDetailScreenClass = "gonggaoDetailViewController";
 constexpr const char* kBrowserScreenClass = "webViewController";
@@ -246,11 +247,15 @@ void BasicViewController::LocalPhoto() {
     presentPicker(std::move(picker));
 }
 
+bool BasicViewController::hasCamera() {
+    if (media::ImagePickerController::isSourceTypeAvailable(media::ImagePickerSourceType::Camera))
+        return true;
+    UIViewControllerHUD::showHint(kNoCameraText);
+    return false;
+}
+
 void BasicViewController::takePhoto() {
-    if (!media::ImagePickerController::isSourceTypeAvailable(media::ImagePickerSourceType::Camera)) {
-        core::debugLog(kNoCameraLog);
-        return;
-    }
+    if (!hasCamera()) return;
     auto picker = ui::ViewController::create<media::ImagePickerController>();
     picker->setSourceType(media::ImagePickerSourceType::Camera);
     picker->setAllowsEditing(true);
@@ -258,10 +263,7 @@ void BasicViewController::takePhoto() {
 }
 
 void BasicViewController::takeVedio() {
-    if (!media::ImagePickerController::isSourceTypeAvailable(media::ImagePickerSourceType::Camera)) {
-        core::debugLog(kNoCameraLog);
-        return;
-    }
+    if (!hasCamera()) return;
     auto picker = ui::ViewController::create<media::ImagePickerController>();
     picker->setSourceType(media::ImagePickerSourceType::Camera);
     picker->setMediaTypes({media::kMediaTypeMovie});

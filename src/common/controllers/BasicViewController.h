@@ -92,6 +92,8 @@ class BasicViewController : public ui::ViewController,
     void LocalPhoto();
     void takePhoto();
     void takeVedio();
+    // Whether the device has a camera; without one the user is told so.
+    static bool hasCamera();
 
     // Presents the sign-in screen (this screen its delegate) unless signed in; answers whether
     // the user is signed in.

@@ -337,10 +337,11 @@ TEST_F(AvatarTest, TheSheetOffersTheLibraryAndTheCamera) {
     picker()->cancel();
     finishAnimations();
 
-    // No camera here: nothing opens; with one, the camera picker.
+    // No camera here: the parent is told so and nothing opens; with one, the camera picker.
     openSheet().pressButton(1);
     finishAnimations();
     EXPECT_FALSE(picker());
+    EXPECT_EQ(hints(), (std::vector<std::string>{"该设备无摄像头"}));
     media::ImagePickerController::setCameraAvailableForTesting(true);
     openSheet().pressButton(1);
     finishAnimations();

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "BaseScreenFixture.h"
-#include "platform/core/Log.h"
 #include "platform/media/ImagePickerController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/overlays/AlertView.h"
@@ -40,17 +39,13 @@ class BaseScreenTest : public BaseScreenFixture {
             web->address = address.str();
             return web;
         });
-        core::setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
     void TearDown() override {
-        core::setLogSink({});
         media::ImagePickerController::setCameraAvailableForTesting(false);
         BaseScreenFixture::TearDown();
     }
     // The sign-in screen presented over the stack, if any.
     AccountLoginViewController* presentedLogin() { return loginPresentedBy(*nav); }
-
-    std::vector<std::string> logLines;
 };
 
 TEST_F(BaseScreenTest, ARootScreenHasNoBackButtonAndAPushedOnePopsWithIt) {
@@ -201,12 +196,17 @@ INSTANTIATE_TEST_SUITE_P(
         AdvertCase{"notADictionary", core::Value("1"), "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BaseScreenTest, WithoutACameraThePhotoChoicesOnlyLog) {
+TEST_F(BaseScreenTest, WithoutACameraThePhotoChoicesSaySo) {
     screen->takePhoto();
+    EXPECT_EQ(hints(), (std::vector<std::string>{"该设备无摄像头"}));
+    // The hint goes by itself.
+    advanceSeconds(3);
+    finishAnimations();
+    EXPECT_TRUE(hints().empty());
     screen->takeVedio();
+    EXPECT_EQ(hints(), (std::vector<std::string>{"该设备无摄像头"}));
     finishAnimations();
     EXPECT_EQ(nav->presentedViewController(), nullptr);
-    EXPECT_EQ(std::count(logLines.begin(), logLines.end(), "该设备无摄像头"), 2);
 }
 
 TEST_F(BaseScreenTest, TheSourceSheetMapsToCameraAndLibrary) {
