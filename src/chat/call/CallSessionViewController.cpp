@@ -11,6 +11,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "src/chat/directory/chartUserInfoManager.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/help/ViewFactories.h"
 
@@ -59,6 +60,7 @@ CallSessionViewController::~CallSessionViewController() {
 
 void CallSessionViewController::viewDidLoad() {
     setupSubviews();
+    showChatterName();
     beginRing();
 }
 
@@ -88,8 +90,8 @@ void CallSessionViewController::layouSubviews() {
     timeLabel_ =
         createLabel(root, "", white, ui::Font::systemFont(12), ui::TextAlignment::Center, {0, 70, W, 15});
     headerImageView_ = createImageView(root, "grpic", {(W - 50) / 2, 90, 50, 50});
-    nameLabel_ = createLabel(root, chatter_, white, ui::Font::systemFont(14), ui::TextAlignment::Center,
-                             {0, 145, W, 20});
+    nameLabel_ =
+        createLabel(root, "", white, ui::Font::systemFont(14), ui::TextAlignment::Center, {0, 145, W, 20});
     for (auto* label : {statusLabel_.get(), timeLabel_.get(), nameLabel_.get()})
         label->setBackgroundColor(ui::Color::clear());
 
@@ -128,19 +130,27 @@ void CallSessionViewController::setupSubviews() {
     const double half = W / 2;
     if (callType_ == Out) {
         statusLabel_->setText(kConnecting);
-        nameLabel_->setText(chatter_);
         answerButton_->removeFromSuperview();
         hangupButton_->setFrame({(W - 200) / 2, H - 120, 200, 40});
         showSwitches(true);
     } else if (callType_ == In) {
         statusLabel_->setText(kWaiting);
-        nameLabel_->setText(chatter_);
         timeLabel_->setText("");
         callLength_ = 0;
         hangupButton_->setFrame({(half - 100) / 2, H - 120, 100, 40});
         view()->addSubview(answerButton_);
         showSwitches(false);
     }
+}
+
+// The other party by the name the directory holds, as every chat screen names people; the
+// account shows only when the directory knows no name for it.
+void CallSessionViewController::showChatterName() {
+    if (chatter_.empty()) return;
+    auto weak = weakSelf<CallSessionViewController>();
+    chartUserInfoManager::shared().nickNameWhenKnown(chatter_, [weak](const std::string& name) {
+        if (auto self = weak.lock()) self->nameLabel_->setText(name.empty() ? self->chatter_ : name);
+    });
 }
 
 // A loudspeaker switch that could not switch anything would lie, so it shows only when the

@@ -94,6 +94,7 @@ class CallSessionViewController : public ui::ViewController, public chat::CallOb
     void layouSubviews();
     void setupSubviews();
     void showSwitches(bool shown);
+    void showChatterName();
     void close();
     void insertMessageWithStr(const std::string& text);
     std::string recordFor(chat::CallReason reason) const;

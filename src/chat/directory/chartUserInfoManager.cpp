@@ -95,6 +95,18 @@ void chartUserInfoManager::getImageUrlByIds(const std::string& ids) {
     send(list);
 }
 
+void chartUserInfoManager::nickNameWhenKnown(const std::string& name,
+                                             std::function<void(const std::string&)> answer) {
+    const std::string id = idOfName(name);
+    const std::string known = field(record(id), "nickname");
+    if (!known.empty() || !isAskable(id)) {
+        answer(known);
+        return;
+    }
+    pending_.insert(id);
+    send({id}, [this, id, answer = std::move(answer)] { answer(field(record(id), "nickname")); });
+}
+
 void chartUserInfoManager::refreshGroup(const std::string& name, std::function<void()> done) {
     const std::string id = idOfName(name);
     if (!isAskable(id)) {

@@ -35,6 +35,9 @@ class chartUserInfoManager {
     void checkHeader(const std::vector<std::string>& names);
     // Asks for one id or ids joined by ","; an empty text sends nothing.
     void getImageUrlByIds(const std::string& ids);
+    // Hands `answer` the nickname of the name: at once when the directory holds it, else once
+    // the server has answered ("" when it knows no such name or did not answer).
+    void nickNameWhenKnown(const std::string& name, std::function<void(const std::string&)> answer);
     // Asks the server for a group's record again and calls done once the request has ended,
     // whatever its outcome, so a group chat opens with the meeting's current status.
     void refreshGroup(const std::string& name, std::function<void()> done);

@@ -1,12 +1,19 @@
 #include "CallFixture.h"
 
 #include "platform/media/AudioInput.h"
+#include "src/chat/directory/chartUserInfoManager.h"
 #include "src/common/help/AppConfig.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/media/TestMedia.h"
 
 void CallFixture::SetUp() {
     ScreenFixture::SetUp();
+    chartUserInfoManager::shared().clear();
+    server.answer(
+        "getnickheadlist",
+        ok(core::Value::dictionary(
+            {{"userlist", core::Value::array({core::Value::dictionary(
+                              {{"msgid", "1002"}, {"nickname", kPeerName}, {"headphoto", ""}})})}})));
     ASSERT_TRUE(dir_.isValid());
     tone_ = dir_.filePath("tone.wav").toStdString();
     ASSERT_TRUE(testmedia::writeTone(tone_, 30));
@@ -39,6 +46,7 @@ void CallFixture::TearDown() {
     chat::CallService::install(nullptr);
     calls_ = nullptr;
     peerChat_.reset();
+    chartUserInfoManager::shared().clear();
     ScreenFixture::TearDown();
 }
 
@@ -71,6 +79,10 @@ std::shared_ptr<CallSessionViewController> CallFixture::callIn() {
     auto screen = CallSessionViewController::initCallInWithSession(*mine);
     present(screen);
     return screen;
+}
+
+bool CallFixture::waitForName(const CallSessionViewController& screen) {
+    return testsupport::waitUntil([&] { return !screen.nameLabel().text().empty(); });
 }
 
 bool CallFixture::waitForStatus(const CallSessionViewController& screen, chat::CallStatus status) {

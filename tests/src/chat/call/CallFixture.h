@@ -11,13 +11,15 @@
 #include "tests/src/common/controllers/ScreenFixture.h"
 
 // Two installations on one in-memory chat server: this one, "zel1001", whose call service the
-// screen uses, and the other party "zel1002" with a call service of its own. Both microphones
+// screen uses, and the other party "zel1002" (named 张一凡妈妈 by the chat user directory's
+// server) with a call service of its own. Both microphones
 // speak a tone from a file made by the test; what each side hears is captured, this side's on
 // its ordinary output and on its loudspeaker.
 class CallFixture : public ScreenFixture {
   protected:
     static constexpr const char* kMe = "zel1001";
     static constexpr const char* kPeer = "zel1002";
+    static constexpr const char* kPeerName = "张一凡妈妈";
 
     void SetUp() override;
     void TearDown() override;
@@ -34,6 +36,8 @@ class CallFixture : public ScreenFixture {
     std::shared_ptr<CallSessionViewController> callIn();
     // Until the screen's call has that status (its service's word has reached the screen).
     bool waitForStatus(const CallSessionViewController& screen, chat::CallStatus status);
+    // Until the screen names the other party (the directory's answer has come).
+    bool waitForName(const CallSessionViewController& screen);
     // Until the screen is gone from the window.
     bool waitUntilClosed(const CallSessionViewController& screen);
     // The newest message of the conversation with the other party, as text ("" when none).

@@ -3,6 +3,7 @@
 #include "CallFixture.h"
 #include "platform/core/NotificationCenter.h"
 #include "src/chat/call/IncomingCallPresenter.h"
+#include "src/chat/directory/chartUserInfoManager.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -126,7 +127,8 @@ TEST_F(CallScreenTest, OutgoingCallConnectsAndCounts) {
     auto screen = callOut();
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->statusLabel().text(), CallSessionViewController::kConnecting);
-    EXPECT_EQ(screen->nameLabel().text(), kPeer);
+    ASSERT_TRUE(waitForName(*screen));
+    EXPECT_EQ(screen->nameLabel().text(), kPeerName);
     EXPECT_FALSE(screen->answerButton().superview());
     EXPECT_TRUE(inView(screen->hangupButton(), *screen));
     EXPECT_EQ(screen->hangupButton().frame(), ui::Rect(60, 568 - 120, 200, 40));
@@ -169,6 +171,52 @@ TEST_F(CallScreenTest, IncomingCallWaitsThenAnswers) {
     EXPECT_TRUE(testsupport::waitUntil([&] {
         return peerCalls().callSession(screen->callSession()->sessionId)->status == CallStatus::Connected;
     }));
+}
+
+// The caller is named as the chat user directory names him, in either direction; an account the
+// directory knows nothing of (or a directory that does not answer) shows as the account.
+struct NameCase {
+    const char* name;
+    Type type;
+    testsupport::Reply directory;
+    std::string shown;
+};
+
+class CallNameTest : public CallScreenTest, public testing::WithParamInterface<NameCase> {};
+
+testsupport::Reply peerRecord() {
+    return testsupport::Reply::json(
+        R"({"code":"200","userlist":[{"msgid":"1002","nickname":"张一凡妈妈","headphoto":""}]})");
+}
+
+TEST_P(CallNameTest, TheOtherPartyIsNamedByTheDirectory) {
+    server.answer("getnickheadlist", GetParam().directory);
+    auto screen = GetParam().type == Type::In ? callIn() : callOut();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(waitForName(*screen));
+    EXPECT_EQ(screen->nameLabel().text(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directory, CallNameTest,
+    testing::Values(NameCase{"Incoming", Type::In, peerRecord(), "张一凡妈妈"},
+                    NameCase{"Outgoing", Type::Out, peerRecord(), "张一凡妈妈"},
+                    NameCase{"Unknown", Type::Out,
+                             testsupport::Reply::json(R"({"code":"200","userlist":[]})"), "zel1002"},
+                    NameCase{"NoAnswer", Type::In, testsupport::Reply::closed(), "zel1002"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A caller the directory already knows is named at once, without asking the server again.
+TEST_F(CallScreenTest, AKnownCallerIsNamedAtOnce) {
+    bool known = false;
+    chartUserInfoManager::shared().nickNameWhenKnown(
+        kPeer, [&](const std::string& name) { known = name == kPeerName; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return known; }));
+    const std::size_t asked = requestsOf("getnickheadlist").size();
+    auto screen = callIn();
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->nameLabel().text(), kPeerName);
+    EXPECT_EQ(requestsOf("getnickheadlist").size(), asked);
 }
 
 TEST_F(CallScreenTest, CallToAnAccountNotOnlineFails) {
@@ -303,7 +351,8 @@ TEST_F(CallScreenTest, SomeoneCallingBringsUpTheScreen) {
     ASSERT_TRUE(screen);
     EXPECT_EQ(screen->callType(), Type::In);
     EXPECT_EQ(screen->callSession()->sessionId, session->sessionId);
-    EXPECT_EQ(screen->nameLabel().text(), kPeer);
+    ASSERT_TRUE(waitForName(*screen));
+    EXPECT_EQ(screen->nameLabel().text(), kPeerName);
     tap(screen->answerButton());
     EXPECT_TRUE(waitForStatus(*screen, CallStatus::Connected));
 }
