@@ -5,6 +5,7 @@
 #include "platform/core/Strings.h"
 #include "platform/location/ReverseGeocoder.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "src/common/controllers/ScreenProperties.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -59,6 +60,39 @@ void LocationViewController::viewDidLoad() {
 void LocationViewController::startLocation() {
     if (isSendLocation_) _btnRight->setEnabled(false);
     UIViewControllerHUD::showHudInView(*this, *view(), core::localized("location.ongoning"));
+    if (timeout_) timeout_->invalidate();
+    auto weak = weakSelf<LocationViewController>();
+    timeout_ = core::Timer::scheduled(kPositionTimeout, false, [weak] {
+        if (auto self = weak.lock()) self->positionTimedOut();
+    });
+}
+
+// Without a position source nothing ever comes: the parent is told so, not left waiting.
+void LocationViewController::positionTimedOut() {
+    // A screen the parent has left says nothing.
+    if (!navigationController()) return;
+    UIViewControllerHUD::hideHud(*this);
+    notFound_ = ui::AlertView::make(core::localized("prompt"), core::localized("location.notFound"), nullptr,
+                                    core::localized("location.leave"), {core::localized("location.retry")});
+    auto weak = weakSelf<LocationViewController>();
+    notFound_->setClickHandler([weak](long index) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->notFound_.reset();
+        if (index == 0) {
+            if (auto* nav = self->navigationController()) nav->popViewController(true);
+        } else {
+            self->retryLocation();
+        }
+    });
+    notFound_->show();
+}
+
+void LocationViewController::retryLocation() {
+    // The position source starts afresh.
+    mapView_->setShowsUserLocation(false);
+    mapView_->setShowsUserLocation(true);
+    startLocation();
 }
 
 void LocationViewController::mapViewDidUpdateUserLocation(location::MapView&, const location::Location& fix) {
@@ -83,6 +117,9 @@ void LocationViewController::mapViewDidFailToLocateUser(location::MapView&, cons
 
 void LocationViewController::removeToLocation(location::Coordinate2D coordinate) {
     UIViewControllerHUD::hideHud(*this);
+    if (timeout_) timeout_->invalidate();
+    // A position named late answers the alert.
+    if (auto alert = std::move(notFound_)) alert->dismissWithClickedButtonIndex(-1, true);
     currentLocationCoordinate_ = coordinate;
     // The span is single precision on the phone; so it is here.
     const double span = kSpan;

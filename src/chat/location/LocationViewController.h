@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Scheduler.h"
 #include "platform/location/Coordinate.h"
 #include "platform/location/MapView.h"
 #include "src/chat/location/LocationViewDelegate.h"
@@ -10,8 +11,9 @@
 
 // The map behind the conversation's "location" action. Send mode shows the user's position,
 // names it through the reverse geocoder and hands coordinate and address to the delegate on
-// "发送", which stays disabled until a position has been named. Display mode centres the map
-// on a given coordinate with a pin and no button. Main thread only.
+// "发送", which stays disabled until a position has been named. When none has been named within
+// the position time-out, an alert says so and offers to leave or to try again. Display mode
+// centres the map on a given coordinate with a pin and no button. Main thread only.
 class LocationViewController : public BasicViewController,
                                public location::MapViewDelegate,
                                public LocationScreen {
@@ -48,8 +50,15 @@ class LocationViewController : public BasicViewController,
     location::Coordinate2D currentCoordinate() const { return currentLocationCoordinate_; }
     // The span of the region shown round a position, in degrees.
     static constexpr float kSpan = 0.01f;
+    // How long the screen waits for a named position before it gives up.
+    static constexpr core::Scheduler::Millis kPositionTimeout{20000};
+    // The alert of a position not found, while it shows.
+    const std::shared_ptr<ui::AlertView>& notFoundAlert() const { return notFound_; }
 
   private:
+    void positionTimedOut();
+    void retryLocation();
+
     std::shared_ptr<location::MapView> mapView_;
     location::PointAnnotationPtr annotation_;
     location::Coordinate2D currentLocationCoordinate_;
@@ -59,4 +68,6 @@ class LocationViewController : public BasicViewController,
     // named is stale and dropped.
     long updates_ = 0;
     long named_ = 0;
+    std::shared_ptr<core::Timer> timeout_;
+    std::shared_ptr<ui::AlertView> notFound_;
 };

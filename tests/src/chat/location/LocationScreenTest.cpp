@@ -14,6 +14,7 @@
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "src/chat/location/LocationViewController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -232,6 +233,47 @@ TEST_F(LocationScreenTest, APositionThatCannotBeHadShowsTheFailureHint) {
         return screen->mapView()->tiles().loadedCount() == screen->mapView()->visibleTiles().size();
     }));
     render("location-failed");
+}
+
+// With no position to be had, the screen stops saying it is locating once the position
+// time-out has passed: an alert says the position was not found, and the parent leaves or tries
+// again (which, with a position source now, names the position).
+TEST_F(LocationScreenTest, APositionNotFoundInTimeLetsTheParentLeaveOrRetry) {
+    for (const bool retry : {false, true}) {
+        SCOPED_TRACE(retry ? "retry" : "leave");
+        location::MapSettings settings = location::MapSettings::shared();
+        settings.positionFile = core::AppHome::tmp() + "/no-position.nmea";
+        location::MapSettings::setShared(settings);
+        auto screen = openToSend();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !hints().empty(); }));
+        advanceSeconds(10);
+        expectStillLocating(*screen);
+        EXPECT_FALSE(screen->notFoundAlert());
+
+        advanceSeconds(11);
+        auto alert = checkedAlert("提示", "未能找到您的位置，请确认定位服务已打开后重试", {"离开", "重试"});
+        ASSERT_TRUE(alert);
+        EXPECT_FALSE(UIViewControllerHUD::HUD(*screen) && UIViewControllerHUD::HUD(*screen)->superview())
+            << "no longer locating";
+        EXPECT_FALSE(sendButton(*screen).isEnabled());
+        render(retry ? "location-not-found" : "location-not-found-leave");
+        if (!retry) {
+            alert->pressButton(0);
+            finishAnimations();
+            EXPECT_EQ(nav->viewControllers().size(), 1u) << "the parent has left";
+            EXPECT_TRUE(recipient.sent.empty());
+            continue;
+        }
+        route({kSchool});
+        alert->pressButton(1);
+        expectStillLocating(*screen);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->addressString.empty(); }));
+        EXPECT_EQ(screen->addressString, "阳光实验小学");
+        EXPECT_TRUE(sendButton(*screen).isEnabled());
+        EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+        advanceSeconds(30);
+        EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "a named position ends the wait";
+    }
 }
 
 TEST_F(LocationScreenTest, WithoutADelegateSendOnlyCloses) {
