@@ -1,5 +1,7 @@
 #include "src/posts/detail/gonggaoDetailViewController.h"
 
+#include <algorithm>
+
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/lists/RefreshHeader.h"
@@ -70,6 +72,8 @@ void gonggaoDetailViewController::registerScreen() {
 
 void gonggaoDetailViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
+    // A fetched notice or post replaces `data`; the opener's row still shows the reply count.
+    listRow_ = data;
     const double w = screenWidth();
     const double content = navContentHeight();
     _viewTable = createTableView(view().get(), ui::TableViewStyle::Plain, this, this,
@@ -161,8 +165,34 @@ void gonggaoDetailViewController::fetchItem(long kind, const char* recordKey, Re
                 return;
             }
             ui::ProgressHUD::dismiss();
+            screen->showReplyCount(record["reply"]);
             apply(*screen, record);
         });
+}
+
+void gonggaoDetailViewController::showReplyCount(const core::Value& count) {
+    if (isEmptyString(count) || !listRow_.isDictionary()) return;
+    listRow_.set("reply", count.toString());
+}
+
+void gonggaoDetailViewController::replyCountChanged(int change) {
+    const std::string count = std::to_string(std::max<long long>(0, data["reply"].toInt(0) + change));
+    for (core::Value* record : {&data, &listRow_, &_dicInfo}) {
+        if (record->isDictionary()) record->set("reply", count);
+    }
+}
+
+void gonggaoDetailViewController::redrawHeader() {
+    // Only a header the item has built: the opener's row alone is not enough to draw one.
+    if (type == kNotice) {
+        if (_noticeHeader) restGongGaoDetailHeader();
+    } else if (_viewTable->tableHeaderView()) {
+        if (type == kClassSpace) {
+            buildClassSpaceHeader();
+        } else {
+            buildTopicHeader();
+        }
+    }
 }
 
 void gonggaoDetailViewController::getGongGaoData() {
@@ -357,6 +387,8 @@ void gonggaoDetailViewController::deleteReply(const core::Value& reply, long sec
             screen->heights_.removeAt(index);
             screen->_viewTable->deleteRows({ui::IndexPath::forRow(static_cast<long>(index), section)},
                                            ui::TableViewRowAnimation::Automatic);
+            screen->replyCountChanged(-1);
+            screen->redrawHeader();
         });
 }
 
@@ -365,8 +397,8 @@ void gonggaoDetailViewController::deleteReply(const core::Value& reply, long sec
 void gonggaoDetailViewController::viewWillAppear(bool animated) {
     BasicViewController::viewWillAppear(animated);
     if (repayTag.str() == "1") {
-        data.set("reply", std::to_string(data["reply"].toInt(0) + 1));
         repayTag.setString("0");
+        replyCountChanged(1);
         refreshHeader();
         _viewTable->reloadData();
     }

@@ -102,8 +102,16 @@ class gonggaoDetailViewController : public BasicViewController, public ui::Table
     void openComposer();
     replayListTableViewCell& sizingCell();
     void deleteReply(const core::Value& reply, long section);
+    // The opener's row takes the count of replies the server sent with the item.
+    void showReplyCount(const core::Value& count);
+    // A reply written (1) or deleted (-1) here: the count of the item and the opener's row.
+    void replyCountChanged(int change);
+    // The header drawn again from the item as the screen holds it.
+    void redrawHeader();
 
     core::Value _dicInfo = core::Value::dictionary();
+    // The opener's row as it was handed over, which its list draws.
+    core::Value listRow_;
     long _replayType = kNotice;
     ui::ViewPtr _viewReplayBg;
     std::shared_ptr<ui::Button> _btn1;
