@@ -103,6 +103,12 @@ bool MessageReadManager::prepareMessageAudioModel(const MessageModelPtr& model,
     return true;
 }
 
+void MessageReadManager::forget() {
+    if (stopMessageAudioModel()) media::VoicePlayer::shared().stop();
+    photos_.clear();
+    if (photoBrowser_) photoBrowser_->reloadData();
+}
+
 MessageModelPtr MessageReadManager::stopMessageAudioModel() {
     if (!audioMessageModel_ || audioMessageModel_->type != kVoice) return nullptr;
     MessageModelPtr playing = audioMessageModel_->isPlaying ? audioMessageModel_ : nullptr;

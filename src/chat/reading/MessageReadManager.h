@@ -40,6 +40,8 @@ class MessageReadManager : public ui::PhotoBrowserDataSource {
     bool prepareMessageAudioModel(const MessageModelPtr& model, const UpdateViewCompletion& completion);
     // Ends the playing state; answers the model that was playing, or null.
     MessageModelPtr stopMessageAudioModel();
+    // Forgets the pictures of last time and the voice that plays (a user has signed out).
+    void forget();
 
     const MessageModelPtr& audioMessageModel() const { return audioMessageModel_; }
     ui::PhotoBrowser& photoBrowser();

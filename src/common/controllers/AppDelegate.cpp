@@ -16,7 +16,9 @@
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/myviewController.h"
 #include "src/chat/call/IncomingCallPresenter.h"
+#include "src/chat/directory/chartUserInfoManager.h"
 #include "src/chat/messageListViewController.h"
+#include "src/chat/reading/MessageReadManager.h"
 #include "src/common/MultiLayerNavigation/MLNavigationController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/AppConfig.h"
@@ -95,7 +97,27 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
         chat::CallService::install(std::move(calls));
     }
     callPresenter_ = IncomingCallPresenter::start();
+
+    logoutObservation_ = core::NotificationCenter::defaultCenter().addObserver(
+        "logout", [this, life](const core::Notification&) {
+            if (!life.expired()) userDidSignOut();
+        });
     return true;
+}
+
+// The next user finds nothing of the one who left: no class (the contacts follow it), no
+// counters, no names or pictures of the chat directory, and every tab on its first screen.
+void AppDelegate::userDidSignOut() {
+    setClassID("");
+    setCountGonggao(std::nullopt);
+    setCountKongjian(std::nullopt);
+    chartUserInfoManager::shared().clear();
+    MessageReadManager::defaultManager().forget();
+    if (!tabBarController_) return;
+    for (const auto& tab : tabBarController_->viewControllers()) {
+        if (auto* stack = dynamic_cast<ui::NavigationController*>(tab.get()))
+            stack->popToRootViewController(false);
+    }
 }
 
 void AppDelegate::transitionRootController() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
 #include "platform/location/LocationManager.h"
 #include "platform/ui/controllers/TabBarController.h"
@@ -55,9 +56,13 @@ class AppDelegate : public baseAppDelegate, public ui::TabBarControllerDelegate,
     bool isActived() const { return isActived_; }
 
   private:
+    // After a sign-out ("logout").
+    void userDidSignOut();
+
     ui::WindowPtr window_;
     std::shared_ptr<TabBarController> tabBarController_;
     std::shared_ptr<IncomingCallPresenter> callPresenter_;
     std::unique_ptr<location::LocationManager> locationmanager_;
     bool isActived_ = false;
+    core::Observation logoutObservation_;
 };

@@ -42,6 +42,8 @@ void PublicAdScrollView::didCreate() {
 
 void PublicAdScrollView::loadAdsArr(const core::Value& ads) {
     if (!ads.isArray() || ads.empty()) return;
+    // A later list replaces the pages of an earlier one.
+    if (myScrollView_) myScrollView_->removeFromSuperview();
     const double W = bounds().width(), H = bounds().height();
     const std::size_t n = ads.size();
 
@@ -72,6 +74,15 @@ void PublicAdScrollView::loadAdsArr(const core::Value& ads) {
     myScrollView_->setContentOffset({W, myScrollView_->contentOffset().y});
     reloadPagePointWithPage(0);
     startTimerIfNeeded();
+}
+
+void PublicAdScrollView::clearAds() {
+    stopTimer();
+    if (myScrollView_) myScrollView_->removeFromSuperview();
+    myScrollView_.reset();
+    adDicArr_ = core::Value::array();
+    if (pagePointBg_) pagePointBg_->removeFromSuperview();
+    if (titleLb_) titleLb_->removeFromSuperview();
 }
 
 bool PublicAdScrollView::isAdvancing() const {

@@ -41,6 +41,8 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     // Builds the pages of an array of advert dictionaries ("imagepath", "title") and starts at
     // the first. A missing or empty array changes nothing.
     void loadAdsArr(const core::Value& ads);
+    // Back to the empty banner: no pages, dots or title.
+    void clearAds();
 
     PublicAdScrollViewDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(PublicAdScrollViewDelegate* delegate) { delegate_.reset(delegate); }

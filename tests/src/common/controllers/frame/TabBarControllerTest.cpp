@@ -145,8 +145,10 @@ TEST_F(TabBarBadgeTest, LogoutHidesEveryBadgeAndAsksNothing) {
     postAndSettle("logout");
     EXPECT_EQ(server.requestCount(), 0u);
     for (std::size_t tab = 0; tab < 4; ++tab) EXPECT_EQ(badge(tab), std::nullopt) << tab;
-    EXPECT_EQ(app->countGonggao(), "7") << "the counters keep their last values";
-    EXPECT_EQ(app->countKongjian(), "2");
+    // The user who left takes her class and counters with her.
+    EXPECT_EQ(app->countGonggao(), std::nullopt);
+    EXPECT_EQ(app->countKongjian(), std::nullopt);
+    EXPECT_EQ(app->classID(), "");
 
     // The next redraw brings the chat badge back, not the notice badge.
     core::NotificationCenter::defaultCenter().post("messageTag");
@@ -184,7 +186,7 @@ TEST_F(TabBarBadgeTest, AReplyForAUserWhoHasSignedOutMeanwhileIsDropped) {
     postAndSettle("logout");
     testsupport::spinEventLoop(500);
     EXPECT_EQ(badge(0), std::nullopt);
-    EXPECT_EQ(app->countGonggao(), "0");
+    EXPECT_EQ(app->countGonggao(), std::nullopt) << "the late reply counts for nobody";
 }
 
 TEST_F(TabBarBadgeTest, TheSelectedTabIsDrawnInTheSelectedColoursAndIcons) {

@@ -60,10 +60,22 @@ const std::array<classViewController::Entry, 5>& classViewController::entries() 
 void classViewController::didCreate() {
     BasicViewController::didCreate();
     auto weak = weakSelf<classViewController>();
-    hadLoginObservation_ =
-        core::NotificationCenter::defaultCenter().addObserver("hadlogin", [weak](const core::Notification&) {
-            if (auto self = weak.lock()) self->hadLogin();
-        });
+    auto& center = core::NotificationCenter::defaultCenter();
+    hadLoginObservation_ = center.addObserver("hadlogin", [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->hadLogin();
+    });
+    logoutObservation_ = center.addObserver("logout", [weak](const core::Notification&) {
+        if (auto self = weak.lock()) self->signedOut();
+    });
+}
+
+// Nothing of the user who signed out stays for the next one: the feed, the adverts, the
+// class's title; replies still on their way are dropped.
+void classViewController::signedOut() {
+    forgetFeed();
+    ++adsGeneration_;
+    if (adScrollView_) adScrollView_->clearAds();
+    setTitle("");
 }
 
 // Building
@@ -264,10 +276,12 @@ void classViewController::getAdList() {
     if (userid.empty()) return;
     ui::ProgressHUD::show();
     auto self = sharedSelf<classViewController>();
+    const std::uint64_t generation = adsGeneration_;
     netApi::publicRequestWithValue(core::Value::dictionary({{"userid", userid}}), "getclassadlist", 0,
-                                   [self](std::shared_ptr<ZPResponse> response) {
+                                   [self, generation](std::shared_ptr<ZPResponse> response) {
                                        if (ui::ProgressHUD::kind() == ui::ProgressHUD::Kind::Busy)
                                            ui::ProgressHUD::dismiss();
+                                       if (generation != self->adsGeneration_) return;
                                        if (ZPResponse::succeeded(response))
                                            self->adScrollView_->loadAdsArr(response->result["adlist"]);
                                    });

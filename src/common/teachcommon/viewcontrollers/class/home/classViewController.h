@@ -53,6 +53,8 @@ class classViewController : public BasicViewController,
     // The gate: the cover, or the current class with its adverts and first feed page.
     void checkLoginRefresh();
     void hadLogin() override;
+    // After a sign-out ("logout").
+    void signedOut();
     void getAdList();
     // The feed page `_nStartPage` of the user record's class (the class index is not used).
     void getListDataByCalssIndex(long index);
@@ -112,7 +114,10 @@ class classViewController : public BasicViewController,
     bool joinPending_ = false;
     // Told apart from the replies of requests sent before the last first page.
     std::uint64_t feedGeneration_ = 0;
+    // Bumped by a sign-out: advert lists asked for before it are dropped.
+    std::uint64_t adsGeneration_ = 0;
     core::Observation hadLoginObservation_;
+    core::Observation logoutObservation_;
     core::Observation countGonggaoObservation_;
     core::Observation countKongjianObservation_;
 };
