@@ -59,4 +59,9 @@ bool AppHome::ensureFolder(const std::string& path) {
     return files::isDirectory(path) || files::createFolders(path);
 }
 
+bool AppHome::contains(const std::string& path) {
+    const std::string home = root();
+    return !home.empty() && files::isInside(path, home);
+}
+
 }  // namespace core

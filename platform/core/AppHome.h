@@ -20,6 +20,9 @@ class AppHome {
     static std::string tmp();
     // Creates the folder (and its missing parents, owner-only) when missing; false when that fails.
     static bool ensureFolder(const std::string& path);
+    // Whether the path, links followed, lies inside the app home: with the bundled resources, the
+    // only local files an address from a server or a chat peer may name.
+    static bool contains(const std::string& path);
 };
 
 // Bundled resources (images, string tables, sample data). The folder is the one set here, else
@@ -32,6 +35,8 @@ class Resources {
     // Path of a resource by relative name; empty when it does not exist or the name would
     // leave the folder (absolute, or with "..").
     static std::string path(const std::string& relativeName);
+    // Whether the path, links followed, lies inside the resources folder.
+    static bool contains(const std::string& path);
 };
 
 }  // namespace core

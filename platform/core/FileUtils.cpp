@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -88,6 +89,48 @@ std::optional<std::string> readAll(const std::string& path) {
     buffer << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return std::move(buffer).str();
+}
+
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes) {
+    // Not blocking: opening a pipe without a writer would wait for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    std::optional<std::string> bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) <= maxBytes) {
+        bytes.emplace();
+        bytes->resize(static_cast<std::size_t>(info.st_size));
+        std::size_t used = 0;
+        // The file may grow or shrink meanwhile: read until its end, never past the limit.
+        while (true) {
+            if (used == bytes->size())
+                bytes->resize(std::min(maxBytes + 1, std::max<std::size_t>(used * 2, 4096)));
+            const ssize_t n = ::read(fd, bytes->data() + used, bytes->size() - used);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 || used + static_cast<std::size_t>(n) > maxBytes) {
+                bytes.reset();
+                break;
+            }
+            if (n == 0) {
+                bytes->resize(used);
+                break;
+            }
+            used += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+bool isInside(const std::string& path, const std::string& folder) {
+    std::error_code ec;
+    const fs::path file = fs::canonical(path, ec);
+    if (ec) return false;
+    const fs::path base = fs::canonical(folder, ec);
+    if (ec) return false;
+    auto [inBase, inFile] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());
+    return inBase == base.end() && inFile != file.end();
 }
 
 bool exists(const std::string& path) {

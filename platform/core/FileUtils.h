@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,12 @@ bool writeAtomically(const std::string& path, std::string_view bytes, unsigned m
 // that exist are left as they are. False when a part cannot be created or is not a folder.
 bool createFolders(const std::string& path);
 std::optional<std::string> readAll(const std::string& path);
+// The bytes of a regular file of at most maxBytes; nothing for a larger file, a device, a pipe,
+// a folder or a missing file, so that a name such as /dev/zero cannot fill the memory.
+std::optional<std::string> readRegularFile(const std::string& path, std::size_t maxBytes);
+// Whether the path names something inside the folder, links followed in both (so a link in the
+// folder to a file elsewhere is not inside). False when either does not exist.
+bool isInside(const std::string& path, const std::string& folder);
 bool exists(const std::string& path);
 bool isDirectory(const std::string& path);
 bool removeFile(const std::string& path);

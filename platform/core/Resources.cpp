@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
 #include "platform/core/SharedText.h"
 
 namespace core {
@@ -37,6 +38,11 @@ std::string Resources::path(const std::string& relativeName) {
     std::filesystem::path full = std::filesystem::path(root()) / relative;
     std::error_code ec;
     return std::filesystem::exists(full, ec) ? full.string() : std::string();
+}
+
+bool Resources::contains(const std::string& path) {
+    const std::string folder = root();
+    return !folder.empty() && files::isInside(path, folder);
 }
 
 }  // namespace core

@@ -122,7 +122,7 @@ void PhotoGridCell::show(const PhotoAsset& asset, int order, bool ticks) {
     if (!asset.isMovie) {
         length_->setText("");
         // Decoded off the main thread at the cell's size and the screen's scale.
-        ui::ImageLoader::shared().setImage(*thumbnail_, asset.path);
+        ui::ImageLoader::shared().setImageOfLibraryFile(*thumbnail_, asset.path);
         return;
     }
     ui::ImageLoader::shared().cancel(*thumbnail_);

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QUrl>
 
+#include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
@@ -21,6 +22,9 @@ constexpr double kTimeoutSeconds = 30;
 bool isWebUrl(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
+
+// A local picture is read whole into memory before it is decoded.
+constexpr std::size_t kMaxPictureBytes = net::HttpClient::kGetLimits.maxBytes;
 
 // The local path a file URL or an absolute path names.
 std::optional<std::string> localPath(const std::string& url) {
@@ -42,6 +46,10 @@ bool looksLikePicture(const std::string& bytes) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return reader.canRead() && reader.size().isValid();
+}
+
+void setImageViewImage(View& view, const ImagePtr& image) {
+    static_cast<ImageView&>(view).setImage(image);
 }
 
 }  // namespace
@@ -76,9 +84,20 @@ ImageLoader::Ticket ImageLoader::load(const std::string& url, Completion complet
 }
 
 ImageLoader::Ticket ImageLoader::load(const std::string& url, const ShownSize& shown, Completion completion) {
+    return load(url, shown, std::move(completion), Reach::AppFiles);
+}
+
+ImageLoader::Ticket ImageLoader::load(const std::string& url, const ShownSize& shown, Completion completion,
+                                      Reach reach) {
     Ticket ticket = nextTicket_++;
-    if (!isWebUrl(url) && !localPath(url)) {
+    const auto local = isWebUrl(url) ? std::nullopt : localPath(url);
+    if (!isWebUrl(url) && !local) {
         if (completion) completion(nullptr, "not an image address: \"" + url + "\"");
+        return ticket;
+    }
+    if (local && reach == Reach::AppFiles && !core::AppHome::contains(*local) &&
+        !core::Resources::contains(*local)) {
+        if (completion) completion(nullptr, "not a picture of the app's own: " + *local);
         return ticket;
     }
     const std::string key = cacheKey(url, shown);
@@ -125,7 +144,7 @@ void ImageLoader::read(const std::string& url) {
     const auto local = localPath(url);
     std::string path = local ? *local : cache_.diskPath(url);
     core::BackgroundQueue::run<std::optional<std::string>>(
-        [path] { return core::files::readAll(path); },
+        [path] { return core::files::readRegularFile(path, kMaxPictureBytes); },
         [this, url](std::optional<std::string> bytes) { wasRead(url, std::move(bytes)); });
 }
 
@@ -148,7 +167,8 @@ void ImageLoader::wasRead(const std::string& url, std::optional<std::string> byt
         source.bytes = std::make_shared<const std::string>(std::move(*bytes));
         return decodeWaiting(url);
     }
-    if (auto local = localPath(url)) return failAll(url, "cannot read the picture at " + *local);
+    if (auto local = localPath(url))
+        return failAll(url, "cannot read the picture at " + *local + " (missing, not a file, or too large)");
     source.stage = Source::Stage::Downloading;
     queue_.push_back(url);
     pump();
@@ -302,7 +322,7 @@ void ImageLoader::finish(const std::string& key, const ImagePtr& image, const st
 }
 
 void ImageLoader::bind(View& view, unsigned slot, const std::string& url, const ShownSize& shown,
-                       ImagePtr placeholder, Completion completion, Apply apply) {
+                       ImagePtr placeholder, Completion completion, Apply apply, Reach reach) {
     ViewSlot key{&view, slot};
     if (auto it = viewTickets_.find(key); it != viewTickets_.end()) {
         cancel(it->second);
@@ -311,18 +331,20 @@ void ImageLoader::bind(View& view, unsigned slot, const std::string& url, const 
     apply(view, placeholder);
     std::weak_ptr<View> weak = view.weak_from_this();
     auto ticketHolder = std::make_shared<Ticket>(0);
-    Ticket ticket = load(url, shown,
-                         [this, weak, key, ticketHolder, completion = std::move(completion), apply](
-                             const ImagePtr& image, const std::string& error) {
-                             Ticket mine = *ticketHolder;
-                             *ticketHolder = -1;
-                             auto it = viewTickets_.find(key);
-                             if (it != viewTickets_.end() && it->second == mine) viewTickets_.erase(it);
-                             auto view = weak.lock();
-                             if (!view) return;
-                             if (image) apply(*view, image);
-                             if (completion) completion(image, error);
-                         });
+    Ticket ticket = load(
+        url, shown,
+        [this, weak, key, ticketHolder, completion = std::move(completion), apply](const ImagePtr& image,
+                                                                                   const std::string& error) {
+            Ticket mine = *ticketHolder;
+            *ticketHolder = -1;
+            auto it = viewTickets_.find(key);
+            if (it != viewTickets_.end() && it->second == mine) viewTickets_.erase(it);
+            auto view = weak.lock();
+            if (!view) return;
+            if (image) apply(*view, image);
+            if (completion) completion(image, error);
+        },
+        reach);
     // Still on its way (not answered from memory or refused at once).
     if (*ticketHolder == 0) {
         *ticketHolder = ticket;
@@ -341,7 +363,12 @@ void ImageLoader::cancel(const View& view) {
 void ImageLoader::setImage(ImageView& view, const std::string& url, ImagePtr placeholder,
                            Completion completion) {
     bind(view, 0, url, shownSizeOf(view, view.contentMode()), std::move(placeholder), std::move(completion),
-         [](View& v, const ImagePtr& image) { static_cast<ImageView&>(v).setImage(image); });
+         setImageViewImage);
+}
+
+void ImageLoader::setImageOfLibraryFile(ImageView& view, const std::string& path) {
+    bind(view, 0, path, shownSizeOf(view, view.contentMode()), nullptr, {}, setImageViewImage,
+         Reach::AnyFile);
 }
 
 void ImageLoader::setImage(Button& button, const std::string& url, unsigned state, ImagePtr placeholder,

@@ -21,8 +21,11 @@ class ImageView;
 class Button;
 class ImageCache;
 
-// Loads pictures by URL (http, https, a file URL or an absolute path), decoded off the main
-// thread straight to the size they are shown at.
+// Loads pictures by URL, decoded off the main thread straight to the size they are shown at.
+// An address (from a reply, a chat peer, the app's own records) is http or https, or a file URL
+// or an absolute path inside the app's own folders or its bundled resources; the files of the
+// user's photo library, wherever they lie, come through setImageOfLibraryFile. A local picture
+// is read only when it is a regular file within the picture size limit.
 //
 //   // A cell's picture: at the image view's size, content mode and the screen's scale.
 //   ImageLoader::shared().setImage(*cell->photo(), url, placeholder);
@@ -66,6 +69,9 @@ class ImageLoader {
                   ImagePtr placeholder = nullptr, Completion completion = {});
     void setBackgroundImage(Button& button, const std::string& url, unsigned state = ControlStateNormal,
                             ImagePtr placeholder = nullptr, Completion completion = {});
+    // A picture of the user's photo library: a path the user's own choice of folders named,
+    // which may lie outside the app's folders.
+    void setImageOfLibraryFile(ImageView& view, const std::string& path);
     void cancel(const View& view);
 
     int maxConcurrentDownloads() const { return maxDownloads_; }
@@ -97,13 +103,16 @@ class ImageLoader {
     };
     struct Decoded;
     using Apply = std::function<void(View&, const ImagePtr&)>;
+    // Which local files a request may read.
+    enum class Reach { AppFiles, AnyFile };
     // A view's requests are told apart by what they set: the image, or a button's image or
     // background image for a state.
     using ViewSlot = std::pair<const View*, unsigned>;
     static constexpr unsigned kBackgroundSlot = 1u << 16;
 
+    Ticket load(const std::string& url, const ShownSize& shown, Completion completion, Reach reach);
     void bind(View& view, unsigned slot, const std::string& url, const ShownSize& shown, ImagePtr placeholder,
-              Completion completion, Apply apply);
+              Completion completion, Apply apply, Reach reach = Reach::AppFiles);
     void attach(const std::string& url, const std::string& key);
     void read(const std::string& url);
     void wasRead(const std::string& url, std::optional<std::string> bytes);

@@ -1,7 +1,6 @@
 #include "platform/ui/browsing/WebView.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -9,8 +8,8 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <cmath>
-#include <filesystem>
 
+#include "platform/core/FileUtils.h"
 #include "platform/core/Scheduler.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/base/Font.h"
@@ -31,13 +30,8 @@ constexpr net::HttpClient::Limits kPageLimits{30, 4LL << 20};
 // At most `limit` bytes of a regular file; nothing when the file is larger, or is a device,
 // a folder or missing.
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 limit) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path.toStdString(), ec)) return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = file.read(limit + 1);
-    if (bytes.size() > limit) return std::nullopt;
-    return bytes;
+    const auto bytes = core::files::readRegularFile(path.toStdString(), static_cast<std::size_t>(limit));
+    return bytes ? std::optional<QByteArray>(QByteArray::fromStdString(*bytes)) : std::nullopt;
 }
 
 // Loads a page's pictures and style sheets by the page's origin. A page from the network or

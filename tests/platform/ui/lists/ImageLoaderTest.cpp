@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Strings.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/browsing/ImageCache.h"
 #include "platform/ui/browsing/ImageLoader.h"
@@ -246,4 +250,54 @@ TEST_F(ImageLoaderTest, AButtonGetsItsImageForTheStateAndAGoneViewGetsNothing) {
     core::BackgroundQueue::waitForIdle();
     testsupport::spinEventLoop(50);
     EXPECT_EQ(gone.calls, 0);
+}
+
+// Addresses from replies and peers may name local pictures only in the app's own folders and
+// bundled resources, and only regular files within the picture size limit; the photo library's
+// files are read wherever the user keeps them.
+TEST_F(ImageLoaderTest, LocalPicturesComeOnlyFromTheAppsFoldersAndWithinTheLimit) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const std::string elsewhere = outside.path().toStdString() + "/photo.png";
+    ASSERT_TRUE(core::files::writeAtomically(elsewhere, png(16, 12)));
+    const std::string own = core::AppHome::caches() + "/ImageLoaderTest-own.png";
+    ASSERT_TRUE(core::files::writeAtomically(own, png(16, 12)));
+    const std::string linked = core::AppHome::caches() + "/ImageLoaderTest-link.png";
+    core::files::removeFile(linked);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), linked.c_str()), 0);
+    const std::string pipe = core::AppHome::caches() + "/ImageLoaderTest-pipe";
+    core::files::removeFile(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string huge = core::AppHome::caches() + "/ImageLoaderTest-huge.png";
+    std::string bytes = png(16, 12);
+    bytes.resize(std::size_t(net::HttpClient::kGetLimits.maxBytes) + 1);
+    ASSERT_TRUE(core::files::writeAtomically(huge, bytes));
+    const std::string bundled = core::Resources::path("images/VoiceSearchFeedback001@2x.png");
+    ASSERT_FALSE(bundled.empty());
+
+    struct Case {
+        std::string address;
+        bool shows;
+    };
+    for (const Case& c :
+         {Case{"file:///dev/zero", false}, Case{"/dev/zero", false}, Case{"file:///etc/passwd", false},
+          Case{"file://" + elsewhere, false}, Case{elsewhere, false}, Case{linked, false}, Case{pipe, false},
+          Case{huge, false}, Case{"ftp://127.0.0.1/photo.png", false}, Case{"file://" + own, true},
+          Case{own, true}, Case{bundled, true}}) {
+        SCOPED_TRACE(c.address);
+        cache.clearMemory();
+        Outcome out;
+        loader.setImage(*view, c.address, placeholder, out.record());
+        ASSERT_TRUE(testsupport::waitUntil([&] { return out.calls == 1; }));
+        EXPECT_EQ(out.image != nullptr, c.shows) << out.error;
+        EXPECT_EQ(view->image() != placeholder, c.shows);
+    }
+    EXPECT_EQ(loader.decodeCount(), 3) << "nothing refused was decoded";
+
+    auto library = View::create<ImageView>(Rect(0, 0, 16, 12));
+    loader.setImageOfLibraryFile(*library, elsewhere);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return library->image() != nullptr; }));
+    EXPECT_EQ(library->image()->sourcePixelSize(), (Size{16, 12}));
+    core::files::removeFile(pipe);
+    core::files::removeFile(linked);
 }

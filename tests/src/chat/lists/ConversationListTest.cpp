@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 
 #include "ChatListsFixture.h"
 #include "src/chat/messageListViewController.h"
@@ -121,6 +123,37 @@ TEST_F(ConversationListTest, RowsWithoutNamesAskTheDirectoryAndShowItsAnswer) {
     for (const auto& request : requestsOf("getnickheadlist")) asked.push_back(request.field("msgid"));
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"1106", "g201"})) << "one request each, not one per layout";
+}
+
+// The process's peak resident memory in MB, from /proc.
+long peakResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
+    return 0;
+}
+
+// Pictures named by the directory's reply or by a peer's message that point at local files (a
+// device that never ends, the system's files) leave the placeholder and read nothing.
+TEST_F(ConversationListTest, PictureAddressesNamingLocalFilesReadNothing) {
+    server.answer("getnickheadlist", userlist({person("1106", "吴俊杰奶奶", "file:///dev/zero"),
+                                               person("1107", "王芳妈妈", "/dev/zero"),
+                                               person("g201", "亲子阅读小组", "file:///etc/passwd")}));
+    store("zel1106", chat::MessageBody::makeText("谢谢"), false, 2);
+    store("zel1107", chat::MessageBody::makeText("好的"), false, 3);
+    store("g201", chat::MessageBody::makeText("明天带书"), false, 4, {}, true);
+    store("zel1108", chat::MessageBody::makeText("收到"), false, 5,
+          senderExt("赵磊爸爸", "file:///dev/urandom"));
+    showTab();
+    ASSERT_TRUE(settle());
+    const std::vector<std::string> names = {"吴俊杰奶奶", "王芳妈妈", "亲子阅读小组", "赵磊爸爸"};
+    for (long i = 0; i < 4; ++i) {
+        EXPECT_EQ(row(i).name(), names[std::size_t(i)]);
+        ASSERT_NE(row(i).imageView()->image(), nullptr);
+        EXPECT_EQ(row(i).imageView()->image()->name(), ui::Image::named("default_imageHeader")->name()) << i;
+    }
+    EXPECT_LT(peakResidentMegabytes(), 600);
 }
 
 TEST_F(ConversationListTest, AnEmptyListSaysSoAndConversationsWithoutMessagesGoAtCreation) {
