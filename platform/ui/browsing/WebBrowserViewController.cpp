@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/core/AppHome.h"
+#include "platform/core/FileUtils.h"
 #include "platform/ui/browsing/PdfView.h"
 #include "platform/ui/browsing/WebView.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -46,6 +48,16 @@ bool desktopOpens(const QString& path) {
     query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
     if (!query.waitForStarted(1000) || !query.waitForFinished(2000)) return true;
     return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
+// Why a local file the address names may not be opened: only the app's own documents open,
+// whatever a server's reply or a page's link names. Nothing for a web address or a missing file
+// (whose load fails by itself).
+std::optional<std::string> refusalOf(const std::string& address) {
+    const auto path = WebView::localFilePath(address);
+    if (!path || !core::files::exists(*path) || core::files::isInside(*path, core::AppHome::documents()))
+        return std::nullopt;
+    return "cannot open " + *path + " (not a document of this app)";
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -110,7 +122,13 @@ void WebBrowserViewController::viewDidLoad() {
     ViewController::viewDidLoad();
     auto weak = weakSelf<WebBrowserViewController>();
     web_->shouldStartLoad = [weak](WebView&, const std::string& url, WebViewNavigationType) {
-        if (auto browser = weak.lock()) browser->requested_ = url;
+        auto browser = weak.lock();
+        if (!browser) return false;
+        browser->requested_ = url;
+        if (const auto refusal = refusalOf(url)) {
+            browser->didFail(*refusal);
+            return false;
+        }
         return true;
     };
     web_->didStartLoad = [weak](WebView&) {
@@ -123,6 +141,11 @@ void WebBrowserViewController::viewDidLoad() {
         if (auto browser = weak.lock()) browser->didFail(reason);
     };
     const auto path = WebView::localFilePath(address_);
+    if (const auto refusal = refusalOf(address_)) {
+        web_->setHidden(true);
+        requested_ = address_;
+        return didFail(*refusal);
+    }
     const DocumentKind kind = path ? documentKindOf(*path) : DocumentKind::Page;
     if (kind == DocumentKind::Pdf) return showPdf(*path);
     if (kind == DocumentKind::Elsewhere) return showElsewhere(*path);

@@ -17,7 +17,8 @@ class WebView;
 // whose view is a web view showing it. The navigation bar shows the page's title, or the fixed
 // title when one is given, and a back button that pops the screen. While a load runs a busy
 // indicator turns; a load that fails leaves a message in the page area rather than a blank page.
-// Local documents: pages, text and pictures show in the web view, a PDF in a PDF view, and any
+// Local documents open only from the app's own Documents folder (an address or a link naming any
+// other file fails): pages, text and pictures show in the web view, a PDF in a PDF view, and any
 // other kind (a Word or Excel file...) goes to the desktop's own application for its type while
 // the screen says so; nothing is ever shown as raw bytes.
 class WebBrowserViewController : public ViewController {

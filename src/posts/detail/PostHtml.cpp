@@ -43,11 +43,18 @@ std::string squeezed(std::string_view value) {
     return out;
 }
 
+// Attributes whose address a tap follows out of the notice.
+bool isLinkAttribute(const std::string& name) {
+    return name == "href" || name == "xlink:href" || name == "cite" || name == "longdesc" || name == "action";
+}
+
 bool isUnsafeAttribute(const std::string& name, std::string_view value) {
     if (name.rfind("on", 0) == 0) return true;
     if (name == "src" || name == "srcset" || name == "background" || name == "poster" || name == "formaction")
         return true;
     const std::string v = squeezed(value);
+    // Only web pages leave the notice: no local file, share or other program's address.
+    if (isLinkAttribute(name)) return v.rfind("http://", 0) != 0 && v.rfind("https://", 0) != 0;
     if (name == "style")
         return v.find("url(") != std::string::npos || v.find("expression(") != std::string::npos;
     return v.rfind("javascript:", 0) == 0 || v.rfind("vbscript:", 0) == 0 || v.rfind("data:", 0) == 0;

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
+#include <QTemporaryDir>
 #include <QUrl>
 #include "ControllerFixture.h"
 #include "platform/core/AppHome.h"
@@ -274,6 +277,54 @@ TEST_F(LocalDocumentTest, TextShowsInTheWebViewAndNothingGoesElsewhere) {
     ASSERT_TRUE(settle([&] { return !loading(*browser); }));
     EXPECT_TRUE(browser->handed.empty());
     EXPECT_THAT(browser->webView()->plainText(), HasSubstr("阅读《夏洛的网》"));
+}
+
+// Whatever an address or a page's link names, only the app's own documents open: a system file,
+// a document elsewhere or a link in the Documents folder to one elsewhere fails and nothing goes
+// to the desktop.
+TEST_F(LocalDocumentTest, FilesOutsideTheAppsDocumentsNeitherShowNorGoToTheDesktop) {
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const std::string outsideDocument = elsewhere.path().toStdString() + "/工资单.docx";
+    const std::string outsidePage = elsewhere.path().toStdString() + "/page.html";
+    ASSERT_TRUE(core::files::writeAtomically(outsideDocument, "PK\3\4 a document"));
+    ASSERT_TRUE(core::files::writeAtomically(outsidePage, "<p>secret</p>"));
+    const std::string linked = core::AppHome::documents() + "/链接.docx";
+    core::files::removeFile(linked);
+    ASSERT_EQ(::symlink(outsideDocument.c_str(), linked.c_str()), 0);
+    for (const std::string& address :
+         {std::string("file:///etc/passwd"), std::string("/etc/passwd"), std::string("file:///dev/zero"),
+          outsideDocument, "file://" + outsidePage, linked}) {
+        SCOPED_TRACE(address);
+        auto browser = openRecording(address, true);
+        ASSERT_TRUE(settle([&] { return browser->showsFailure(); }));
+        EXPECT_THAT(browser->failureText(), HasSubstr(WebBrowserViewController::kFailureHeadline));
+        EXPECT_THAT(browser->failureText(), HasSubstr("not a document of this app"));
+        EXPECT_TRUE(browser->handed.empty());
+        EXPECT_EQ(browser->webView()->plainText().find("secret"), std::string::npos);
+        nav->popViewController(false);
+    }
+    core::files::removeFile(linked);
+}
+
+TEST_F(LocalDocumentTest, ALinkOfAWebPageToALocalFileIsNotFollowed) {
+    server.answerPath("/links.html",
+                      testsupport::Reply::raw("<title>链接</title><p><a href=\"file:///etc/passwd\">本机文件"
+                                              "本机文件本机文件</a></p>",
+                                              "text/html; charset=utf-8"));
+    auto browser = openRecording(server.baseUrl() + "/links.html", true);
+    ASSERT_TRUE(settle([&] { return !loading(*browser); }));
+    ASSERT_EQ(barTitle(), "链接");
+    browser->view()->layoutIfNeeded();
+    const ui::Rect page = browser->webView()->convertRect(browser->webView()->bounds(), nullptr);
+    window->sendTap({page.x() + 40, page.y() + 18});
+    ASSERT_TRUE(settle([&] { return browser->showsFailure(); }));
+    EXPECT_THAT(browser->failureText(), HasSubstr("/etc/passwd"));
+    EXPECT_THAT(browser->failureText(), HasSubstr("not a document of this app"));
+    EXPECT_TRUE(browser->handed.empty());
+    EXPECT_EQ(browser->webView()->currentURL(), server.baseUrl() + "/links.html");
+    QDir().mkpath("renders");
+    ui::Renderer::renderToImage(*window, window->bounds().size, 2).save("renders/web_browser_local_link.png");
 }
 
 }  // namespace

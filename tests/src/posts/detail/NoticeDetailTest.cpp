@@ -258,21 +258,30 @@ TEST_F(NoticeDetailTest, TheBodyRunsNothingAndFetchesNothing) {
         EXPECT_NE(request.path, "/tracker.png") << "the page fetched";
 }
 
-TEST_F(NoticeDetailTest, ALinkInTheBodyOpensTheBrowserAndTheBodyStays) {
-    core::Value record = notice();
-    record.set("images", core::Value::array());
-    record.set("thumbnail", "");
-    record.set("content", "<a href=\"https://example.org/rules\">报名须知</a>");
-    answerNotice(record);
-    answerReplies({postsamples::replyPage(1, 1)});
-    auto detail = openNotice();
-    waitForHeader(*detail);
-    ui::WebView& body = detail->noticeHeader()->bodyView();
-    const ui::Rect frame = body.convertRect(body.bounds(), nullptr);
-    window->sendTap({frame.x() + 30, frame.y() + 15});
-    finishAnimations();
-    EXPECT_EQ(nav->topViewController()->className(), "webViewController");
-    EXPECT_EQ(body.currentURL(), "about:blank");
+// A web link of the body opens the in-app browser; a link to a local file or another program's
+// address is no link at all.
+TEST_F(NoticeDetailTest, AWebLinkInTheBodyOpensTheBrowserAndTheBodyStays) {
+    for (const auto& [href, opens] : {std::pair<std::string, bool>{"https://example.org/rules", true},
+                                      {"file:///etc/passwd", false},
+                                      {"smb://127.0.0.1/share", false}}) {
+        SCOPED_TRACE(href);
+        core::Value record = notice();
+        record.set("images", core::Value::array());
+        record.set("thumbnail", "");
+        record.set("content", "<a href=\"" + href + "\">报名须知</a>");
+        answerNotice(record);
+        answerReplies({postsamples::replyPage(1, 1)});
+        auto detail = openNotice();
+        waitForHeader(*detail);
+        ui::WebView& body = detail->noticeHeader()->bodyView();
+        const ui::Rect frame = body.convertRect(body.bounds(), nullptr);
+        window->sendTap({frame.x() + 30, frame.y() + 15});
+        finishAnimations();
+        EXPECT_EQ(nav->topViewController()->className(), opens ? "webViewController" : detail->className());
+        EXPECT_EQ(body.currentURL(), "about:blank");
+        nav->popToRootViewController(false);
+        finishAnimations();
+    }
 }
 
 struct BarCase {
