@@ -5,6 +5,8 @@ namespace chat {
 namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+// Bound to the prefix "xml" in every document.
+constexpr const char* kXmlNs = "http://www.w3.org/XML/1998/namespace";
 
 bool continuation(const std::string& text, std::size_t at, unsigned char low = 0x80,
                   unsigned char high = 0xBF) {
@@ -156,14 +158,19 @@ std::string XmlElement::escapeText(const std::string& text, bool attribute) {
 }
 
 std::string XmlElement::toXml(const std::string& parentXmlns) const {
-    std::string out = "<" + name_;
-    if (!xmlns_.empty() && xmlns_ != parentXmlns) out += " xmlns='" + escapeAttribute(xmlns_) + "'";
+    // The XML namespace may never be declared: its elements go by their prefix, and their
+    // children keep the namespace in force around them.
+    const bool xmlPrefixed = xmlns_ == kXmlNs;
+    const std::string tag = xmlPrefixed ? "xml:" + name_ : name_;
+    std::string out = "<" + tag;
+    if (!xmlns_.empty() && !xmlPrefixed && xmlns_ != parentXmlns)
+        out += " xmlns='" + escapeAttribute(xmlns_) + "'";
     for (const auto& [key, value] : attributes_) out += " " + key + "='" + escapeAttribute(value) + "'";
     if (text_.empty() && children_.empty()) return out + "/>";
     out += ">" + escape(text_);
-    const std::string& ns = xmlns_.empty() ? parentXmlns : xmlns_;
+    const std::string& ns = xmlns_.empty() || xmlPrefixed ? parentXmlns : xmlns_;
     for (const auto& c : children_) out += c.toXml(ns);
-    return out + "</" + name_ + ">";
+    return out + "</" + tag + ">";
 }
 
 }  // namespace chat

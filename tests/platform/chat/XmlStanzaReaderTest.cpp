@@ -101,6 +101,23 @@ TEST(XmlElement, WritesEscapedXmlThatReadsBack) {
     EXPECT_NE(events[0].element.child("x", "urn:example"), nullptr);
 }
 
+// The XML namespace cannot be declared: an element a peer put there is written with its prefix
+// and reads back the same.
+TEST(XmlElement, AnElementInTheXmlNamespaceWritesItsPrefix) {
+    XmlStanzaReader reader;
+    reader.feed(kOpen);
+    auto events = reader.feed("<message><xml:note a='1'><b/></xml:note></message>");
+    ASSERT_EQ(events.size(), 1u);
+    const std::string xml = events[0].element.toXml();
+    EXPECT_EQ(xml, "<message><xml:note a='1'><b/></xml:note></message>");
+    XmlStanzaReader again;
+    again.feed(kOpen);
+    events = again.feed(QByteArray::fromStdString(xml));
+    ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].kind, Kind::Element);
+    EXPECT_EQ(events[0].element.toXml(), xml);
+}
+
 TEST(XmlElement, MendsTextThatIsNotUtf8) {
     struct Case {
         const char* name;
