@@ -119,5 +119,5 @@ void AutomationCommands::install() {
     });
     ui::Automation::addCommand("push", push);
     ui::Automation::addCommand("chat", chatState);
-    ui::Automation::addCommand("waitunread", waitUnread);
+    ui::Automation::addWaitCommand("waitunread", waitUnread);
 }

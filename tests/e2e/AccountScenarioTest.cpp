@@ -30,7 +30,7 @@ screenshot 1-sign-in.png
 type placeholder=请输入手机号或用户名 13800000001
 type placeholder=请输入登录密码 parent01
 tap text=登 录
-idle 20000
+idle
 dump signed-in.json
 screenshot 2-signed-in.png
 tap text=班级

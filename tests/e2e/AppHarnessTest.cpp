@@ -9,6 +9,7 @@
 
 #include "platform/core/Json.h"
 #include "tests/e2e/AppTest.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -45,6 +46,30 @@ TEST_F(AppHarness, ALaterRunKeepsTheTestsServerAndTakesItsOwnSize) {
     ASSERT_TRUE(second.succeeded()) << second.describe();
     EXPECT_EQ(sampleServer().port(), port);
     EXPECT_EQ(second.dump("again.json").tree()["frame"]["width"].toDouble(), 320);
+}
+
+// A script on standard input: while the driver waits for its next line the app goes on (the
+// sign-in's answer is taken, the chat signs in and the me tab fetches the parent's picture), and
+// the next line finds all that done.
+TEST_F(AppHarness, AScriptOnStandardInputLeavesTheAppRunningBetweenLines) {
+    ASSERT_TRUE(useChat());
+    bool signedIn = false;
+    const e2e::AppRun run =
+        runApp(signInLines(), {.whileRunning = [&](QProcess& app) {
+                   signedIn = testsupport::waitUntil(
+                       [&] {
+                           const std::string log = sampleServer().log();
+                           const auto login = log.find("acttype=userlogin");
+                           return login != std::string::npos &&
+                                  log.find("/talvo/upload/avatar-1001.png", login) != std::string::npos;
+                       },
+                       60000);
+                   app.write("dump signed-in.json\n");
+               }});
+    EXPECT_TRUE(signedIn) << "nothing happened while no line came\n" << sampleServer().log();
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    const e2e::AppDump& dump = run.dump("signed-in.json");
+    EXPECT_FALSE(dump.withText("王小明家长").empty()) << "the header does not show the parent";
 }
 
 TEST_F(AppHarness, ChatRunsGetThePrivateChatServer) {

@@ -171,7 +171,7 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     QStringList arguments{"--config",     QString::fromStdString(config),
                           "--size",       QString::fromStdString(launch.size),
-                          "--automation", scriptFile};
+                          "--automation", launch.whileRunning ? QString("-") : scriptFile};
     if (launch.withoutHome) {
         environment.remove("HOME");
         environment.remove("XDG_DATA_HOME");
@@ -184,6 +184,12 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     if (!app.waitForStarted(launch.timeoutMs)) {
         ADD_FAILURE() << "cannot run the app: " << app.errorString().toStdString();
         return run;
+    }
+    if (launch.whileRunning) {
+        app.write(QByteArray::fromStdString(script));
+        app.waitForBytesWritten(launch.timeoutMs);
+        launch.whileRunning(app);
+        app.closeWriteChannel();
     }
     run.finished = app.waitForFinished(launch.timeoutMs);
     if (!run.finished) {

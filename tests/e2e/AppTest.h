@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,10 +43,14 @@ class AppTest : public testing::Test {
         int serverPort = 0;
         // Added to the app's environment.
         std::map<std::string, std::string> environment = {};
+        // When set, the script goes to the app's standard input ("--automation -") and this runs
+        // once it is written, with the running app: it may wait for what the app does meanwhile
+        // and write further lines. The input ends when it returns.
+        std::function<void(QProcess& app)> whileRunning = {};
     };
 
     // Script lines that open the sign-in from the me tab, fill it in for a parent (by default the
-    // class-101 parent) and tap "登 录"; the script goes on from there (an "idle 20000" waits
+    // class-101 parent) and tap "登 录"; the script goes on from there (an "idle" waits
     // for the sign-in).
     static std::string signInLines(const std::string& account = "13800000001",
                                    const std::string& password = "parent01");

@@ -16,7 +16,7 @@ const char* kLeave = "王小明周五发烧，请假一天。";
 
 // Signs the class-101 parent in from the me tab.
 const std::string kSignIn = e2e::AppTest::signInLines() +
-                            "idle 20000\n"
+                            "idle\n"
                             "# The \"登录成功\" hint has gone before the screenshots.\n"
                             "wait 2100\n";
 
@@ -127,7 +127,7 @@ screenshot 1-file-manager.png
 tap text=三年级二班期中考试安排.pdf
 idle
 alert 确定
-idle 20000
+idle
 wait 1600
 dump downloaded.json
 screenshot 2-pdf-downloaded.png
@@ -146,7 +146,7 @@ screenshot 4-pictures.png
 tap text=春游合影.jpg
 idle
 alert 确定
-idle 20000
+idle
 wait 1600
 tap text=春游合影.jpg
 idle

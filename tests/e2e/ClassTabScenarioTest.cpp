@@ -19,7 +19,7 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
 
 // Signs a parent in from the me tab and waits until the "登录成功" hint has gone.
 std::string signIn(const std::string& account, const std::string& password) {
-    return e2e::AppTest::signInLines(account, password) + "idle 20000\nwait 2100\n";
+    return e2e::AppTest::signInLines(account, password) + "idle\nwait 2100\n";
 }
 
 TEST_F(ClassTabScenario, AParentJoinsTheClassWaitsAndFindsItsHome) {

@@ -88,7 +88,7 @@ TEST_F(CommunityScenario, ASignedInParentWritesATopicWithAPhotoAndReadsTheClassS
     ASSERT_TRUE(QFile::copy(QString::fromStdString(e2e::E2ePaths::sourceDir() +
                                                    "/resources/sample-data/upload/space-drawing.jpg"),
                             pictures + "/xiaoming-drawing.jpg"));
-    const e2e::AppRun run = runApp(e2e::AppTest::signInLines() + R"(idle 20000
+    const e2e::AppRun run = runApp(e2e::AppTest::signInLines() + R"(idle
 wait 2100
 tap text=社区
 idle
@@ -111,7 +111,7 @@ idle
 wait 500
 screenshot 6-topic-composer.png
 tap text=发 布
-idle 20000
+idle
 wait 1500
 idle
 dump forum-after.json

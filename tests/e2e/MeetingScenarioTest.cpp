@@ -28,7 +28,7 @@ class MeetingScenario : public e2e::TwoAppsTest {
     static std::string inMeeting(const std::string& user, const std::string& password,
                                  const std::string& meeting) {
         return e2e::AppTest::signInLines(user, password) +
-               "idle 20000\nwaitgone text=登录成功\ntap text=班级\nidle\n"
+               "idle\nwaitgone text=登录成功\ntap text=班级\nidle\n"
                "# The \"家长会\" icon's button.\ntap tag=277\nidle\ntap text=" +
                meeting + "\nidle\n";
     }
@@ -123,16 +123,16 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindAndTheEndedMeetingKeepsItsHis
               "tap image=chatBar_more\ntap image=chatBar_colorMore_photo\nidle\ntap text=outing.jpg\nidle\n"
               "tap image=chatBar_record\nhold text=按住 说话 3500\nidle\n"
               "tap image=chatBar_more\ntap image=chatBar_colorMore_location\nidle\n"
-              "waitgone text=正在定位... 20000\nidle\n" +
+              "waitgone text=正在定位...\nidle\n" +
               look("mother", "2-location") + "tap text=发送\nidle\n" + look("mother", "3-sent") +
               "waitfor text=" + kAnswer + " 60000\nidle\n" + look("mother", "4-answered") +
-              "tap text=关闭\nwaitgone class=DXMessageToolBar 10000\nidle\n" + look("mother", "5-stopped") +
+              "tap text=关闭\nwaitgone class=DXMessageToolBar\nidle\n" + look("mother", "5-stopped") +
               "quit\n",
           {{"PARENTS_MICROPHONE_FILE", voice}});
     start("other", inMeeting("13800000005", "parent05", meeting) + look("other", "1-open") +
                        "waitfor class=EMChatLocationBubbleView 60000\nidle\n" + look("other", "2-received") +
                        "tap class=EMChatAudioBubbleView\n" + look("other", "3-playing") +
-                       "waitfor image=chat_receiver_audio_playing_full 10000\n" + look("other", "4-played") +
+                       "waitfor image=chat_receiver_audio_playing_full\n" + look("other", "4-played") +
                        "tap class=EMChatImageBubbleView\nidle\n" + look("other", "5-photo") +
                        "tap text=完成\nidle\n" + textWithFace("收到，谢谢小明妈妈") +
                        look("other", "6-answered") + after("mother", "5-stopped") +

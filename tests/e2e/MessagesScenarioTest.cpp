@@ -20,7 +20,7 @@ class MessagesScenario : public e2e::TwoAppsTest {
   protected:
     // Signed in, the sign-in's hint gone.
     static std::string signedIn(const std::string& user, const std::string& password) {
-        return e2e::AppTest::signInLines(user, password) + "idle 20000\nwait 2100\n";
+        return e2e::AppTest::signInLines(user, password) + "idle\nwait 2100\n";
     }
     // Dump and screenshot of the profile's state under one name.
     std::string look(const std::string& profile, const std::string& name) const {

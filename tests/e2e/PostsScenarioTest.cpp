@@ -23,7 +23,7 @@ bool has(const std::vector<std::string>& list, const std::string& item) {
 
 // Signs the class-101 parent in from the me tab.
 const std::string kSignIn = e2e::AppTest::signInLines() +
-                            "idle 20000\n"
+                            "idle\n"
                             "# The \"登录成功\" hint has gone before the screenshots.\n"
                             "wait 2100\n";
 
@@ -177,7 +177,7 @@ idle
 wait 500
 screenshot 3-reply-with-photo.png
 tap text=发 布
-idle 20000
+idle
 wait 1500
 idle
 dump after.json

@@ -15,7 +15,7 @@ namespace {
 
 class TimeAlbumScenario : public e2e::AppTest {};
 
-const std::string kOpenTimeAlbums = e2e::AppTest::signInLines() + R"(idle 20000
+const std::string kOpenTimeAlbums = e2e::AppTest::signInLines() + R"(idle
 wait 2100
 # Signed in after the me tab first showed, the row still reads "我的相册".
 tap image=me_time
@@ -58,7 +58,7 @@ tap text=trees-1.jpg
 tap text=craft-1.jpg
 idle
 tap text=完成
-idle 20000
+idle
 wait 1200
 idle
 dump uploaded.json

@@ -18,7 +18,7 @@ class TwoParentsScenario : public e2e::TwoAppsTest {
     // and (the second) reports its chat once more before it quits.
     void startSignedIn(const std::string& profile, const std::string& user, const std::string& password,
                        bool reportAgain) {
-        std::string script = e2e::AppTest::signInLines(user, password) + "idle 20000\n" + "chat " +
+        std::string script = e2e::AppTest::signInLines(user, password) + "idle\n" + "chat " +
                              file(profile, "signed-in.json") + "\n" + "screenshot " +
                              file(profile, "signed-in.png") + "\n" + waitForGo(profile, "go");
         if (reportAgain) script += "chat " + file(profile, "at-the-end.json") + "\n";

@@ -1,5 +1,6 @@
 #include "platform/ui/host/Automation.h"
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -19,6 +20,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/ui/host/AutomationDump.h"
 #include "platform/ui/host/AutomationSelector.h"
+#include "platform/ui/host/LineFeed.h"
 #include "platform/ui/host/WindowHost.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/overlays/AlertView.h"
@@ -30,10 +32,11 @@ namespace ui {
 
 namespace {
 
-constexpr int kDefaultIdleMs = 10000;
+// Waits end as soon as what they wait for holds; the limits leave room for a loaded machine.
+constexpr int kDefaultIdleMs = 60000;
 constexpr long long kDefaultWaitFileMs = 60000;
 constexpr int kLongPressMs = 800;
-constexpr int kDefaultWaitViewMs = 10000;
+constexpr int kDefaultWaitViewMs = 60000;
 constexpr int kWaitStepMs = 20;
 constexpr double kDragStep = 10;  // points per move
 constexpr int kDragStepMs = 16;
@@ -48,8 +51,13 @@ std::vector<BusyProbe>& probes() {
     return list;
 }
 
-std::map<std::string, Automation::Command>& commands() {
-    static std::map<std::string, Automation::Command> table;
+struct AddedCommand {
+    Automation::Command run;
+    bool waits = false;
+};
+
+std::map<std::string, AddedCommand>& commands() {
+    static std::map<std::string, AddedCommand> table;
     return table;
 }
 
@@ -170,6 +178,8 @@ bool splitDrag(const std::string& rest, std::string* selector, double* dx, doubl
 
 Automation::Automation(WindowHost* host) : host_(host), out_(&std::cout), err_(&std::cerr) {}
 
+Automation::~Automation() = default;
+
 void Automation::setStreams(std::ostream& out, std::ostream& err) {
     out_ = &out;
     err_ = &err;
@@ -178,18 +188,29 @@ void Automation::setStreams(std::ostream& out, std::ostream& err) {
 void Automation::runWhenStarted(const std::string& path, WindowHost* host,
                                 std::function<void(int)> finished) {
     QTimer::singleShot(0, [path, host, finished = std::move(finished)] {
-        Automation automation(host);
-        const int status = automation.runFile(path);
-        if (finished) {
-            finished(status);
-        } else {
-            QCoreApplication::exit(status);
+        auto done = [finished](int status) {
+            if (finished) {
+                finished(status);
+            } else {
+                QCoreApplication::exit(status);
+            }
+        };
+        if (path != "-") {
+            Automation automation(host);
+            return done(automation.runFile(path));
         }
+        // Lives as long as the app: standard input may end only when the app does.
+        auto* automation = new Automation(host);
+        automation->runLines(STDIN_FILENO, done);
     });
 }
 
 void Automation::addCommand(const std::string& name, Command run) {
-    commands()[name] = std::move(run);
+    commands()[name] = {std::move(run), false};
+}
+
+void Automation::addWaitCommand(const std::string& name, Command run) {
+    commands()[name] = {std::move(run), true};
 }
 
 void Automation::addBusyProbe(std::string what, std::function<int()> pending) {
@@ -261,6 +282,12 @@ bool Automation::waitForView(const std::string& selectorText, bool shows, int ma
     return met;
 }
 
+bool Automation::timedOut(std::string* error, const std::string& reason) {
+    timedOut_ = true;
+    *error = reason + "; the script stops here";
+    return false;
+}
+
 Window* Automation::window(std::string* error) const {
     Window* window = Window::keyWindow();
     if (!window) {
@@ -280,15 +307,45 @@ int Automation::run(std::istream& script) {
     bool ok = true;
     std::string line;
     int lineNumber = 0;
-    while (!quit_ && std::getline(script, line)) {
+    while (!stopped() && std::getline(script, line)) {
         ++lineNumber;
         if (!execute(line, lineNumber)) ok = false;
     }
-    return ok ? 0 : 1;
+    return ok && !timedOut_ ? 0 : 1;
+}
+
+void Automation::runLines(int fd, std::function<void(int)> finished) {
+    finished_ = std::move(finished);
+    feed_ = std::make_unique<LineFeed>(
+        fd,
+        [this](std::vector<std::string> lines) {
+            for (auto& line : lines) queued_.push_back(std::move(line));
+            runQueued();
+        },
+        [this] {
+            inputEnded_ = true;
+            runQueued();
+        });
+}
+
+void Automation::runQueued() {
+    // A command's own event loop may bring more lines: they wait for this loop.
+    if (running_ || !finished_) return;
+    running_ = true;
+    while (!queued_.empty() && !stopped()) {
+        const std::string line = std::move(queued_.front());
+        queued_.pop_front();
+        if (!execute(line, ++lineNumber_)) failed_ = true;
+    }
+    running_ = false;
+    if (!stopped() && !inputEnded_) return;
+    feed_->stop();
+    auto finished = std::move(finished_);
+    finished_ = nullptr;
+    finished(failed_ || timedOut_ ? 1 : 0);
 }
 
 int Automation::runFile(const std::string& path) {
-    if (path == "-") return run(std::cin);
     std::ifstream file(path);
     if (!file) {
         *err_ << "cannot read the script " << path << std::endl;
@@ -320,7 +377,7 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
             return failWith(error, "idle takes milliseconds");
         const int limit = rest.empty() ? kDefaultIdleMs : static_cast<int>(number);
         if (!waitUntilIdle(limit))
-            return failWith(error, "still busy after " + std::to_string(limit) + " ms: " + busyReason());
+            return timedOut(error, "still busy after " + std::to_string(limit) + " ms: " + busyReason());
         return true;
     }
     if (name == "waitfile") {
@@ -328,7 +385,7 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         const long long limit = trailingNumber(rest, &path).value_or(kDefaultWaitFileMs);
         if (path.empty()) return failWith(error, "waitfile takes a path");
         if (!runUntil([&] { return std::filesystem::exists(path); }, limit))
-            return failWith(error, "no " + path + " after " + std::to_string(limit) + " ms");
+            return timedOut(error, "no " + path + " after " + std::to_string(limit) + " ms");
         return true;
     }
     if (name == "quit") {
@@ -358,7 +415,10 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         const long long limit = trailingNumber(rest, &selectorText).value_or(kDefaultWaitViewMs);
         if (selectorText.empty())
             return failWith(error, name + " takes a selector and optionally milliseconds");
-        return waitForView(selectorText, name == "waitfor", static_cast<int>(limit), error);
+        // A selector that does not parse is an error of the line, not a wait that ran out.
+        if (!AutomationSelector::parse(selectorText, error)) return false;
+        if (waitForView(selectorText, name == "waitfor", static_cast<int>(limit), error)) return true;
+        return timedOut(error, *error);
     }
     if (name == "tap" || name == "longpress" || name == "hold") {
         std::string selectorText = rest;
@@ -437,9 +497,10 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         QCoreApplication::processEvents();
         return true;
     }
-    if (const auto added = commands().find(name); added != commands().end() && added->second) {
-        const bool done = added->second(rest, error);
+    if (const auto added = commands().find(name); added != commands().end() && added->second.run) {
+        const bool done = added->second.run(rest, error);
         QCoreApplication::processEvents();
+        if (!done && added->second.waits) return timedOut(error, *error);
         return done;
     }
     *error = "unknown command " + name;

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
+#include <QTimer>
 #include <fstream>
 #include <sstream>
 
@@ -14,11 +16,15 @@
 #include "platform/ui/host/Automation.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/overlays/AlertView.h"
+#include "tests/support/EventLoop.h"
 
 namespace testui {
 namespace {
 
 using ::testing::HasSubstr;
+
+// Waits that normally end at once, with room for a loaded machine.
+constexpr int kLimitMs = 30000;
 
 // A tiny screen: a greeting, a send button that counts, a field and a scrolling list.
 class AutomationScriptTest : public ControllerFixture {
@@ -105,6 +111,66 @@ TEST_F(AutomationScriptTest, FailuresNameTheirLineAndTheRunGoesOnToFailAtTheEnd)
     EXPECT_THAT(err.str(), HasSubstr("line 2:"));
     EXPECT_THAT(err.str(), HasSubstr("line 3: frobnicate: unknown command"));
     EXPECT_THAT(err.str(), HasSubstr("line 5: key return: nothing took the key return"));
+}
+
+TEST_F(AutomationScriptTest, AWaitThatRunsOutOfTimeStopsTheScriptWithItsReason) {
+    const std::string file = dir.filePath("never").toStdString();
+    for (const std::string& wait : {std::string("waitfor text=收到了 50"),
+                                    std::string("waitgone text=发送 50"), "waitfile " + file + " 50"}) {
+        err.str("");
+        EXPECT_EQ(run(wait + "\ntap text=发送\n"), 1) << wait;
+        EXPECT_THAT(err.str(), HasSubstr("line 1: " + wait + ": "));
+        EXPECT_THAT(err.str(), HasSubstr("the script stops here"));
+    }
+    EXPECT_EQ(sends, 0) << "nothing ran after a wait that ran out";
+    err.str("");
+    EXPECT_EQ(run("waitfor nonsense 50\ntap text=发送\n"), 1);
+    EXPECT_THAT(err.str(), HasSubstr("not a selector"));
+    EXPECT_EQ(sends, 1) << "a line that is wrong is no wait that ran out";
+}
+
+// Lines on a pipe (as standard input) run as they come; the driver never blocks the event loop
+// while it waits for the next one.
+TEST_F(AutomationScriptTest, LinesOnAPipeRunAsTheyComeWithTheEventLoopRunningBetween) {
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    auto write = [&](const std::string& text) {
+        ASSERT_EQ(::write(pipe[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    };
+    ui::Automation automation;
+    automation.setStreams(out, err);
+    int status = -1;
+    automation.runLines(pipe[0], [&](int s) { status = s; });
+    write("tap text=发送\n");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sends == 1; }, kLimitMs));
+    // No line comes: events keep coming through.
+    bool fired = false;
+    QTimer::singleShot(30, [&] { fired = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fired; }, kLimitMs));
+    EXPECT_EQ(status, -1);
+    // A command's line may come in pieces; lines that come while one runs wait their turn.
+    write("wait 200\ntap te");
+    write("xt=发送\nframbozzle\ntap text=发送\n");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return sends == 3; }, kLimitMs));
+    EXPECT_EQ(status, -1);
+    ::close(pipe[1]);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return status != -1; }, kLimitMs));
+    EXPECT_EQ(status, 1) << "the unknown command failed the run";
+    EXPECT_THAT(err.str(), HasSubstr("line 4: frambozzle: unknown command"));
+    ::close(pipe[0]);
+
+    // Quit ends the run before the input does.
+    ASSERT_EQ(::pipe(pipe), 0);
+    ui::Automation second;
+    second.setStreams(out, err);
+    status = -1;
+    second.runLines(pipe[0], [&](int s) { status = s; });
+    write("quit\ntap text=发送\n");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return status != -1; }, kLimitMs));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(sends, 3);
+    ::close(pipe[1]);
+    ::close(pipe[0]);
 }
 
 TEST_F(AutomationScriptTest, ACoveredViewIsNotTappedThrough) {
