@@ -59,7 +59,8 @@ bool PrivateProsody::start() {
     environment.insert("PROSODY_WATCH_PID", QString::number(QCoreApplication::applicationPid()));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CHAT_SCRIPTS_DIR "/prosody-start"), args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    // The script waits up to a minute for the server to listen, after creating the accounts.
+    if (!process.waitForFinished(180000) || process.exitCode() != 0) {
         ADD_FAILURE() << "prosody-start failed: " << process.readAllStandardError().toStdString();
         return false;
     }

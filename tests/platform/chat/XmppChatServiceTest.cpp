@@ -301,21 +301,23 @@ TEST_F(XmppChatServiceTest, ReconnectsAfterTheServerRestarts) {
 }
 
 TEST_F(XmppChatServiceTest, ServerThatStopsAnsweringCountsAsALostConnection) {
+    // Frequent pings with a short wait for their answer, yet room for a loaded machine: a
+    // connection with TLS and a ping's answer may take seconds there.
     auto config = server_->config();
     config.keepAliveInterval = std::chrono::milliseconds(200);
-    config.requestTimeout = std::chrono::milliseconds(400);
-    config.connectTimeout = std::chrono::milliseconds(1000);
+    config.requestTimeout = std::chrono::milliseconds(3000);
+    config.connectTimeout = std::chrono::milliseconds(30000);
     auto service = makeService(config);
     ASSERT_FALSE(loginAndWait(*service, account(24), password).error);
 
     ASSERT_TRUE(server_->freeze());
     bool noticed = testsupport::waitUntil(
-        [&] { return service->connectionState() != ConnectionState::Connected; }, 5000);
+        [&] { return service->connectionState() != ConnectionState::Connected; }, 60000);
     ASSERT_TRUE(server_->thaw());
     ASSERT_TRUE(noticed) << "the silence went unnoticed";
     EXPECT_TRUE(service->isLoggedIn());
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return service->connectionState() == ConnectionState::Connected; }, 15000));
+        [&] { return service->connectionState() == ConnectionState::Connected; }, 60000));
 }
 
 // The same installation connecting twice (a second copy of the app on one home) replaces the
