@@ -41,6 +41,8 @@ class VoiceRecorder {
 
     // Where sound comes from: the microphone unless a factory is set (an empty one restores it).
     void setInputFactory(InputFactory factory) { inputFactory_ = std::move(factory); }
+    // The factory set, or an empty one (the microphone).
+    const InputFactory& inputFactory() const { return inputFactory_; }
     // Every recording reads this sound file as if spoken (tests, machines without a microphone).
     void useInputFile(const std::string& path);
     // Something to record from: a microphone, or an input set here.

@@ -54,6 +54,8 @@ class AppTest : public testing::Test {
     // for the sign-in).
     static std::string signInLines(const std::string& account = "13800000001",
                                    const std::string& password = "parent01");
+    // The bundled example configuration the runs start from.
+    static core::Value exampleConfig();
 
   protected:
     AppTest();
@@ -81,9 +83,6 @@ class AppTest : public testing::Test {
     std::string configFile() const;
     // Started by the first run.
     SampleServerProcess& sampleServer() { return server_; }
-    // The bundled example configuration the runs start from.
-    static core::Value exampleConfig();
-
   private:
     bool startServers(std::string* error);
     std::string writeConfig(int serverPort, std::string* error);

@@ -8,6 +8,7 @@
 #include "platform/chat/XmppChatService.h"
 #include "platform/core/Log.h"
 #include "platform/location/MapSettings.h"
+#include "platform/media/VoiceRecorder.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/base/Screen.h"
@@ -93,7 +94,13 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
     // screen over whatever shows. The sound devices are looked for when a call starts.
     if (auto* xmpp = dynamic_cast<chat::XmppChatService*>(&chat); xmpp && !chat::CallService::current()) {
         auto calls = std::make_unique<chat::XmppCallService>(*xmpp);
-        calls->setAudioSource(chat::CallAudio::desktop);
+        calls->setAudioSource([] {
+            auto audio = chat::CallAudio::desktop();
+            // What stands in for the microphone of voice messages (a sound file) speaks into
+            // calls too.
+            if (const auto& input = media::VoiceRecorder::shared().inputFactory()) audio.microphone = input;
+            return audio;
+        });
         chat::CallService::install(std::move(calls));
     }
     callPresenter_ = IncomingCallPresenter::start();

@@ -13,6 +13,7 @@
 #include "tests/support/EventLoop.h"
 #include "tests/support/calls/LoopbackCapture.h"
 #include "tests/support/calls/MediaTraffic.h"
+#include "tests/support/calls/SoundServerStandIn.h"
 #include "tests/support/media/TestMedia.h"
 
 namespace {
@@ -222,6 +223,27 @@ TEST_F(CallOverServerTest, AnswerOrRejectionOnTheCalleesOtherDeviceEndsThisDevic
         EXPECT_EQ(caller.lastRecord(calleeAccount), c.callerRecord);
         EXPECT_TRUE(first.ringing->calls.size() == 1);
     }
+}
+
+// The sound system is opened when a call rings, not when the account logs in: the desktop's
+// devices are looked for then.
+TEST_F(CallOverServerTest, SoundDevicesAreLookedForWhenACallRingsNotBefore) {
+    testcalls::SoundServerStandIn sound;
+    ASSERT_TRUE(sound.listening());
+    qputenv("PULSE_SERVER", QByteArray::fromStdString(sound.address()));
+    Installation caller(PrivateProsody::freshAccount(), tone);
+    Installation callee(PrivateProsody::freshAccount(), "");
+    callee.calls->setAudioSource(chat::CallAudio::desktop);
+    EXPECT_EQ(sound.connections(), 0);
+
+    auto out = callOut(caller, callee);
+    ASSERT_TRUE(out);
+    auto in = callee.screenForRinging();
+    ASSERT_TRUE(in);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return sound.connections() > 0; }, kWaitMs));
+    in->hangupAction();
+    ASSERT_TRUE(waitForStatus(*out, CallStatus::Disconnected));
+    qunsetenv("PULSE_SERVER");
 }
 
 TEST_F(CallOverServerTest, DeclinedCallEndsBothWithTheirRecords) {
