@@ -45,6 +45,7 @@ CallService::~CallService() {
     for (auto& [id, call] : calls_) {
         if (call.microphone) call.microphone->stop();
         if (call.ringTimer) call.ringTimer->invalidate();
+        if (call.connectTimer) call.connectTimer->invalidate();
     }
 }
 
@@ -83,6 +84,7 @@ std::optional<ChatError> CallService::acceptCall(const std::string& sessionId) {
     if (!call || !call->session.isIncoming || call->session.status != CallStatus::Ringing)
         return noSuchCall();
     setStatus(*call, CallStatus::Answered);
+    limitConnecting(*call);
     sendAccept(call->session);
     startMedia(call->session);
     return std::nullopt;
@@ -146,6 +148,7 @@ void CallService::remoteAccepted(const std::string& sessionId) {
     if (!call || call->session.isIncoming || call->session.status != CallStatus::Ringing) return;
     if (call->ringTimer) call->ringTimer->invalidate();
     setStatus(*call, CallStatus::Answered);
+    limitConnecting(*call);
     startMedia(call->session);
 }
 
@@ -157,6 +160,7 @@ void CallService::remoteEnded(const std::string& sessionId, CallReason reason) {
 void CallService::mediaReady(const std::string& sessionId) {
     Call* call = find(sessionId);
     if (!call || call->session.status != CallStatus::Answered) return;
+    if (call->connectTimer) call->connectTimer->invalidate();
     setStatus(*call, CallStatus::Connected);
     startMicrophone(*call);
 }
@@ -195,6 +199,7 @@ void CallService::finish(const std::string& sessionId, CallReason reason, std::o
     if (node.empty()) return;
     Call& call = node.mapped();
     if (call.ringTimer) call.ringTimer->invalidate();
+    if (call.connectTimer) call.connectTimer->invalidate();
     if (call.microphone) call.microphone->stop();
     if (auto* sink = output(call)) sink->stop();
     stopMedia(call.session);
@@ -229,6 +234,15 @@ void CallService::startMicrophone(Call& call) {
         call.microphone.reset();
         failed(id, ChatError(CallService::CallMediaFailed, "The microphone cannot be used: " + why));
     }
+}
+
+void CallService::limitConnecting(Call& call) {
+    call.connectTimer = core::Timer::scheduled(
+        std::chrono::seconds(kConnectSeconds), false, [this, id = call.session.sessionId] {
+            Call* waiting = find(id);
+            if (!waiting || waiting->session.status != CallStatus::Answered) return;
+            failed(id, ChatError(CallService::CallMediaFailed, "The call's sound did not come in time."));
+        });
 }
 
 void CallService::probeAudio() {

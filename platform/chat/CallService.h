@@ -34,6 +34,8 @@ class CallService {
         CallMediaFailed = 1042,  // the call's sound could not be set up, or was lost
     };
     static constexpr int kDefaultRingSeconds = 60;
+    // How long an answered call may take to get its sound going before it fails.
+    static constexpr int kConnectSeconds = 45;
 
     // The installed service, or nullptr.
     static CallService* current();
@@ -119,6 +121,7 @@ class CallService {
         bool speakerOut = false;
         std::unique_ptr<media::AudioInput> microphone;
         std::shared_ptr<core::Timer> ringTimer;
+        std::shared_ptr<core::Timer> connectTimer;
     };
 
     Call* find(const std::string& sessionId);
@@ -128,6 +131,9 @@ class CallService {
     void finish(const std::string& sessionId, CallReason reason, std::optional<ChatError> error);
     void setStatus(Call& call, CallStatus status);
     void startMicrophone(Call& call);
+    // A call answered on either side fails when its sound does not come in time (a peer that
+    // accepted and then never opened the session, a path that never formed).
+    void limitConnecting(Call& call);
     void probeAudio();
     CallAudioSink* output(const Call& call) const;
     void notify(const CallSession& session, CallReason reason, std::optional<ChatError> error);

@@ -70,6 +70,7 @@ void MemoryCallService::sendTerminate(const CallSession& session, CallReason rea
 }
 
 void MemoryCallService::startMedia(const CallSession& session) {
+    if (mediaStalls_) return;
     deliver([this, id = session.sessionId, error = mediaError_] {
         if (error) {
             failed(id, *error);

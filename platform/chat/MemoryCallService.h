@@ -23,6 +23,9 @@ class MemoryCallService : public CallService {
     // Every following answered call fails to set up its sound with this error (nothing: back
     // to normal).
     void setMediaError(std::optional<ChatError> error) { mediaError_ = std::move(error); }
+    // Every following answered call waits for its sound for ever (as with a peer that accepted
+    // and never opened the session).
+    void setMediaStalls(bool stalls) { mediaStalls_ = stalls; }
 
     std::string account() const override;
 
@@ -41,6 +44,7 @@ class MemoryCallService : public CallService {
     std::shared_ptr<MemoryChatHub> chatHub_;
     std::shared_ptr<MemoryCallHub> hub_;
     std::optional<ChatError> mediaError_;
+    bool mediaStalls_ = false;
 };
 
 }  // namespace chat

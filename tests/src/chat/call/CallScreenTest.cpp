@@ -252,6 +252,23 @@ TEST_F(CallScreenTest, SoundThatCannotBeSetUpFailsTheAnsweredCall) {
         testsupport::waitUntil([&] { return !peerCalls().callSession(screen->callSession()->sessionId); }));
 }
 
+TEST_F(CallScreenTest, AnsweredCallWhoseSoundNeverComesFailsInTime) {
+    auto screen = callIn();
+    ASSERT_TRUE(screen);
+    calls().setMediaStalls(true);
+    tap(screen->answerButton());
+    ASSERT_TRUE(waitForStatus(*screen, CallStatus::Answered));
+    advanceSeconds(chat::CallService::kConnectSeconds - 1);
+    EXPECT_TRUE(calls().callSession(screen->callSession()->sessionId));  // still waiting
+    advanceSeconds(1);
+    ASSERT_TRUE(waitForStatus(*screen, CallStatus::Disconnected));
+    EXPECT_EQ(screen->statusLabel().text(), CallSessionViewController::kFailed);
+    EXPECT_EQ(lastRecord(), "语音通话失败");
+    // The caller hears of the failure as an ended call.
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return !peerCalls().callSession(screen->callSession()->sessionId); }));
+}
+
 TEST_F(CallScreenTest, AnotherCallsChangeIsIgnored) {
     auto screen = callOut();
     ASSERT_TRUE(screen);
