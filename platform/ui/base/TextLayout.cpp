@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Strings.h"
+#include "platform/ui/base/LineBox.h"
 
 namespace ui {
 
@@ -87,11 +89,10 @@ bool hasLongWord(const QString& text) {
 // counting with a glyph far narrower than any letter.
 qsizetype visibleLimit(const AttributedString& text, const TextStyle& style, double width, double maxHeight,
                        bool singleLine) {
-    QFont smallest = style.font.qfont();
+    double lineHeight = style.font.lineHeight();
     for (const auto& a : text.attributes()) {
-        if (a.font && a.font->qfont().pointSizeF() < smallest.pointSizeF()) smallest = a.font->qfont();
+        if (a.font) lineHeight = std::min(lineHeight, a.font->lineHeight());
     }
-    const double lineHeight = std::max(1.0, QFontMetricsF(smallest).height());
     const double narrowest = lineHeight * 0.15;
     double lines = singleLine ? 1 : style.numberOfLines > 0 ? style.numberOfLines : TextLayout::kUnlimited;
     if (std::isfinite(maxHeight))
@@ -106,6 +107,50 @@ struct Kept {
     qsizetype from, length;
 };
 
+constexpr int kEmojiProperty = QTextFormat::UserProperty;
+
+// Whether a character is drawn by the colour emoji font: the text font lacks it.
+bool isEmoji(char32_t c) {
+    // Below this every character the emoji font has, the text font has too.
+    if (c < 0x2000) return false;
+    static const auto rawFont = [](const char* family) {
+        QFont f(QString::fromLatin1(family));
+        f.setPixelSize(17);
+        return QRawFont::fromFont(f);
+    };
+    static const QRawFont text = rawFont(Font::kFamily);
+    static const QRawFont emoji = rawFont(Font::kEmojiFamily);
+    return !text.supportsCharacter(c) && emoji.supportsCharacter(c);
+}
+
+// Formats drawing each emoji (a whole cluster: a family or a flag) at the size of the text
+// around it; pixelSizeAt gives that size at a position of the text.
+template <typename PixelSizeAt>
+void addEmojiFormats(const QString& text, PixelSizeAt pixelSizeAt, QList<QTextLayout::FormatRange>& formats) {
+    qsizetype at = 0;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype next = clusters.toNextBoundary(); next > 0; at = next, next = clusters.toNextBoundary()) {
+        const QChar c = text.at(at);
+        const char32_t first = c.isHighSurrogate() && at + 1 < text.size()
+                                   ? QChar::surrogateToUcs4(c, text.at(at + 1))
+                                   : static_cast<char32_t>(c.unicode());
+        if (!isEmoji(first)) continue;
+        QTextLayout::FormatRange r;
+        r.start = static_cast<int>(at);
+        r.length = static_cast<int>(next - at);
+        r.format.setFontFamilies(QStringList{QString::fromLatin1(Font::kEmojiFamily)});
+        r.format.setProperty(QTextFormat::FontPixelSize,
+                             static_cast<int>(std::lround(pixelSizeAt(at) * linebox::kEmojiScale)));
+        r.format.setProperty(kEmojiProperty, true);
+        // Neighbouring emoji make one range, as one run of the emoji font.
+        if (!formats.isEmpty() && formats.back().start + formats.back().length == r.start &&
+            formats.back().format == r.format)
+            formats.back().length += r.length;
+        else
+            formats.push_back(r);
+    }
+}
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -113,7 +158,9 @@ struct TextLayout::Impl {
     QTextLayout layout;
     std::unique_ptr<QTextLayout> tail;  // the shortened last line
     QList<QTextLayout::FormatRange> formats;
-    std::vector<double> lineY;
+    // The glyph size at each character of the laid-out text (the largest of a line sets its height).
+    std::vector<int> pixelSizes;
+    std::vector<double> lineY, lineHeights;
     int lines = 0;
     bool truncated = false;
     std::size_t laidOut = 0;
@@ -127,9 +174,17 @@ struct TextLayout::Impl {
         if (tail && i == lines - 1) return tail->lineAt(0).naturalTextWidth();
         return layout.lineAt(i).naturalTextWidth();
     }
-    double lineHeight(int i) const {
-        if (tail && i == lines - 1) return tail->lineAt(0).height();
-        return layout.lineAt(i).height();
+    double lineHeight(int i) const { return lineHeights[static_cast<std::size_t>(i)]; }
+    // The largest glyph size from..from+length (the base size for an empty line).
+    int emOf(qsizetype from, qsizetype length, int base) const {
+        int em = 0;
+        const auto end = std::min<std::size_t>(pixelSizes.size(), static_cast<std::size_t>(from + length));
+        for (auto i = static_cast<std::size_t>(from); i < end; ++i) em = std::max(em, pixelSizes[i]);
+        return em > 0 ? em : base;
+    }
+    // Places a laid-out line so that its baseline lies where the line box of that size puts it.
+    static void place(QTextLine& line, double top, int em) {
+        line.setPosition(QPointF(0, top + linebox::kBaselineEm * em - line.ascent()));
     }
     // The line holding the caret at index (the last line for indexes past the text).
     int lineOf(std::size_t index) const;
@@ -203,10 +258,14 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
     d.layout.setText(d.text);
     d.layout.setFont(font);
     QTextOption option;
-    option.setWrapMode(mode == LineBreakMode::CharWrap || (!singleLine && hasLongWord(d.text))
-                           ? QTextOption::WrapAnywhere
-                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Lines break where Unicode's line-breaking rules allow (closing punctuation stays with the
+    // text before it, numbers and words stay whole) and anywhere only when a word is wider than
+    // the line; wrapping by characters keeps the same rules, which Chinese text needs.
+    option.setWrapMode(!singleLine && hasLongWord(d.text) ? QTextOption::WrapAnywhere
+                                                          : QTextOption::WrapAtWordBoundaryOrAnywhere);
     d.layout.setTextOption(option);
+    const int basePixels = linebox::pixelSize(style.font.size);
+    d.pixelSizes.assign(static_cast<std::size_t>(d.text.size()), basePixels);
     for (const auto& a : text.attributes()) {
         // Each attribute over the kept pieces, at their places in the laid-out text.
         qsizetype at = 0;
@@ -220,10 +279,14 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
                 r.length = static_cast<int>(end - start);
                 r.format = charFormat(a);
                 d.formats.push_back(r);
+                if (a.font)
+                    std::fill_n(d.pixelSizes.begin() + r.start, r.length, linebox::pixelSize(a.font->size));
             }
             at += k.length + 1;  // the ellipsis between pieces
         }
     }
+    addEmojiFormats(
+        d.text, [&d](qsizetype i) { return d.pixelSizes[static_cast<std::size_t>(i)]; }, d.formats);
     d.layout.setFormats(d.formats);
     double wrapWidth = singleLine || !std::isfinite(d.width) ? 1e7 : d.width;
     int maxLines = style.numberOfLines > 0 ? style.numberOfLines : 1 << 30;
@@ -235,16 +298,20 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
         QTextLine line = d.layout.createLine();
         if (!line.isValid()) break;
         line.setLineWidth(wrapWidth);
+        const int em = d.emOf(line.textStart(), line.textLength(), basePixels);
+        const double height = linebox::kHeightEm * em;
         bool overLines = d.lines >= maxLines;
-        bool overHeight = d.lines >= 1 && y + line.height() > maxHeight + 0.001;
+        // A line shows when its glyphs fit; the room below them may overhang the box.
+        bool overHeight = d.lines >= 1 && y + height - linebox::kOverhangEm * em > maxHeight + 0.001;
         if (overLines || overHeight) {
             d.truncated = true;
             break;
         }
-        line.setPosition(QPointF(0, y));
+        Impl::place(line, y, em);
         d.lineY.push_back(y);
+        d.lineHeights.push_back(height);
         lastStart = line.textStart();
-        y += line.height() + d.spacing;
+        y += height + d.spacing;
         ++d.lines;
     }
     d.layout.endLayout();
@@ -259,11 +326,12 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
             QString shortened = metrics.elidedText(rest, elideMode(mode), d.width);
             if (d.truncated && shortened == rest && !rest.endsWith(kEllipsis)) shortened += kEllipsis;
             d.tail = std::make_unique<QTextLayout>(shortened, font);
+            QList<QTextLayout::FormatRange> shifted;
             if (mode == LineBreakMode::TruncateTail) {
                 // The kept prefix keeps its colours and fonts.
-                QList<QTextLayout::FormatRange> shifted;
                 int kept = int(shortened.size()) - 1;
                 for (auto r : d.formats) {
+                    if (r.format.hasProperty(kEmojiProperty)) continue;  // found again in the shortened text
                     int s = std::max(r.start - lastStart, 0);
                     int e = std::min(r.start + r.length - lastStart, kept);
                     if (e <= s) continue;
@@ -271,12 +339,21 @@ TextLayout::TextLayout(const AttributedString& text, const TextStyle& style, dou
                     r.length = e - s;
                     shifted.push_back(r);
                 }
-                d.tail->setFormats(shifted);
             }
+            const int lastEm = d.emOf(lastStart, d.text.size() - lastStart, basePixels);
+            addEmojiFormats(
+                shortened,
+                [&](qsizetype i) {
+                    return mode == LineBreakMode::TruncateTail ? d.emOf(lastStart + i, 1, basePixels)
+                                                               : lastEm;
+                },
+                shifted);
+            d.tail->setFormats(shifted);
             d.tail->beginLayout();
             QTextLine t = d.tail->createLine();
             t.setLineWidth(1e7);
-            t.setPosition(QPointF(0, d.lineY.back()));
+            Impl::place(t, d.lineY.back(),
+                        d.emOf(lastStart, d.layout.lineAt(d.lines - 1).textLength(), basePixels));
             d.tail->endLayout();
             d.truncated = true;
         }

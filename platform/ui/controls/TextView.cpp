@@ -145,7 +145,8 @@ void TextView::textChanged() {
         const auto layout = shownLayout();
         const std::size_t caret = buffer().caret() + core::utf16Length(buffer().markedText());
         const Rect c = layout->caretRect(caret);
-        if (layout->lineCount() == 0 || c.maxY() >= layout->size().height - 0.5) {
+        // On the last line (the size is rounded up to whole points).
+        if (layout->lineCount() == 0 || c.maxY() > layout->size().height - 1) {
             offset.y = maxY;
         } else {
             const double top = inset_.top + c.minY(), bottom = inset_.top + c.maxY();
