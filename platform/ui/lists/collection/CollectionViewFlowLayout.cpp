@@ -1,6 +1,7 @@
 #include "platform/ui/lists/collection/CollectionViewFlowLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -66,6 +67,16 @@ void CollectionViewFlowLayout::relayout() {
             std::size_t n = end - i;
             double gap = n > 1 ? (available - widths) / static_cast<double>(n - 1) : 0;
             double x = n == 1 ? left + std::max(0.0, (available - widths) / 2) : left;
+            // A short last line starts at the left, its items as far apart as in a full line
+            // of their size, so they stand in the columns of the lines above.
+            const double itemWidth = widths / static_cast<double>(n);
+            const auto fullLine = static_cast<std::size_t>(
+                std::floor((available + in.interitemSpacing) / (itemWidth + in.interitemSpacing)));
+            if (end == in.items.size() && fullLine > n && fullLine > 1) {
+                gap = (available - itemWidth * static_cast<double>(fullLine)) /
+                      static_cast<double>(fullLine - 1);
+                x = left;
+            }
             for (std::size_t k = i; k < end; ++k) {
                 Size s = in.items[k];
                 out.items.push_back(Rect(x, y + (lineHeight - s.height) / 2, s.width, s.height));

@@ -43,7 +43,7 @@ std::vector<double> xs(CollectionView& cv, long section, long from, long to) {
 
 }  // namespace
 
-TEST(CollectionFlowLayout, LinesSpreadTheirItemsAndCentreALoneOne) {
+TEST(CollectionFlowLayout, LinesSpreadTheirItemsAndAShortLastLineStartsAtTheLeft) {
     struct Case {
         const char* name;
         double width;
@@ -57,7 +57,8 @@ TEST(CollectionFlowLayout, LinesSpreadTheirItemsAndCentreALoneOne) {
     };
     double w3 = static_cast<float>((304 - 10) / 3.0);
     for (const Case& c : {
-             // Three tiles a row with no spacing: the 10 spare points go between them.
+             // Three tiles a row with no spacing: the 10 spare points go between them; the one
+             // left over starts the last row at the left.
              Case{"roster",
                   304,
                   {w3, w3 + 30},
@@ -66,9 +67,9 @@ TEST(CollectionFlowLayout, LinesSpreadTheirItemsAndCentreALoneOne) {
                   {},
                   7,
                   {0, w3 + 5, 2 * w3 + 10},
-                  {(304 - w3) / 2},
+                  {0},
                   3 * (w3 + 30) + 2 * 10},
-             // Two left on the last row sit at both ends.
+             // Two left on the last row stand under the first two columns.
              Case{"two left",
                   304,
                   {w3, w3 + 30},
@@ -77,8 +78,10 @@ TEST(CollectionFlowLayout, LinesSpreadTheirItemsAndCentreALoneOne) {
                   {},
                   5,
                   {0, w3 + 5, 2 * w3 + 10},
-                  {0, 304 - w3},
+                  {0, w3 + 5},
                   2 * (w3 + 30) + 10},
+             // Two of an album's photos, four to a full row: at the left, in its columns.
+             Case{"short only row", 320, {70, 70}, 5, 5, {5, 5, 5, 5}, 2, {5, 5 + 70 + 10}, {5, 85}, 80},
              // One item per row, centred between the insets.
              Case{
                  "categories", 210, {175, 100}, 8, 5, {5, 5, 5, 5}, 2, {17.5}, {17.5}, 5 + 100 + 5 + 100 + 5},
