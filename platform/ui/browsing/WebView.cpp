@@ -96,8 +96,8 @@ std::optional<QString> localFile(const std::string& url) {
     return QUrl::fromPercentEncoding(QByteArray::fromStdString(url));
 }
 
-// A local file as a page: HTML as it is, text as preformatted text, a picture as an image that
-// the page loads from the file's folder. Nothing, with the reason, when it cannot be shown.
+// A local file as a page: HTML as it is, text as preformatted text wrapped at the width, a picture as an
+// image that the page loads from the file's folder. Nothing, with the reason, when it cannot be shown.
 std::optional<QString> pageForFile(const QString& path, std::string* error) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     static const QStringList pictures{"png", "jpg", "jpeg", "gif", "bmp"};
@@ -118,7 +118,8 @@ std::optional<QString> pageForFile(const QString& path, std::string* error) {
     if (picture)
         return "<img src=\"" + QUrl::fromLocalFile(path).toString().toHtmlEscaped() + "\" width=\"100%\">";
     if (html) return withoutScripts(bytes->toStdString());
-    return "<pre>" + QString::fromUtf8(*bytes).toHtmlEscaped() + "</pre>";
+    // Kept as written, but wrapped at the page's width as a text file reader does.
+    return "<pre style=\"white-space: pre-wrap\">" + QString::fromUtf8(*bytes).toHtmlEscaped() + "</pre>";
 }
 
 }  // namespace

@@ -134,6 +134,27 @@ TEST_F(WebViewTest, LocalFilesOpenByPathEscapedOrNotAndOtherKindsFail) {
     EXPECT_EQ(rec.finished, 3);
 }
 
+TEST_F(WebViewTest, ATextFileWrapsAtTheViewsWidthKeepingItsLines) {
+    const std::string folder = core::AppHome::documents();
+    core::AppHome::ensureFolder(folder);
+    const std::string path = folder + "/暑假作业清单.txt";
+    const std::string longLine =
+        "语文：每天阅读三十分钟，读完两本课外书并写读后感，摘抄好词好句不少于二十条。";
+    ASSERT_TRUE(core::files::writeAtomically(path, "暑假作业清单\n" + longLine + "\n\n数学：口算练习。"));
+    web->loadRequest(path);
+    advance(1);
+    ASSERT_EQ(rec.finished, 1);
+    // Nothing lies beyond the width: the long line wraps instead of running off the right edge.
+    EXPECT_LE(web->scrollView()->contentSize().width, web->bounds().width());
+    const double wide = web->contentHeight();
+    web->setFrame(Rect(0, 0, 160, 480));
+    web->layoutIfNeeded();
+    EXPECT_GT(web->contentHeight(), wide * 1.5) << "the lines wrap at the narrower width";
+    const std::string text = web->plainText();
+    EXPECT_NE(text.find(longLine), std::string::npos) << "the text is whole";
+    EXPECT_NE(text.find("暑假作业清单\n"), std::string::npos) << "its own line breaks kept";
+}
+
 // A local document shows pictures from its own folder and from nowhere else: not from a
 // parent folder, not by an absolute path, not through a link that leads out, not from a device.
 TEST_F(WebViewTest, ALocalPageLoadsOnlyFromItsOwnFolder) {
