@@ -16,6 +16,7 @@ using V = UIViewAdditions;
 
 constexpr double kTitleLeft = 87;
 constexpr double kNameWidth = 100;
+constexpr double kLikesWidth = 90;
 constexpr double kBadgeSide = 23;
 // Between the title or the author and what stands to their right.
 constexpr double kGap = 8;
@@ -59,7 +60,7 @@ void themeShowTableViewCell::didCreate() {
         [weak](ui::Button&) {
             if (auto self = weak.lock()) self->zan();
         },
-        "", ui::Rect(0, V::top(*_labelTeacherName) + 3, 90, 15));
+        "", ui::Rect(0, V::top(*_labelTeacherName) + 3, kLikesWidth, 15));
     btnZan->setTitleColor(C("#999999"), ui::ControlStateNormal);
     btnZan->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
     btnZan->titleLabel().setFont(systemFont(15));
@@ -101,11 +102,14 @@ void themeShowTableViewCell::setData(const core::Value& row) {
 void themeShowTableViewCell::showLikes() {
     btnZan->setTitle("(" + netdata_["assist"].description() + ")", ui::ControlStateNormal);
     registerLogInCommonUI::setZanBtnImage(netdata_, *btnZan);
-    V::setRight(*btnZan, V::left(*_labelOthInfo));
+    // The author's name ends before the likes begin, however long either is; where the name
+    // needs the room, the button is no wider than its likes, so a tap on the name likes nothing.
+    const double likesWidth = std::ceil(btnZan->sizeThatFits({0, 0}).width);
+    const double right = V::left(*_labelOthInfo);
+    const double room = right - std::min(likesWidth, kLikesWidth) - kGap - kTitleLeft;
+    V::setWidth(*btnZan, room < kNameWidth ? std::min(likesWidth, kLikesWidth) : kLikesWidth);
+    V::setRight(*btnZan, right);
     V::setTop(*btnZan, V::top(*_labelOthInfo));
-    // The author's name ends before the likes begin, however long either is.
-    const double likesWidth = btnZan->sizeThatFits(V::size(*btnZan)).width;
-    const double room = V::right(*btnZan) - std::min(likesWidth, V::width(*btnZan)) - kGap - kTitleLeft;
     V::setWidth(*_labelTeacherName, std::clamp(room, 0.0, kNameWidth));
 }
 

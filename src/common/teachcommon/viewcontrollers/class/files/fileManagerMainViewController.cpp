@@ -20,6 +20,7 @@
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/DownloadedFiles.h"
+#include "src/common/teachcommon/viewcontrollers/class/files/FileRowCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/addFileViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/eyeMusicVCViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/whoDownloadFileViewController.h"
@@ -114,7 +115,7 @@ ui::TableViewCellPtr fileManagerMainViewController::cellForRow(ui::TableView& ta
                                                                const ui::IndexPath& path) {
     auto cell = table.dequeueReusableCell(kCellIdentifier);
     if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+        cell = ui::View::create<FileRowCell>(kCellIdentifier, kButtonTag);
         cell->textLabel()->setFont(ui::Font::systemFont(17));
         cell->textLabel()->setTextColor(UIColorCommon::colorWithHexString("#333333"));
         cell->detailTextLabel()->setTextColor(UIColorCommon::colorWithHexString("#666666"));

@@ -1,6 +1,7 @@
 #include "src/common/teachcommon/viewcontrollers/class/home/classTableViewCell.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/base/Screen.h"
 #include "src/common/controllers/registerLogInCommonUI.h"
@@ -96,6 +97,33 @@ void classTableViewCell::showCounts() {
     registerLogInCommonUI::setZanBtnImage(netData_, *btnZan_);
     btnPinglun_->setTitle("(" + netData_["reply"].description() + ")", ui::ControlStateNormal);
     btnQiandao_->setTitle("签到(" + netData_["sign"].description() + ")", ui::ControlStateNormal);
+    placeCounts();
+}
+
+void classTableViewCell::placeCounts() {
+    // From the card's right edge leftwards, 18 apart, each 60 wide or as wide as its count needs;
+    // where that would reach the time (a narrow screen), each only as wide as it needs and, if
+    // still too wide, closer together.
+    constexpr double kWidth = 60, kGap = 18, kNarrowGap = 8;
+    ui::Button* const counters[] = {btnQiandao_.get(), btnPinglun_.get(), btnZan_.get()};
+    double fitted[3], total = 0, totalFitted = 0;
+    for (int i = 0; i < 3; ++i) {
+        fitted[i] = std::ceil(counters[i]->sizeThatFits({0, 0}).width);
+        total += std::max(kWidth, fitted[i]);
+        totalFitted += fitted[i];
+    }
+    const double w = ui::Screen::bounds().width();
+    const double timeEnd =
+        V::left(*lableTime_) + std::min(V::width(*lableTime_), lableTime_->sizeThatFits({0, 0}).width);
+    const double room = w - kGap - timeEnd - kNarrowGap;
+    const bool narrow = total + 2 * kGap > room;
+    const double gap = narrow && totalFitted + 2 * kGap > room ? kNarrowGap : kGap;
+    double right = w - kGap;
+    for (int i = 0; i < 3; ++i) {
+        const double width = narrow ? fitted[i] : std::max(kWidth, fitted[i]);
+        counters[i]->setFrame(ui::Rect(right - width, V::top(*lableTime_), width, V::height(*lableTime_)));
+        right -= width + gap;
+    }
 }
 
 void classTableViewCell::zan() {

@@ -43,6 +43,8 @@ class classTableViewCell : public ui::TableViewCell {
 
   private:
     void showCounts();
+    // The three counts from the right edge, wider where a count needs it.
+    void placeCounts();
 
     core::Value netData_;
     std::shared_ptr<ui::ImageView> viewWriteBg_;

@@ -1,0 +1,66 @@
+#include "platform/ui/host/AutomationText.h"
+
+#include <algorithm>
+
+#include "platform/core/Strings.h"
+#include "platform/ui/base/TextLayout.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/controls/TextView.h"
+
+namespace ui {
+
+namespace {
+
+// Where the lines lie relative to the layout's origin, no wider than `width` (a shortened last
+// line is measured before shortening).
+Rect linesRect(const TextLayout& layout, std::size_t length, double width) {
+    Rect r;
+    for (const Rect& line : layout.selectionRects({0, length})) r = r.isEmpty() ? line : r.united(line);
+    if (r.isEmpty()) return r;
+    const double left = std::max(0.0, r.x());
+    return Rect(left, r.y(), std::min(r.maxX(), width) - left, r.height());
+}
+
+std::optional<AutomationText> ofLabel(const Label& label) {
+    if (label.attributedText().empty()) return std::nullopt;
+    const Rect b = label.bounds();
+    // The label's own layout, made again from what it is made of.
+    const TextLayout layout(label.attributedText(), label.effectiveStyle(), b.width(), b.height());
+    const Rect box = label.textRect();
+    const Rect lines = linesRect(layout, label.attributedText().length(), b.width());
+    return AutomationText{lines.offsetBy(box.x(), box.y()), layout.lineCount(), label.font().lineHeight(),
+                          layout.isTruncated()};
+}
+
+std::optional<AutomationText> ofTextView(const TextView& view) {
+    const bool placeholder = view.text().empty();
+    const std::string& text = placeholder ? view.placeholder() : view.text();
+    if (text.empty()) return std::nullopt;
+    const EdgeInsets inset = view.textContainerInset();
+    const double width =
+        std::max(0.0, view.bounds().width() - inset.left - inset.right - 2 * TextView::kLineFragmentPadding);
+    TextStyle style;
+    style.font = view.font();
+    style.alignment = view.textAlignment();
+    style.lineBreakMode = LineBreakMode::WordWrap;
+    style.numberOfLines = 0;
+    const AttributedString attributed(text);
+    const TextLayout layout(attributed, style, width);
+    const Rect lines = linesRect(layout, attributed.length(), width)
+                           .offsetBy(view.bounds().x() + inset.left + TextView::kLineFragmentPadding,
+                                     view.bounds().y() + inset.top);
+    const bool cut = layout.laidOutLength() < attributed.length() ||
+                     (!view.isScrollEnabled() && view.contentSize().height > view.bounds().height() + 1);
+    return AutomationText{lines.intersected(view.bounds()), layout.lineCount(), view.font().lineHeight(),
+                          cut};
+}
+
+}  // namespace
+
+std::optional<AutomationText> AutomationText::of(const View& view) {
+    if (const auto* label = dynamic_cast<const Label*>(&view)) return ofLabel(*label);
+    if (const auto* text = dynamic_cast<const TextView*>(&view)) return ofTextView(*text);
+    return std::nullopt;
+}
+
+}  // namespace ui

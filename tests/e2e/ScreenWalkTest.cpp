@@ -1,0 +1,117 @@
+// Walks the screens that the scenarios reach, with the sample data, at each of the phone's
+// sizes, and checks every one for text a parent would call broken: cut while its box has room
+// for another line, meeting other text or a control, or drawn outside the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/AppTest.h"
+#include "tests/e2e/TextFitCheck.h"
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+    std::string name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<WindowSize> {
+  protected:
+    // The script of a walk: steps, each ending in a look (dump and screenshot) under a name.
+    struct Walk {
+        std::string script;
+        std::vector<std::string> looks;
+
+        Walk& then(const std::string& steps) {
+            script += steps;
+            if (!steps.empty() && steps.back() != '\n') script += "\n";
+            return *this;
+        }
+        Walk& look(const std::string& name) {
+            looks.push_back(name);
+            script += "dump " + name + ".json\nscreenshot " + name + ".png\n";
+            return *this;
+        }
+        // Opens with a tap, waits for the screen and looks.
+        Walk& open(const std::string& selector, const std::string& name, int settleMs = 600) {
+            return then("tap " + selector + "\nidle\nwait " + std::to_string(settleMs) + "\nidle").look(name);
+        }
+        Walk& back(int times = 1) {
+            for (int i = 0; i < times; ++i) then("tap image=nav_back\nidle\nwait 400");
+            return *this;
+        }
+    };
+
+    void check(const Walk& walk) {
+        const WindowSize size = GetParam();
+        Launch launch;
+        launch.size = size.name();
+        launch.timeoutMs = 240000;
+        const e2e::AppRun run = runApp(walk.script, launch);
+        EXPECT_TRUE(run.succeeded()) << run.describe();
+        const e2e::TextFitCheck fit(size.width, size.height);
+        for (const std::string& name : walk.looks) {
+            const auto dump = run.dumps.find(name + ".json");
+            if (dump == run.dumps.end()) continue;  // the run says why it did not get there
+            for (const std::string& problem : fit.problems(dump->second))
+                ADD_FAILURE() << size.name() << " " << name << ": " << problem;
+        }
+    }
+};
+
+TEST_P(ScreenWalk, EveryScreenFitsItsText) {
+    ASSERT_TRUE(useChat());
+    Walk walk;
+    // Signed out: the first screen, and the sign-in that the class tab asks for.
+    walk.then("idle\nwait 600").look("00-start");
+    walk.open("text=班级", "01-sign-in");
+    // Signed in as the class's parent.
+    walk.then(
+        "type placeholder=请输入手机号或用户名 13800000001\ntype placeholder=请输入登录密码 parent01\n"
+        "tap text=登 录\nidle 20000\nwaitgone text=登录成功 10000\nidle");
+    walk.open("text=班级", "10-class-home", 1600);
+    walk.open("text=家长开放日邀请：欢迎走进三年级二班", "11-notice").open("text=签到", "12-roster").back(2);
+    walk.open("tag=273", "13-notice-categories").open("text=班级公告", "14-notice-list").back(2);
+    walk.open("tag=274", "15-class-space").back();
+    walk.open("tag=275", "16-albums", 1600).open("text=春游(4)", "17-album", 1600).back(2);
+    walk.open("tag=276", "18-address-book", 1000).back();
+    walk.open("tag=277", "19-meetings", 1000).back();
+    walk.then("push gonggaoDetailViewController {\"type\":0,\"ID\":\"5301\"}\nidle\nwait 1600\nidle")
+        .look("20-notice-with-pictures")
+        .back();
+    walk.then("push fileManagerMainViewController {\"ID\":\"g101\"}\nidle\nwait 600\nidle")
+        .look("21-file-manager")
+        .open("tag=3", "22-file-manager-pictures")
+        .back();
+    walk.then("push newZoneViewController\nidle\nwait 400").look("23-class-space-composer").back();
+    walk.open("text=消息", "40-messages", 1000).open("tag=2", "41-contacts", 1000);
+    walk.open("text=张一凡妈妈", "42-conversation", 1000).back();
+    walk.open("text=我的", "50-me")
+        .open("text=审批", "51-approvals", 1600)
+        .open("image=add_new_shenqing", "52-new-application")
+        .back()
+        .open("image=shenqing_icon", "53-my-applications", 1600)
+        .back(2);
+    walk.open("image=me_time", "54-time-album", 1600).back();
+    // The community last: its market stands in front of the tabs.
+    walk.open("text=社区", "30-community", 1000)
+        .open("text=家长交流区", "31-forum", 1000)
+        .open("text=孩子写作业拖拉，大家有什么好办法？", "32-topic", 1000)
+        .back()
+        .open("text=发话题", "33-topic-composer")
+        .back(2);
+    walk.then("drag class=TableView 0 -420\nidle\nwait 600").look("34-community-scrolled");
+    walk.open("text=家长商城", "35-market").open("text=分类", "36-market-categories");
+    walk.then("quit");
+    check(walk);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenWalk,
+                         testing::Values(WindowSize{320, 568}, WindowSize{375, 667}, WindowSize{414, 736}),
+                         [](const testing::TestParamInfo<WindowSize>& info) {
+                             return "w" + info.param.name();
+                         });
+
+}  // namespace
