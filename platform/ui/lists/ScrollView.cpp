@@ -127,6 +127,9 @@ void ScrollView::setContentInset(EdgeInsets inset) {
     if (inset == inset_) return;
     inset_ = inset;
     notify(Event::InsetChanged);
+    // What stands at the insets (a list's floating section headers) takes its place again, also
+    // when the offset stays where it was.
+    setNeedsLayout();
     // At rest the content may not stay outside its new range.
     if (!dragging_ && motion_ == Motion::None) {
         Point clamped = clampOffset(contentOffset());

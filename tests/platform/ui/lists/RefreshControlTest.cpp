@@ -5,11 +5,13 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/lists/RefreshFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/lists/table/TableView.h"
 #include "tests/platform/ui/UiPrinters.h"
 #include "tests/platform/ui/lists/ListTestSupport.h"
 
 using namespace ui;
 using liststest::ManualClockTest;
+using liststest::RowsSource;
 using State = RefreshControl::State;
 
 namespace {
@@ -165,4 +167,29 @@ TEST_F(RefreshTest, AShortListLoadsMoreFromBelowTheVisibleArea) {
     EXPECT_EQ(actions, 1);
     advance(500);
     EXPECT_EQ(scroll->contentOffset().y, 44);
+}
+
+TEST_F(RefreshTest, AFloatingSectionHeaderReturnsToItsSectionWhenTheRefreshEnds) {
+    // A list whose answer comes before the reveal moved it (a filter changed): the refresh's
+    // inset goes, the offset stays, and the first section's header stands over its section again.
+    RowsSource source;
+    source.sections = {{"甲", "乙"}, {"丙", "丁"}};
+    source.headerHeights = {10, 10};
+    source.rowHeight = [](IndexPath) { return 30.0; };
+    auto table = View::create<TableView>(Rect(0, 0, 320, 480), TableViewStyle::Plain);
+    table->setDataSource(&source);
+    table->setDelegate(&source);
+    auto header = RefreshHeader::withAction([&] { ++actions; });
+    table->setRefreshHeader(header);
+    table->layoutIfNeeded();
+    header->beginRefreshing();
+    table->reloadData();
+    table->layoutIfNeeded();
+    header->endRefreshing();
+    advance(500);
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->contentInset().top, 0);
+    EXPECT_EQ(table->contentOffset().y, 0);
+    ASSERT_TRUE(table->headerViewForSection(0));
+    EXPECT_EQ(table->headerViewForSection(0)->frame().minY(), 0) << "no band over the first section's rows";
 }
