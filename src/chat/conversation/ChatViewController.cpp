@@ -184,6 +184,7 @@ void ChatViewController::buildTable() {
         ui::Rect(0, 0, bounds.width(), bounds.height() - chatToolBar_->frame().height()),
         ui::TableViewStyle::Plain);
     tableView_->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+    laidOutTableHeight_ = tableView_->bounds().height();
     tableView_->setBackgroundColor(C("#f3f6f8"));
     tableView_->setTableFooterView(ui::View::create<ui::View>());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -279,6 +280,17 @@ void ChatViewController::viewWillAppear(bool animated) {
         scrollViewToBottom(true);
     else
         isScrollToBottom_ = true;
+}
+
+void ChatViewController::viewDidLayoutSubviews() {
+    BasicViewController::viewDidLayoutSubviews();
+    if (!tableView_) return;
+    const double height = tableView_->bounds().height();
+    if (laidOutTableHeight_ > 0 && height != laidOutTableHeight_) {
+        const double bottom = tableView_->contentOffset().y + laidOutTableHeight_;
+        if (bottom >= tableView_->contentSize().height - 1) scrollViewToBottom(false);
+    }
+    laidOutTableHeight_ = height;
 }
 
 void ChatViewController::viewWillDisappear(bool animated) {

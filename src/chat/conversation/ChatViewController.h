@@ -67,6 +67,7 @@ class ChatViewController : public BasicViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     // Stops the meeting ("关闭").
     void rightBtnClicked(ui::Button* sender) override;
     // The meeting's (or group's) files.
@@ -202,6 +203,9 @@ class ChatViewController : public BasicViewController,
     long long chatTagDate_ = 0;
     SerialQueue queue_;
     bool isScrollToBottom_ = true;
+    // The list's height when last laid out: a list that stood at its newest row before a resize
+    // (the navigation bar taking its room after the first page came) stands there after it.
+    double laidOutTableHeight_ = 0;
     bool isPlayingAudio_ = false;
     // The message whose row was long-pressed, until a menu item ran.
     std::string longPressMessageId_;
