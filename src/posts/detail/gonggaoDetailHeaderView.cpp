@@ -104,10 +104,12 @@ double gonggaoDetailHeaderView::setDate(const core::Value& record) {
 
     for (const auto& picture : _arrayImages) picture->removeFromSuperview();
     _arrayImages.clear();
+    pictureSizes_.clear();
     auto weak = weakSelf<gonggaoDetailHeaderView>();
     for (const core::Value images = record["images"]; const auto& element : images.items()) {
         auto picture = createImageView(this, "", ui::Rect(10, V::bottom(*_lableTime) + 10, w - 20, 0));
         _arrayImages.push_back(picture);
+        pictureSizes_.push_back(givenSize(element));
         const auto url = urlFromString(element["imagepath"]);
         if (!url) continue;
         ui::ImageLoader::shared().setImage(*picture, *url, nullptr,
@@ -133,6 +135,13 @@ double gonggaoDetailHeaderView::setDate(const core::Value& record) {
     return V::bottom(*btnQiandao) + 10;
 }
 
+std::optional<ui::Size> gonggaoDetailHeaderView::givenSize(const core::Value& picture) {
+    const double width = picture["width"].toDouble(0), height = picture["height"].toDouble(0);
+    // Only a sensible size: a picture far taller than wide would push the notice out of reach.
+    if (!(width > 0 && height > 0 && height / width < 20)) return std::nullopt;
+    return ui::Size{width, height};
+}
+
 void gonggaoDetailHeaderView::pictureDidLoad() {
     auto weak = weakSelf<gonggaoDetailHeaderView>();
     core::Scheduler::after(std::chrono::milliseconds(static_cast<long>(kPictureLayoutDelay * 1000)), [weak] {
@@ -147,11 +156,17 @@ void gonggaoDetailHeaderView::restViewFrame() {
         y = V::bottom(*_viewVedio) + 10;
     }
     auto weak = weakSelf<gonggaoDetailHeaderView>();
-    for (const auto& picture : _arrayImages) {
+    for (std::size_t i = 0; i < _arrayImages.size(); ++i) {
+        const auto& picture = _arrayImages[i];
         const ui::ImagePtr& image = picture->image();
-        if (!image || image->pixelSize().width <= 0) continue;
-        const ui::Size pixels = image->pixelSize();
-        V::setHeight(*picture, V::width(*picture) * pixels.height / pixels.width);
+        // The loaded picture's own size, or until it has come, the size the reply gave.
+        std::optional<ui::Size> pixels;
+        if (image && image->pixelSize().width > 0)
+            pixels = image->pixelSize();
+        else if (i < pictureSizes_.size())
+            pixels = pictureSizes_[i];
+        if (!pixels) continue;
+        V::setHeight(*picture, V::width(*picture) * pixels->height / pixels->width);
         V::setTop(*picture, y);
         if (picture->gestureRecognizers().empty()) {
             std::weak_ptr<ui::ImageView> weakPicture = picture;

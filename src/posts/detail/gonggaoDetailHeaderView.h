@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Value.h"
@@ -56,11 +57,15 @@ class gonggaoDetailHeaderView : public ui::View {
     void webViewDidFinishLoad();
     bool shouldStartLoad(const std::string& url);
     void pictureDidLoad();
+    static std::optional<ui::Size> givenSize(const core::Value& picture);
 
     std::shared_ptr<ui::Label> _labelTitle;
     std::shared_ptr<ui::Label> _lableTime;
     std::shared_ptr<ui::ImageView> _viewVedio;
     std::vector<std::shared_ptr<ui::ImageView>> _arrayImages;
+    // Each picture's size as the reply gives it ("width" and "height"), so its place is kept
+    // before it has loaded; none where the reply does not say.
+    std::vector<std::optional<ui::Size>> pictureSizes_;
     std::shared_ptr<ui::WebView> _viewWeb;
     std::shared_ptr<ui::Button> btnZan;
     std::shared_ptr<ui::Button> btnPinglun;

@@ -115,6 +115,35 @@ TEST_F(NoticeDetailTest, ShowsTheNoticeWithItsPicturesVideoAndCounts) {
     viewtest::renderToFile(*window, "notice-detail");
 }
 
+TEST_F(NoticeDetailTest, PicturesWhoseSizeTheReplyGivesKeepTheirPlaceBeforeTheyCome) {
+    core::Value record = notice();
+    // Pictures that never come: one with its size, one without, one with a size that is none.
+    const std::string missing = server.baseUrl() + "/upload/not-there";
+    record.set(
+        "images",
+        core::Value::array({
+            core::Value::dictionary(
+                {{"imagepath", missing + "-1.jpg"}, {"width", "1200"}, {"height", "800"}}),
+            core::Value::dictionary({{"imagepath", missing + "-2.jpg"}}),
+            core::Value::dictionary({{"imagepath", missing + "-3.jpg"}, {"width", "wide"}, {"height", "0"}}),
+        }));
+    answerNotice(record);
+    answerReplies({postsamples::replyPage(1, 3)});
+    auto detail = openNotice();
+    settle([&] { return detail->noticeHeader() && !detail->noticeHeader()->bodyView().isLoading(); });
+    layOut();
+
+    auto header = detail->noticeHeader();
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->pictureViews().size(), 3u);
+    const double w = ui::Screen::bounds().width();
+    const ui::Rect sized = header->pictureViews()[0]->frame();
+    EXPECT_DOUBLE_EQ(sized.height(), (w - 20) * 800 / 1200) << "the place of the size given";
+    EXPECT_EQ(header->pictureViews()[1]->frame().height(), 0) << "no size, no place until it comes";
+    EXPECT_EQ(header->pictureViews()[2]->frame().height(), 0);
+    EXPECT_GE(header->bodyView().frame().minY(), sized.maxY()) << "the text starts below the place";
+}
+
 TEST_F(NoticeDetailTest, RepliesComePageByPageUntilAShortPage) {
     answerNotice(notice());
     answerReplies(
