@@ -44,7 +44,7 @@ class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<Windo
         }
     };
 
-    void check(const Walk& walk) {
+    e2e::AppRun check(const Walk& walk) {
         const WindowSize size = GetParam();
         Launch launch;
         launch.size = size.name();
@@ -58,6 +58,7 @@ class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<Windo
             for (const std::string& problem : fit.problems(dump->second))
                 ADD_FAILURE() << size.name() << " " << name << ": " << problem;
         }
+        return run;
     }
 };
 
@@ -72,6 +73,11 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
         "type placeholder=请输入手机号或用户名 13800000001\ntype placeholder=请输入登录密码 parent01\n"
         "tap text=登 录\nidle 20000\nwaitgone text=登录成功 10000\nidle");
     walk.open("text=班级", "10-class-home", 1600);
+    // Further down the feed, the rows with the largest counts.
+    walk.then("drag class=TableView 0 -400\nidle\nwait 600").look("10-class-home-2");
+    walk.then("drag class=TableView 0 -400\nidle\nwait 600").look("10-class-home-3");
+    walk.then("drag class=TableView 0 -3000\nidle\nwait 600").look("10-class-home-end");
+    walk.then("drag class=TableView 0 4000\nidle\nwait 600");
     walk.open("text=家长开放日邀请：欢迎走进三年级二班", "11-notice").open("text=签到", "12-roster").back(2);
     walk.open("tag=273", "13-notice-categories").open("text=班级公告", "14-notice-list").back(2);
     walk.open("tag=274", "15-class-space").back();
@@ -87,14 +93,33 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
         .back();
     walk.then("push newZoneViewController\nidle\nwait 400").look("23-class-space-composer").back();
     walk.open("text=消息", "40-messages", 1000).open("tag=2", "41-contacts", 1000);
-    walk.open("text=张一凡妈妈", "42-conversation", 1000).back();
+    // A conversation longer than the screen, opened afresh: its newest message shows.
+    walk.open("text=张一凡妈妈", "42-conversation", 1000);
+    for (int i = 1; i <= 8; ++i)
+        walk.then("type placeholder=输入新消息 周五家长会的第" + std::to_string(i) +
+                  "件事\nkey return\nidle");
+    walk.then("wait 600").look("43-conversation-written").back();
+    walk.open("text=张一凡妈妈", "44-conversation-again", 1000).back();
     walk.open("text=我的", "50-me")
         .open("text=审批", "51-approvals", 1600)
         .open("image=add_new_shenqing", "52-new-application")
         .back()
         .open("image=shenqing_icon", "53-my-applications", 1600)
+        .open("image=arraw_gray", "53-my-applications-states")
+        .open("text= 审批中", "53-my-applications-under-approval", 1600)
         .back(2);
-    walk.open("image=me_time", "54-time-album", 1600).back();
+    // A time album under the longest name the editor takes.
+    walk.open("image=me_time", "54-time-albums", 1600)
+        .open("image=album_create", "55-album-manage-bar")
+        .open("image=createAlbum", "56-new-album")
+        .then(
+            "type placeholder=相册名称(10个字以内) 六年级毕业旅行纪念册\n"
+            "type placeholder=相册描述信息 毕业旅行\ntap text=创建相册\nidle\nwait 600")
+        .look("57-new-empty-album")
+        .back()
+        .then("wait 600\nidle")
+        .look("58-time-albums-with-the-new-one")
+        .back();
     // The community last: its market stands in front of the tabs.
     walk.open("text=社区", "30-community", 1000)
         .open("text=家长交流区", "31-forum", 1000)
@@ -105,7 +130,18 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     walk.then("drag class=TableView 0 -420\nidle\nwait 600").look("34-community-scrolled");
     walk.open("text=家长商城", "35-market").open("text=分类", "36-market-categories");
     walk.then("quit");
-    check(walk);
+    const e2e::AppRun run = check(walk);
+
+    // Opened again, the conversation stands at its newest message, above the input bar.
+    const e2e::AppDump& again = run.dump("44-conversation-again.json");
+    const auto newest = again.withText("周五家长会的第8件事");
+    const auto bar = again.ofClass("DXMessageToolBar");
+    ASSERT_EQ(newest.size(), 1u) << "the newest message shows";
+    ASSERT_EQ(bar.size(), 1u);
+    const core::Value shown = newest[0]["textFrame"];
+    EXPECT_GT(shown["height"].toDouble(), 0) << "the newest message is in view";
+    EXPECT_LE(shown["y"].toDouble() + shown["height"].toDouble(), bar[0]["frame"]["y"].toDouble())
+        << "the newest message stands above the input bar";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenWalk,

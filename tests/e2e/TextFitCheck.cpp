@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace e2e {
@@ -54,18 +55,36 @@ struct Mark {
     Box box;
     bool text;
     const core::Value* scroll;
+    // The solid background it stands on within its tree (the view itself or one around it), which
+    // hides what lies behind where it reaches.
+    std::optional<Box> backing;
 };
 
-void collectMarks(const core::Value& view, const core::Value* scroll, std::vector<Mark>& out) {
+void collectMarks(const core::Value& view, const core::Value* scroll, std::optional<Box> backing,
+                  std::vector<Mark>& out) {
     if (!shows(view)) return;
+    if (view["opaque"].toBool()) backing = boxOf(view["frame"]);
     if (view.contains("textFrame")) {
         const Box t = boxOf(view["textFrame"]);
-        if (t.width > 0 && t.height > 0) out.push_back({&view, t, true, scroll});
+        if (t.width > 0 && t.height > 0) out.push_back({&view, t, true, scroll, backing});
     }
     if (view["control"].toBool() && !isTapArea(view))
-        out.push_back({&view, boxOf(view["frame"]), false, scroll});
+        out.push_back({&view, boxOf(view["frame"]), false, scroll, backing});
     const core::Value* inner = view.contains("scroll") ? &view : scroll;
-    for (const auto& child : view["children"].items()) collectMarks(child, inner, out);
+    for (const auto& child : view["children"].items()) collectMarks(child, inner, backing, out);
+}
+
+// Where two boxes meet.
+Box common(const Box& a, const Box& b) {
+    const double x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::min(a.x + a.width, b.x + b.width) - x, std::min(a.y + a.height, b.y + b.height) - y};
+}
+
+// Whether a box lies wholly within another.
+bool within(const Box& inner, const Box& outer) {
+    return inner.x >= outer.x - 0.5 && inner.y >= outer.y - 0.5 &&
+           inner.x + inner.width <= outer.x + outer.width + 0.5 &&
+           inner.y + inner.height <= outer.y + outer.height + 0.5;
 }
 
 // Content passing under a bar or a panel at the edge of its scroll view stands there only while
@@ -77,6 +96,12 @@ bool scrollsOut(const Mark& content) {
     return content.box.midY() > boxOf((*content.scroll)["frame"]).midY()
                ? s["y"].toDouble() < s["maxY"].toDouble() - 1
                : s["y"].toDouble() > s["minY"].toDouble() + 1;
+}
+
+// A view's index among its siblings: the last part of its id.
+long lastIndex(const std::string& id) {
+    const auto slash = id.rfind('/');
+    return std::stol(slash == std::string::npos ? id : id.substr(slash + 1));
 }
 
 // The views that show, by id.
@@ -115,12 +140,17 @@ std::vector<std::string> TextFitCheck::problems(const AppDump& dump) const {
             const std::string otherId = other.str();
             if (!views.count(otherId) || !pairs.insert(std::minmax(id, otherId)).second) continue;
             std::vector<Mark> mine, theirs;
-            collectMarks(view, nullptr, mine);
-            collectMarks(views.at(otherId), nullptr, theirs);
+            collectMarks(view, nullptr, std::nullopt, mine);
+            collectMarks(views.at(otherId), nullptr, std::nullopt, theirs);
+            // Of two siblings, the later one stands in front.
+            const bool mineInFront = lastIndex(id) > lastIndex(otherId);
             for (const Mark& a : mine) {
                 for (const Mark& b : theirs) {
                     if (!(a.text || b.text) || !meet(a.box, b.box)) continue;
                     if (scrollsOut(a) || scrollsOut(b)) continue;
+                    // What the front one stands on hides the other: a pop-up over a list.
+                    const Mark& front = mineInFront ? a : b;
+                    if (front.backing && within(common(a.box, b.box), *front.backing)) continue;
                     found.push_back("overlap: " + describe(*a.view) + " meets " + describe(*b.view));
                 }
             }

@@ -83,6 +83,9 @@ core::Value node(View& view, const std::string& id, Rect clip) {
     });
     if (ViewController* vc = view.viewController()) out.set("controller", vc->className());
     if (dynamic_cast<const Control*>(&view)) out.set("control", true);
+    // A solid background hides what lies behind the view.
+    if (const auto background = view.backgroundColor(); background && background->a >= 1 && view.alpha() >= 1)
+        out.set("opaque", true);
     if (const auto* scroll = dynamic_cast<const ScrollView*>(&view)) {
         // How far it scrolls: what lies under a bar may be scrolled out from under it.
         out.set("scroll", core::Value::dictionary({{"y", scroll->contentOffset().y},

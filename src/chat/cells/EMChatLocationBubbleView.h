@@ -8,6 +8,7 @@
 namespace ui {
 class ImageView;
 class Label;
+class View;
 }  // namespace ui
 
 // A location message: a map preview with the address along its lower edge.
@@ -17,6 +18,7 @@ class EMChatLocationBubbleView : public EMChatBaseBubbleView {
 
     ui::ImageView* locationImageView() const { return locationImageView_.get(); }
     ui::Label* addressLabel() const { return addressLabel_.get(); }
+    ui::View* addressBand() const { return addressBand_.get(); }
     void setModel(const MessageModelPtr& model) override;
     void layoutSubviews() override;
     void bubbleViewPressed(ui::Point point) override;
@@ -26,5 +28,6 @@ class EMChatLocationBubbleView : public EMChatBaseBubbleView {
 
   private:
     std::shared_ptr<ui::ImageView> locationImageView_;
+    std::shared_ptr<ui::View> addressBand_;
     std::shared_ptr<ui::Label> addressLabel_;
 };

@@ -1,5 +1,8 @@
 #include "src/chat/messagelist/ChatListCell.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/base/Font.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controls/ImageView.h"
@@ -87,6 +90,10 @@ void ChatListCell::layoutSubviews() {
     unreadLabel_->setHidden(false);
     unreadLabel_->setText(std::to_string(unreadCount_));
     unreadLabel_->setFont(ui::Font::systemFont(badgeFontSize(unreadCount_)));
+    // A count too wide for the circle makes it a pill, growing over the picture to its left.
+    constexpr double kBadgeRight = 65, kBadgeSide = 20, kPadding = 6;
+    const double width = std::max(kBadgeSide, std::ceil(unreadLabel_->sizeThatFits({0, 0}).width) + kPadding);
+    unreadLabel_->setFrame(ui::Rect(kBadgeRight - width, 0, width, kBadgeSide));
     contentView()->bringSubviewToFront(unreadLabel_.get());
 }
 

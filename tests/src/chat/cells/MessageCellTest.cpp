@@ -157,6 +157,11 @@ TEST(MessageCell, LocationAddressLiesOnThePreviewsLowerEdge) {
     EXPECT_EQ(bubble->locationImageView()->frame(), ui::Rect(8, 8, 95, 95));
     EXPECT_EQ(bubble->addressLabel()->frame(), ui::Rect(5, 65, 85, 25));
     EXPECT_EQ(bubble->addressLabel()->text(), "学校");
+    // The dark band behind it leaves room on either side of the text.
+    const ui::Rect band = bubble->addressBand()->frame();
+    EXPECT_LE(band.minX() + 4, bubble->addressLabel()->frame().minX());
+    EXPECT_GE(band.maxX() - 4, bubble->addressLabel()->frame().maxX());
+    EXPECT_FALSE(bubble->addressBand()->isHidden());
 }
 
 TEST(MessageCell, TapsRaiseNamedEventsWithTheMessage) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ChatListsFixture.h"
+#include "platform/ui/host/AutomationText.h"
 #include "src/chat/messageListViewController.h"
 #include "src/chat/messagelist/ChatListCell.h"
 #include "src/chat/messagelist/messageListView.h"
@@ -83,6 +84,24 @@ TEST_F(ConversationListTest, NewestFirstWithTheSummaryOfEachKindItsTimeAndUnread
 TEST_F(ConversationListTest, TheBadgeShrinksItsFontForLongerCounts) {
     const std::pair<long, int> cases[] = {{1, 13}, {8, 13}, {9, 10}, {10, 12}, {98, 12}, {99, 10}, {250, 10}};
     for (const auto& [count, size] : cases) EXPECT_EQ(ChatListCell::badgeFontSize(count), size) << count;
+}
+
+TEST_F(ConversationListTest, TheBadgeGrowsIntoAPillForACountWiderThanItsCircle) {
+    const std::pair<long, bool> cases[] = {{1, false}, {9, false}, {42, false}, {120, true}, {9999, true}};
+    for (const auto& [count, wider] : cases) {
+        SCOPED_TRACE(count);
+        auto cell = ui::View::create<ChatListCell>();
+        cell->setFrame(ui::Rect(0, 0, 320, 60));
+        cell->setUnreadCount(count);
+        cell->layoutIfNeeded();
+        const ui::Label& badge = cell->unreadLabel();
+        EXPECT_EQ(badge.frame().maxX(), 65) << "its right edge stays on the picture's corner";
+        EXPECT_EQ(badge.frame().width() > 20, wider);
+        const auto text = ui::AutomationText::of(badge);
+        ASSERT_TRUE(text);
+        EXPECT_FALSE(text->truncated);
+        EXPECT_LE(text->rect.width() + 6, badge.bounds().width()) << "room beside the digits";
+    }
 }
 
 TEST_F(ConversationListTest, OneToOneRowsNameThePeerEvenWhenTheNewestMessageIsTheUsersOwn) {

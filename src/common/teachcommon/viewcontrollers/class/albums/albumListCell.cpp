@@ -27,6 +27,8 @@ void albumListCell::didCreate() {
     viewImage_->setClipsToBounds(true);
     labelTitle_ =
         createLabel(content, "", C("#282828"), systemFont(16), ui::TextAlignment::Center, ui::Rect());
+    // A name too long for the cell gives up its middle, so the photo count at its end shows.
+    labelTitle_->setLineBreakMode(ui::LineBreakMode::TruncateMiddle);
     labelBottom_ =
         createLabel(content, "", C("#878787"), systemFont(14), ui::TextAlignment::Center, ui::Rect());
     viewImageCover_ = createColorView(viewImage_.get(), ui::Color::black().withAlpha(0.5), ui::Rect());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ClassHomeFixture.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
@@ -268,6 +270,33 @@ TEST_F(ClassTabTest, ARowShowsItsKindAndCounts) {
     tap(first.btnPinglun());
     finishAnimations();
     EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ClassTabTest, CountsKeepTheirPlacesAndGrowForLargeNumbersWithoutMeetingTheTime) {
+    signIn("1");
+    core::Value rows = page(3);
+    rows.at(1).set("assist", "980");
+    rows.at(1).set("reply", "1520");
+    rows.at(1).set("sign", "1520");
+    openClassTab(rows);
+    const double w = ui::Screen::bounds().width();
+    // Small counts stand where the row's layout puts them: 60 wide, 18 apart, from the right.
+    classTableViewCell& small = cell(0);
+    EXPECT_EQ(small.btnQiandao().frame().maxX(), w - 18);
+    if (w >= 375) {
+        EXPECT_EQ(small.btnZan().frame(), ui::Rect(w - 180 - 54, small.lableTime().frame().minY(), 60, 20));
+    }
+    // Large ones are as wide as their titles need; none runs into the time.
+    classTableViewCell& large = cell(1);
+    const double timeEnd = large.lableTime().frame().minX() + large.lableTime().sizeThatFits({0, 0}).width;
+    for (ui::Button* counter : {&large.btnZan(), &large.btnPinglun(), &large.btnQiandao()}) {
+        SCOPED_TRACE(counter->title());
+        EXPECT_GE(counter->frame().width(), std::ceil(counter->sizeThatFits({0, 0}).width));
+        EXPECT_GE(counter->frame().minX(), timeEnd);
+        EXPECT_LE(counter->frame().maxX(), w);
+    }
+    EXPECT_LE(large.btnZan().frame().maxX(), large.btnPinglun().frame().minX());
+    EXPECT_LE(large.btnPinglun().frame().maxX(), large.btnQiandao().frame().minX());
 }
 
 TEST_F(ClassTabTest, ARowOpensTheNoticeWithItsOwnSignCount) {
