@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,15 +42,15 @@ int main(int argc, char** argv) {
         AppStartup::dressWindow(host);
         AppStartup::registerScreens();
         AppDelegate& app = AppStartup::launch();
+        // The app is active while its window is the desktop's active one.
+        QObject::connect(host.qwindow(), &QWindow::activeChanged, [&app, &host] {
+            if (host.isActive())
+                app.applicationDidBecomeActive();
+            else
+                app.applicationWillResignActive();
+        });
         host.show();
-        app.applicationDidBecomeActive();
-        QObject::connect(&application, &QGuiApplication::applicationStateChanged,
-                         [&app](Qt::ApplicationState state) {
-                             if (state == Qt::ApplicationActive)
-                                 app.applicationDidBecomeActive();
-                             else
-                                 app.applicationWillResignActive();
-                         });
+        if (host.isActive()) app.applicationDidBecomeActive();
 
         QTimer firstFrame;
         if (options->quitAfterFirstFrame) {

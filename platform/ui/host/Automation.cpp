@@ -392,6 +392,19 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         quit_ = true;
         return true;
     }
+    if (name == "deactivate" || name == "activate") {
+        if (!host_) return failWith(error, name + " needs the app's window");
+        const bool active = name == "activate";
+        if (active) {
+            host_->takeFocus();
+        } else {
+            host_->yieldFocus();
+        }
+        if (!runUntil([&] { return host_->isActive() == active; }, kDefaultWaitViewMs))
+            return failWith(error,
+                            std::string("the window did not become ") + (active ? "active" : "inactive"));
+        return true;
+    }
     Window* win = window(error);
     if (!win) return false;
     if (name == "dump") {

@@ -33,6 +33,10 @@ class WindowHost;
 //   screenshot FILE.png     the key window as an image
 //   waitfile PATH [MS]      run the event loop until the file exists (at most MS, default
 //                           60000): a test's signal to a script, e.g. between two apps
+//   deactivate              another window takes the focus from the app's (a window of the
+//                           app's own standing in for another application's), as when the
+//                           user turns to another application; until the app's is inactive
+//   activate                the app's window takes the focus back; until it is active
 //   quit                    stop here
 // and the commands the app adds with addCommand (the app's "push CLASS [PROPERTIES]").
 // Blank lines and lines starting with "#" are skipped. A command that fails prints its line

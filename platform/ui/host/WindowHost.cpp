@@ -81,6 +81,8 @@ struct WindowHost::Impl {
     long repaints = 0;
     std::function<void()> quit = [] { QCoreApplication::quit(); };
     const Responder* responder = nullptr;
+    // The window that takes the focus in the app's place ("deactivate").
+    std::unique_ptr<QWindow> standIn;
 
     // Where the screen sits in the window now.
     ScreenFit fit() const { return ScreenFit{points, Size{double(window.width()), double(window.height())}}; }
@@ -279,11 +281,32 @@ WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>(points)), size_(
     d_->frame.setSingleShot(true);
     QObject::connect(&d_->frame, &QTimer::timeout, [impl = d_.get()] { impl->tick(); });
     Window::setFrameRequestHandler([impl = d_.get()] { impl->requestFrame(); });
+    Window::setAttentionHandler([impl = d_.get()] { impl->window.alert(0); });
     d_->requestFrame();
 }
 
 WindowHost::~WindowHost() {
     Window::setFrameRequestHandler({});
+    Window::setAttentionHandler({});
+}
+
+bool WindowHost::isActive() const {
+    return d_->window.isActive();
+}
+
+void WindowHost::yieldFocus() {
+    if (!d_->standIn) {
+        d_->standIn = std::make_unique<QWindow>();
+        d_->standIn->setFlags(Qt::Tool | Qt::FramelessWindowHint);
+        d_->standIn->resize(1, 1);
+    }
+    d_->standIn->show();
+    d_->standIn->requestActivate();
+}
+
+void WindowHost::takeFocus() {
+    if (d_->standIn) d_->standIn->hide();
+    d_->window.requestActivate();
 }
 
 void WindowHost::show() {

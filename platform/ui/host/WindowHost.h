@@ -21,7 +21,9 @@ class Window;
 // first responder's text input (composing at its caret). Ctrl+Q and closing the window quit.
 // It runs a frame only when a view asked to be painted or laid out (nothing at rest), at most
 // one per frame time, and paints only the parts the views marked dirty (all of it while an
-// animation runs). Works under the offscreen platform (tests, screenshots).
+// animation runs). A request for the user's attention (Window::requestAttention) alerts the
+// window: the desktop marks it as demanding attention until it is active again. Works under the
+// offscreen platform (tests, screenshots).
 class WindowHost {
   public:
     static constexpr Size kDefaultSize{375, 667};
@@ -57,6 +59,13 @@ class WindowHost {
 
     // What Ctrl+Q and closing the window do (by default the application quits).
     void setQuitHandler(std::function<void()> quit);
+
+    // Whether the window is the desktop's active one (it takes the keys).
+    bool isActive() const;
+    // Another window of this process takes the focus from the app's, standing in for another
+    // application's window (automation's "deactivate"); takeFocus gives it back to the app's.
+    void yieldFocus();
+    void takeFocus();
 
     // Asks for a repaint at the next frame (several asks make one repaint).
     void setNeedsRepaint();

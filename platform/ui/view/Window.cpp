@@ -17,6 +17,11 @@ std::function<void()>& frameRequestHandler() {
     return handler;
 }
 
+std::function<void()>& attentionHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 // Antialiased edges and text reach a little past a view's bounds.
 constexpr double kEdgeBleed = 1;
 
@@ -81,6 +86,14 @@ void Window::setFrameRequestHandler(std::function<void()> handler) {
 
 void Window::requestFrame() {
     if (const auto& handler = frameRequestHandler()) handler();
+}
+
+void Window::setAttentionHandler(std::function<void()> handler) {
+    attentionHandler() = std::move(handler);
+}
+
+void Window::requestAttention() {
+    if (const auto& handler = attentionHandler()) handler();
 }
 
 void Window::makeKeyAndVisible() {

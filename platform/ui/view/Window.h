@@ -77,6 +77,11 @@ class Window : public View {
     // then (nothing at rest).
     static void setFrameRequestHandler(std::function<void()> handler);
     static void requestFrame();
+    // Asks the desktop to draw the user's eye to the app's window while it is not the active
+    // one (its urgency hint, a flashing task-bar entry), until the user comes to it; the host
+    // answers the request, and without a host it goes nowhere.
+    static void setAttentionHandler(std::function<void()> handler);
+    static void requestAttention();
 
     void didAddSubview(View* subview) override;
     void willRemoveSubview(View* subview) override;

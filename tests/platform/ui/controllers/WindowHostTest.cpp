@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWindow>
+#include <sstream>
+#include <vector>
 
 #include "platform/core/Scheduler.h"
 #include "platform/ui/base/Screen.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/host/Automation.h"
 #include "platform/ui/host/WindowHost.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/view/Window.h"
@@ -192,6 +195,20 @@ TEST_F(WindowHostTest, CtrlQAndClosingTheWindowQuit) {
     QCloseEvent close;
     QCoreApplication::sendEvent(host->qwindow(), &close);
     EXPECT_EQ(quits, 2);
+}
+
+TEST_F(WindowHostTest, AnotherWindowTakesTheFocusAndGivesItBackThroughTheAutomation) {
+    host->show();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return host->isActive(); }, 30000));
+    std::vector<bool> changes;
+    QObject::connect(host->qwindow(), &QWindow::activeChanged, [&] { changes.push_back(host->isActive()); });
+    ui::Automation automation(host.get());
+    std::ostringstream out, err;
+    automation.setStreams(out, err);
+    std::istringstream script("deactivate\nactivate\n");
+    EXPECT_EQ(automation.run(script), 0) << err.str();
+    EXPECT_EQ(changes, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(host->isActive());
 }
 
 TEST(WindowHostScreens, AnAlertOverTabsDimsTheScreenAndShowsItsBox) {
