@@ -124,26 +124,24 @@ std::string XmppCallService::accountOf(const std::string& address) const {
 
 // --- Ringing: Jingle Message Initiation ---
 
-void XmppCallService::sendMessage(const std::string& to, XmlElement payload, bool toOwnDevices) {
+void XmppCallService::sendMessage(const std::string& to, XmlElement payload, Copies copies) {
     XmppClient* client = chat_.connection();
     if (!client) return;
     XmlElement message("message", XmppClient::kClientNs);
     message.setAttribute("to", to).setAttribute("type", "chat").setAttribute("id", newSessionId());
     message.addChild(std::move(payload));
-    // Not a chat message: no archive keeps it for later, and carbons copy it to no device
-    // (this account's devices are told directly, when they are to be).
+    // Not a chat message: no archive keeps it for later.
     message.addChild(XmlElement("no-store", kHintsNs));
-    if (!toOwnDevices) message.addChild(XmlElement("private", kCarbonsNs));
+    if (copies == Copies::None) message.addChild(XmlElement("private", kCarbonsNs));
     client->send(message);
 }
 
 void XmppCallService::sendSignal(const std::string& to, const char* name, const std::string& sessionId,
-                                 std::optional<XmlElement> reason) {
+                                 Copies copies, std::optional<XmlElement> reason) {
     XmlElement signal(name, kMessageNs);
     signal.setAttribute("id", sessionId);
     if (reason) signal.addChild(std::move(*reason));
-    XmppClient* client = chat_.connection();
-    sendMessage(to, std::move(signal), client && to == client->bareJid());
+    sendMessage(to, std::move(signal), copies);
 }
 
 void XmppCallService::sendInitiate(const CallSession& session) {
@@ -168,9 +166,10 @@ void XmppCallService::sendAccept(const CallSession& session) {
     auto it = peers_.find(session.sessionId);
     XmppClient* client = chat_.connection();
     if (it == peers_.end() || !client) return;
-    // The account's other devices stop ringing; the caller's device goes on.
-    sendSignal(client->bareJid(), "accept", session.sessionId);
-    sendSignal(it->second.address, "proceed", session.sessionId);
+    // The caller's device goes on; the account's other devices stop ringing, told both ways
+    // clients listen for it: the proceed's carbon copy, and an accept to the account.
+    sendSignal(it->second.address, "proceed", session.sessionId, Copies::OwnDevices);
+    sendSignal(client->bareJid(), "accept", session.sessionId, Copies::OwnDevices);
 }
 
 void XmppCallService::sendTerminate(const CallSession& session, CallReason reason) {
@@ -183,14 +182,18 @@ void XmppCallService::sendTerminate(const CallSession& session, CallReason reaso
     if (peer.jingle) {
         sendJingle(session.sessionId, "session-terminate", {reasonElement(condition)});
     } else if (peer.outgoing) {
-        sendSignal(addressOf(session.sessionChatter), "retract", session.sessionId, reasonElement(condition));
+        sendSignal(addressOf(session.sessionChatter), "retract", session.sessionId, Copies::None,
+                   reasonElement(condition));
     } else {
-        sendSignal(peer.address, "reject", session.sessionId, reasonElement(condition));
-        // Declined here: the account's other devices stop ringing too. (Busy here is this
-        // device's own affair: the others ring on.)
+        // Declined here: the account's other devices stop ringing too, told both ways (busy or
+        // failing here is this device's own affair: the others ring on).
+        const bool declined = reason == CallReason::Reject;
+        sendSignal(peer.address, "reject", session.sessionId, declined ? Copies::OwnDevices : Copies::None,
+                   reasonElement(condition));
         XmppClient* client = chat_.connection();
-        if (reason == CallReason::Reject && client)
-            sendSignal(client->bareJid(), "reject", session.sessionId, reasonElement(condition));
+        if (declined && client)
+            sendSignal(client->bareJid(), "reject", session.sessionId, Copies::OwnDevices,
+                       reasonElement(condition));
     }
     // A call turned down before it was ever taken up has nothing else to clean.
     if (!callSession(session.sessionId)) peers_.erase(session.sessionId);
@@ -247,7 +250,7 @@ bool XmppCallService::onSignal(const XmlElement& message) {
         peers_[id].address = from;
         incoming(id, chatter);
         if (!callSession(id)) return true;  // turned away as busy
-        sendSignal(from, "ringing", id);
+        sendSignal(from, "ringing", id, Copies::None);
         askServers(id);
     } else if (name == "proceed" && fromPeer && it->second.outgoing &&
                session->status == CallStatus::Ringing) {

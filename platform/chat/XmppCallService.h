@@ -68,8 +68,10 @@ class XmppCallService : public CallService {
     bool onSignal(const XmlElement& message);
     void onOwnSignal(const std::string& id, const std::string& signal);
     bool onJingle(const XmlElement& iq);
-    void sendMessage(const std::string& to, XmlElement payload, bool toOwnDevices = false);
-    void sendSignal(const std::string& to, const char* name, const std::string& sessionId,
+    // Whether carbons copy a message to this account's other devices.
+    enum class Copies { None, OwnDevices };
+    void sendMessage(const std::string& to, XmlElement payload, Copies copies = Copies::None);
+    void sendSignal(const std::string& to, const char* name, const std::string& sessionId, Copies copies,
                     std::optional<XmlElement> reason = std::nullopt);
     void sendJingle(const std::string& sessionId, const std::string& action,
                     std::vector<XmlElement> children);
