@@ -38,6 +38,10 @@ struct Message {
     DeliveryState deliveryState = DeliveryState::Delivered;
     bool isRead = false;
 
+    // The extension key under which a message keeps the nickname its sender gave in it (a
+    // standard client's XEP-0172 nick): a name for the sender where nothing better is known.
+    static constexpr const char* kCarriedNicknameKey = "carriedNickname";
+
     bool isOutgoing() const { return direction == Direction::Outgoing; }
     // The first body, or nullptr for a message without any.
     const MessageBody* firstBody() const { return bodies.empty() ? nullptr : &bodies.front(); }

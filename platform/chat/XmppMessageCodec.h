@@ -23,13 +23,18 @@ class XmppMessageCodec {
     static constexpr const char* kStanzaIdNs = "urn:xmpp:sid:0";
     static constexpr const char* kHintsNs = "urn:xmpp:hints";
     static constexpr const char* kDelayNs = "urn:xmpp:delay";
+    static constexpr const char* kNickNs = "http://jabber.org/protocol/nick";
+    // A carried nickname longer than this is cut.
+    static constexpr std::size_t kMaxNicknameLength = 64;
 
     // An outgoing message to `to` (a full address: an account's or a room's), with the id as
     // both the stanza's id and its origin id. Single chats ask for a receipt.
     static XmlElement encode(const Message& message, const std::string& to);
 
     // What a message stanza carries: its bodies and extension. Nothing for a stanza with no
-    // content (a receipt, a chat state, an error).
+    // content (a receipt, a chat state, an error). A nickname the sender gave (XEP-0172) joins
+    // the extension under Message::kCarriedNicknameKey, on one line and cut to
+    // kMaxNicknameLength characters.
     struct Content {
         std::vector<MessageBody> bodies;
         core::Value ext;

@@ -11,6 +11,7 @@
 #include "platform/ui/view/LongPressGestureRecognizer.h"
 #include "platform/ui/view/TapGestureRecognizer.h"
 #include "src/chat/ChatListRefresh.h"
+#include "src/chat/directory/chartUserInfoManager.h"
 #include "src/common/controllers/ScreenProperties.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -275,6 +276,8 @@ void ChatViewController::viewWillAppear(bool animated) {
     loginChatIfNeeded();
     // Back from another tab or screen: what came meanwhile is on screen now.
     markReadWhileShown();
+    // The directory's answers redraw this screen's rows, also before any history was loaded.
+    chartUserInfoManager::shared().setViewTableReload(tableView_);
 
     if (isScrollToBottom_)
         scrollViewToBottom(true);

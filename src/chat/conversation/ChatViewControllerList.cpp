@@ -10,6 +10,7 @@
 #include "src/chat/cells/EMChatTimeCell.h"
 #include "src/chat/cells/EMChatViewCell.h"
 #include "src/chat/conversation/ChatViewController.h"
+#include "src/chat/directory/SenderName.h"
 #include "src/chat/directory/chartUserInfoManager.h"
 #include "src/chat/model/MessageExtension.h"
 #include "src/chat/model/MessageModelManager.h"
@@ -221,9 +222,7 @@ ui::TableViewCellPtr ChatViewController::cellForRow(ui::TableView& table, const 
     if (head.empty()) head = chartUserInfoManager::shared().getHeaderImageUrlByName(model.username);
     UIImageViewRemote::setImageWithString(*cell->headImageView(), core::Value(head),
                                           ui::Image::named("default_imageHeader"));
-    std::string name = MessageExtension::nickName(model.message.ext);
-    if (name.empty()) name = chartUserInfoManager::shared().getNickNameByName(model.username);
-    cell->nameLabel()->setText(name);
+    cell->nameLabel()->setText(SenderName::of(model.message.ext, model.username));
     cell->setNeedsLayout();
     return cell;
 }

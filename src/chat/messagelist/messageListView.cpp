@@ -13,10 +13,11 @@
 #include "platform/ui/base/Image.h"
 #include "platform/ui/base/Screen.h"
 #include "src/chat/ChatListRefresh.h"
+#include "src/chat/directory/SenderName.h"
 #include "src/chat/directory/chartUserInfoManager.h"
-#include "src/chat/faces/ConvertToCommonEmoticonsHelper.h"
 #include "src/chat/messagelist/ChatListCell.h"
 #include "src/chat/model/MessageExtension.h"
+#include "src/chat/model/MessageSummary.h"
 #include "src/common/help/DateCategory.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
@@ -167,6 +168,8 @@ std::vector<chat::Conversation> messageListView::loadDataSource() const {
 
 void messageListView::refreshDataSource() {
     dataSource_ = loadDataSource();
+    // A conversation opened since took the directory's answers; the rows ask again.
+    chartUserInfoManager::shared().setViewTableReload(tableView_);
     tableView_->reloadData();
     labelNoData_->setHidden(!dataSource_.empty());
     bringSubviewToFront(labelNoData_.get());
@@ -174,22 +177,7 @@ void messageListView::refreshDataSource() {
 
 std::string messageListView::subTitleMessageByConversation(const chat::Conversation& conversation) const {
     auto latest = service().latestMessage(conversation.peer);
-    if (!latest || latest->bodies.empty()) return {};
-    const chat::MessageBody& body = latest->bodies.back();
-    switch (body.kind) {
-        case chat::BodyKind::Text:
-            return ConvertToCommonEmoticonsHelper::convertToSystemEmoticons(std::string_view(body.text));
-        case chat::BodyKind::Image:
-            return core::localized("message.image1");
-        case chat::BodyKind::Video:
-            return core::localized("message.vidio1");
-        case chat::BodyKind::Location:
-            return core::localized("message.location1");
-        case chat::BodyKind::Voice:
-            return core::localized("message.voice1");
-        default:
-            return {};
-    }
+    return latest ? MessageSummary::of(*latest) : std::string();
 }
 
 std::string messageListView::lastMessageTimeByConversation(const chat::Conversation& conversation) const {
@@ -203,11 +191,13 @@ long messageListView::unreadMessageCountByConversation(const chat::Conversation&
 
 messageListView::Peer messageListView::peerOf(const chat::Conversation& conversation) const {
     Peer peer;
+    auto& directory = chartUserInfoManager::shared();
     if (conversation.isGroup) {
         if (auto first = service().firstMessage(conversation.peer)) {
             peer.picture = MessageExtension::groupHead(first->ext);
             peer.name = MessageExtension::groupName(first->ext);
         }
+        if (peer.name.empty()) peer.name = directory.getNickNameByName(conversation.peer);
     } else {
         // The peer's own words name him; the user's own messages carry the user's name and
         // picture, and only the peer's as they were handed to the conversation.
@@ -216,15 +206,16 @@ messageListView::Peer messageListView::peerOf(const chat::Conversation& conversa
             std::find_if(recent.rbegin(), recent.rend(), [](const auto& m) { return !m.isOutgoing(); });
         if (byPeer != recent.rend()) {
             peer.picture = MessageExtension::userHead(byPeer->ext);
-            peer.name = MessageExtension::nickName(byPeer->ext);
-        } else if (!recent.empty()) {
-            peer.picture = MessageExtension::text(recent.back().ext, MessageExtension::kOtherHead);
-            peer.name = MessageExtension::text(recent.back().ext, MessageExtension::kUserName);
+            peer.name = SenderName::of(byPeer->ext, conversation.peer);
+        } else {
+            if (!recent.empty()) {
+                peer.picture = MessageExtension::text(recent.back().ext, MessageExtension::kOtherHead);
+                peer.name = MessageExtension::text(recent.back().ext, MessageExtension::kUserName);
+            }
+            if (peer.name.empty()) peer.name = SenderName::fromDirectory({}, conversation.peer);
         }
     }
-    auto& directory = chartUserInfoManager::shared();
     if (peer.picture.empty()) peer.picture = directory.getHeaderImageUrlByName(conversation.peer);
-    if (peer.name.empty()) peer.name = directory.getNickNameByName(conversation.peer);
     return peer;
 }
 

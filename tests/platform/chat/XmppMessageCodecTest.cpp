@@ -153,6 +153,33 @@ TEST(XmppMessageCodec, WhatAStandardClientSendsReadsAsItsKind) {
     EXPECT_EQ(decodedBody(oob("cat%20pic.JPG")).displayName, "cat pic.JPG");
 }
 
+TEST(XmppMessageCodec, TheNicknameAStandardClientGivesNamesItsSender) {
+    auto carried = [](const std::string& nick) {
+        auto content = XmppMessageCodec::decode(
+            overTheWire("<message><body>hi</body><nick xmlns='http://jabber.org/protocol/nick'>" + nick +
+                        "</nick></message>"));
+        EXPECT_TRUE(content);
+        return content ? content->ext.get(chat::Message::kCarriedNicknameKey).toString() : std::string();
+    };
+    EXPECT_EQ(carried("Alice"), "Alice");
+    EXPECT_EQ(carried("  李\t老师\n\n家长 "), "李 老师 家长") << "on one line";
+    EXPECT_EQ(carried(" \n "), "");
+    std::string long_;
+    for (int i = 0; i < 70; ++i) long_ += "名";
+    EXPECT_EQ(carried(long_), long_.substr(0, 64 * 3));
+    // The app's own fields stay beside it.
+    auto content = XmppMessageCodec::decode(overTheWire(
+        "<message><body>hi</body><content xmlns='urn:parents:chat:0' kind='1'><ext><entry key='nickName' "
+        "type='string'>王</entry></ext></content><nick "
+        "xmlns='http://jabber.org/protocol/nick'>W</nick></message>"));
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->ext.get("nickName").str(), "王");
+    EXPECT_EQ(content->ext.get(chat::Message::kCarriedNicknameKey).str(), "W");
+    auto plain = XmppMessageCodec::decode(overTheWire("<message><body>hi</body></message>"));
+    ASSERT_TRUE(plain);
+    EXPECT_TRUE(plain->ext.isNull()) << "nothing carried, nothing added";
+}
+
 TEST(XmppMessageCodec, HostilePeersMessagesReadAsFarAsTheyMakeSense) {
     const std::string app = "<content xmlns='urn:parents:chat:0' ";
     struct Case {

@@ -13,6 +13,7 @@
 #include "platform/ui/controls/Pasteboard.h"
 #include "platform/ui/controls/TextView.h"
 #include "src/chat/cells/EMChatViewCell.h"
+#include "src/chat/directory/chartUserInfoManager.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/media/TestMedia.h"
 
@@ -127,6 +128,27 @@ TEST_F(ConversationListTest, ReceivedMessagesOfThisConversationAreAppendedOthers
     idle(*screen);
     EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "明天几点到校？"}));
     EXPECT_EQ(chat->unreadMessagesCount("zel1102"), 1u) << "it did arrive";
+}
+
+TEST_F(ConversationListTest, AFirstPlainMessageIsNamedWhenTheDirectoryAnswersWithoutReopening) {
+    chartUserInfoManager::shared().clear();
+    server.answer(
+        "getnickheadlist",
+        ok(core::Value::dictionary(
+            {{"userlist", core::Value::array({core::Value::dictionary(
+                              {{"msgid", "1101"}, {"nickname", "张一凡妈妈"}, {"headphoto", ""}})})}})));
+    auto screen = openPeer();
+    ASSERT_TRUE(screen->messages().empty());
+    // A standard client's message: a body and nothing of the app's own.
+    peer().sendMessage("zel1001", false, chat::MessageBody::makeText("你好"), {});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->messages().size() == 1; }, 30000));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] {
+            idle(*screen);
+            auto* cell = cellOf(*screen, lastModel(*screen)->messageId);
+            return cell && cell->nameLabel()->text() == "张一凡妈妈";
+        },
+        30000));
 }
 
 TEST_F(ConversationListTest, WhatArrivesWhileTheScreenShowsIsReadAndTheBadgeRedrawn) {

@@ -133,7 +133,7 @@ TEST_F(ConversationListTest, RowsWithoutNamesAskTheDirectoryAndShowItsAnswer) {
     store("zel1106", chat::MessageBody::makeText("谢谢"), false, 2);
     store("g201", chat::MessageBody::makeText("明天带书"), false, 4, {}, true);
     showTab();
-    EXPECT_EQ(row(0).name(), "") << "nothing until the directory answers";
+    EXPECT_EQ(row(0).name(), "zel1106") << "the account until the directory answers";
     ASSERT_TRUE(settle());
     EXPECT_EQ(row(0).name(), "吴俊杰奶奶");
     EXPECT_EQ(row(0).imageURL(), "http://127.0.0.1:1/1106.png");
@@ -173,6 +173,16 @@ TEST_F(ConversationListTest, PictureAddressesNamingLocalFilesReadNothing) {
         EXPECT_EQ(row(i).imageView()->image()->name(), ui::Image::named("default_imageHeader")->name()) << i;
     }
     EXPECT_LT(peakResidentMegabytes(), 600);
+}
+
+TEST_F(ConversationListTest, ASenderTheDirectoryDoesNotKnowKeepsTheNameTheMessageCarriesOrTheAccount) {
+    store("alice", chat::MessageBody::makeText("hi"), false, 2,
+          core::Value::dictionary({{chat::Message::kCarriedNicknameKey, "Alice"}}));
+    store("bob@example.org", chat::MessageBody::makeText("hello"), false, 3);
+    showTab();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(row(0).name(), "Alice");
+    EXPECT_EQ(row(1).name(), "bob@example.org");
 }
 
 TEST_F(ConversationListTest, AnEmptyListSaysSoAndConversationsWithoutMessagesGoAtCreation) {
