@@ -12,6 +12,7 @@ BufferedTransfer::BufferedTransfer(Spec spec, FormRequest::Completion completion
     : spec_(std::move(spec)), completion_(std::move(completion)), failure_(std::move(failure)) {}
 
 QNetworkReply* BufferedTransfer::send(QNetworkAccessManager& manager) {
+    if ((abortReason = refusal(spec_.url))) return nullptr;
     QNetworkRequest request(QUrl(QString::fromStdString(spec_.url)));
     for (const auto& [name, value] : spec_.headers) {
         request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));

@@ -39,6 +39,7 @@ DownloadTransfer::DownloadTransfer(std::string url, std::string destination, con
 }
 
 QNetworkReply* DownloadTransfer::send(QNetworkAccessManager& manager) {
+    if ((abortReason = refusal(url_))) return nullptr;
     const QFileInfo target(QString::fromStdString(destination_));
     const QFileInfo partial(file_.fileName());
     if (destination_.empty() || !core::files::createFolders(target.absolutePath().toStdString()) ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QUrl>
 #include <QtGlobal>
 #include <optional>
 #include <string>
@@ -16,6 +17,15 @@ namespace net {
 class Transfer {
   public:
     virtual ~Transfer() = default;
+
+    // The client speaks HTTP only: an address from a reply naming a local file, data or a
+    // resource (which the network layer would read as well) never starts. Why it cannot start
+    // when it must not, else nothing.
+    static std::optional<Failure> refusal(const std::string& url) {
+        const QString scheme = QUrl(QString::fromStdString(url)).scheme().toLower();
+        if (scheme == "http" || scheme == "https") return std::nullopt;
+        return Failure{FailureKind::ConnectionError, "not a web address: " + url};
+    }
 
     // Sends the request; nullptr (with abortReason set) when it cannot start.
     virtual QNetworkReply* send(QNetworkAccessManager& manager) = 0;

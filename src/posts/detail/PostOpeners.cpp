@@ -1,13 +1,19 @@
 #include "src/posts/detail/PostOpeners.h"
 
+#include <QUrl>
+
+#include "platform/core/Log.h"
 #include "platform/ui/browsing/ImageLoader.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "src/common/controllers/ScreenRegistry.h"
+#include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/views/ALplayViewController.h"
 #include "src/common/views/XHImageViewer.h"
 
 namespace {
+
+constexpr const char* kCannotPlay = "无法播放此文件";
 
 // The whole picture into the view, for the viewer to zoom; what it shows stays until it comes.
 void loadWhole(const std::shared_ptr<ui::ImageView>& view, const std::string& url) {
@@ -36,6 +42,13 @@ void PostOpeners::browse(ui::ViewController* from, const std::string& url) {
 
 void PostOpeners::play(ui::ViewController* from, const core::Value& url) {
     if (!from || isEmptyString(url)) return;
+    // A post's video comes from the web: an address naming a local file plays nothing.
+    const QString scheme = QUrl(QString::fromStdString(url.str())).scheme().toLower();
+    if (scheme != "http" && scheme != "https") {
+        core::debugLog("not a web address for a video: " + url.str());
+        UIViewControllerHUD::showHint(kCannotPlay);
+        return;
+    }
     auto player = ui::ViewController::create<ALplayViewController>();
     player->url = url.str();
     from->presentViewController(player, true);

@@ -222,4 +222,23 @@ TEST_F(DownloadTest, ADestinationThatCannotBeCreatedFailsWithoutARequest) {
     EXPECT_EQ(server.requestCount(), 0u);
 }
 
+TEST_F(DownloadTest, ALocalFileIsNeverCopiedIn) {
+    for (const std::string address : {"file:///etc/passwd", "file:///dev/zero", "/etc/hostname"}) {
+        SCOPED_TRACE(address);
+        auto outcome = std::make_shared<DownloadOutcome>();
+        HttpClient::DownloadHandlers handlers;
+        handlers.finished = [outcome] { ++outcome->finished; };
+        handlers.failed = [outcome](const net::Failure& f) {
+            ++outcome->failures;
+            outcome->failure = f;
+        };
+        client->download(address, destination, std::move(handlers));
+        ASSERT_TRUE(testsupport::waitUntil([&] { return outcome->calls() > 0; }, 30000));
+        EXPECT_EQ(outcome->failures, 1);
+        EXPECT_EQ(outcome->failure.description, "not a web address: " + address);
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(destination)));
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(partial)));
+    }
+}
+
 }  // namespace

@@ -54,6 +54,30 @@ TEST_F(HttpClientTest, ARefusedConnectionIsAConnectionError) {
     EXPECT_EQ(outcome->failure.kind, FailureKind::ConnectionError);
 }
 
+// An address from a reply that names a local file, data or a resource fails at once: the
+// network layer would read those too.
+TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {
+    for (const std::string address : {"file:///etc/passwd", "FILE:///dev/zero", "data:text/plain,secret",
+                                      "qrc:/images/x.png", "/etc/passwd"}) {
+        SCOPED_TRACE(address);
+        auto fetched = std::make_shared<Outcome>();
+        client->get(
+            address, 5, [fetched](int, const std::string&) { ++fetched->completions; },
+            [fetched](const net::Failure& failure) {
+                ++fetched->failures;
+                fetched->failure = failure;
+            });
+        auto posted = send(FormRequest::create(address));
+        ASSERT_TRUE(waitFor(fetched, 30000));
+        ASSERT_TRUE(waitFor(posted, 30000));
+        for (const auto& outcome : {fetched, posted}) {
+            EXPECT_EQ(outcome->completions, 0);
+            EXPECT_EQ(outcome->failure.kind, FailureKind::ConnectionError);
+            EXPECT_EQ(outcome->failure.description, "not a web address: " + address);
+        }
+    }
+}
+
 TEST_F(HttpClientTest, AConnectionClosedWithoutAnswerIsAConnectionError) {
     server.answer("drop", Reply::closed());
     auto outcome = send(form("drop"));

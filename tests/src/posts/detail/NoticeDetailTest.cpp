@@ -205,6 +205,21 @@ TEST_F(NoticeDetailTest, APictureOpensTheViewerOnItAndTheVideoItsPlayer) {
     player->dismissViewController(false);
 }
 
+TEST_F(NoticeDetailTest, AVideoAddressNamingALocalFilePlaysNothing) {
+    core::Value record = notice();
+    record.set("videopath", "file:///dev/zero");
+    answerNotice(record);
+    answerReplies({postsamples::replyPage(1, 1)});
+    auto detail = openNotice();
+    waitForHeader(*detail);
+    auto header = detail->noticeHeader();
+    reveal(detail->table(), header->videoView());
+    tap(header->videoView());
+    finishAnimations();
+    EXPECT_EQ(nav->presentedViewController(), nullptr);
+    EXPECT_EQ(hints(), std::vector<std::string>{"无法播放此文件"});
+}
+
 TEST_F(NoticeDetailTest, LikeAndUnlikeChangeTheNoticeItself) {
     core::Value record = notice();
     answerNotice(record);
