@@ -94,6 +94,22 @@ bool AppTest::useChat() {
     return chat_ != nullptr;
 }
 
+bool AppTest::seedMeetingHistory(const std::vector<std::string>& rooms) {
+    if (!chat_) {
+        ADD_FAILURE() << "seedMeetingHistory() needs useChat() first";
+        return false;
+    }
+    QStringList args{QString::fromStdString(chat_->folder())};
+    for (const auto& room : rooms) args << "--room" << QString::fromStdString(room);
+    QProcess seed;
+    seed.start(QString::fromStdString(E2ePaths::sourceDir() + "/tools/sample-server/seed-meeting-history"),
+               args);
+    const bool done =
+        seed.waitForFinished(120000) && seed.exitStatus() == QProcess::NormalExit && seed.exitCode() == 0;
+    if (!done) ADD_FAILURE() << "seeding failed: " << seed.readAllStandardError().toStdString();
+    return done;
+}
+
 bool AppTest::startServers(std::string* error) {
     if (server_.port() > 0) return true;
     QStringList args = serverArgs_;

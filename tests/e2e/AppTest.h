@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Value.h"
 #include "tests/e2e/AppRun.h"
@@ -68,6 +69,10 @@ class AppTest : public testing::Test {
     // chat account of every sample user; users registered in the test get theirs too). Call it
     // before the first run; false (and a failed test) when the server cannot start.
     bool useChat();
+
+    // Puts the sample meetings' history of those rooms into the chat server's archive, as
+    // scripts/run does for every room; after useChat(). False (and a failed test) when it fails.
+    bool seedMeetingHistory(const std::vector<std::string>& rooms);
 
     // Further arguments of this test's sample server; call it before the first run.
     void setServerArguments(QStringList arguments) { serverArgs_ = std::move(arguments); }
