@@ -85,7 +85,7 @@ TEST_F(ApprovalOperations, ListsFilterByModeTypeAndStateNewestFirst) {
         as(kJoinedParentId, "getapprovelist", {{"type", "0"}, {"status", "2"}})["approvelist"].at(0);
     EXPECT_EQ(row["typename"].str(), "请假");
     EXPECT_EQ(row["content"].str(), "王小明因感冒发烧，5月13日请假一天，在家休息。");
-    EXPECT_EQ(row["datetime"].str(), "2024-05-12 20:15");
+    EXPECT_EQ(row["datetime"].str(), "2026-05-12 20:15");
 }
 
 TEST_F(ApprovalOperations, TypesAndApproversLeaveOutTheCaller) {

@@ -47,7 +47,7 @@ TEST_F(FileOperations, ARowCarriesItsAddressesAndSize) {
     EXPECT_EQ(row["filepath"].str(), base + "spring-outing.jpg");
     EXPECT_EQ(row["imagepath"].str(), base + "spring-outing-thumb.jpg");
     EXPECT_EQ(row["status"].str(), "0");
-    EXPECT_EQ(row["datetime"].str(), "2024-04-20 18:05");
+    EXPECT_EQ(row["datetime"].str(), "2026-04-12 18:05");
     const auto bytes =
         RunningSampleServer::readFile(RunningSampleServer::sampleData() / "files/spring-outing.jpg");
     EXPECT_EQ(row["size"].str(), sample::SharedFileShelf::sizeText(bytes.size()));
