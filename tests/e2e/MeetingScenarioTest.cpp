@@ -89,6 +89,15 @@ std::vector<Row> rows(const e2e::AppDump& dump) {
     return out;
 }
 
+// The rows from the first that holds the text on: what the meeting's earlier history (the sample
+// data's, put into the chat server by scripts/run) shows above is left out.
+std::vector<Row> since(const std::vector<Row>& list, const std::string& text) {
+    auto first = std::find_if(list.begin(), list.end(), [&](const Row& row) {
+        return std::find(row.texts.begin(), row.texts.end(), text) != row.texts.end();
+    });
+    return std::vector<Row>(first, list.end());
+}
+
 std::string describe(const std::vector<Row>& list) {
     std::string text;
     for (const auto& row : list)
@@ -153,7 +162,7 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindAndTheEndedMeetingKeepsItsHis
     EXPECT_TRUE(has(dump("mother", "2-location.json").controllers(), "LocationViewController"));
 
     // Her own four messages, in the order sent.
-    const auto sent = rows(dump("mother", "3-sent.json"));
+    const auto sent = since(rows(dump("mother", "3-sent.json")), kGreeting);
     ASSERT_EQ(sent.size(), 4u) << describe(sent);
     const std::vector<std::string> kinds = {"EMChatTextBubbleView", "EMChatImageBubbleView",
                                             "EMChatAudioBubbleView", "EMChatLocationBubbleView"};
@@ -163,7 +172,7 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindAndTheEndedMeetingKeepsItsHis
     const std::string place = sent[3].texts.empty() ? std::string() : sent[3].texts.back();
 
     // The other parent sees each under the sender's name and avatar.
-    const auto received = rows(dump("other", "2-received.json"));
+    const auto received = since(rows(dump("other", "2-received.json")), kGreeting);
     ASSERT_EQ(received.size(), 4u) << describe(received);
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         EXPECT_EQ(received[i].bubble, kinds[i]) << describe(received);
@@ -191,7 +200,7 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindAndTheEndedMeetingKeepsItsHis
 
     // The answer reaches the first parent under the other's name and avatar.
     EXPECT_EQ(dump("other", "6-answered.json").navigationTitle(), meeting) << "完成 closed the photo";
-    const auto answered = rows(dump("mother", "4-answered.json"));
+    const auto answered = since(rows(dump("mother", "4-answered.json")), kGreeting);
     ASSERT_EQ(answered.size(), 5u) << describe(answered);
     EXPECT_EQ(answered[4].name, "张一凡妈妈") << describe(answered);
     EXPECT_TRUE(endsWith(answered[4].avatar, "/talvo/upload/avatar-1101.png")) << describe(answered);
@@ -204,7 +213,7 @@ TEST_F(MeetingScenario, TwoParentsExchangeEveryKindAndTheEndedMeetingKeepsItsHis
     EXPECT_EQ(ended.navigationTitle(), meeting);
     EXPECT_FALSE(ended.withText(kEndedText).empty());
     EXPECT_TRUE(ended.withText("关闭").empty());
-    const auto history = rows(ended);
+    const auto history = since(rows(ended), kGreeting);
     ASSERT_EQ(history.size(), 5u) << describe(history);
     EXPECT_TRUE(has(history[0].texts, kGreeting)) << describe(history);
     EXPECT_TRUE(has(history[4].texts, kAnswer)) << describe(history);
