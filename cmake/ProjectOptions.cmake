@@ -43,6 +43,9 @@ function(parents_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE parents_options ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # A test's own code needs neither full optimisation nor full debug information (the code under
+  # test keeps both); line tables still name the line of a failure. A third less compile time.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(environment "QT_QPA_PLATFORM=offscreen;PARENTS_RESOURCES=${PARENTS_RESOURCES_DIR}")
   if(PARENTS_SANITIZER_ENVIRONMENT)

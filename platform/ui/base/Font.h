@@ -26,7 +26,7 @@ struct Font {
     static Font fontWithName(const std::string& name, double size);
 
     QFont qfont() const;
-    // Height of one line (ascent + descent) in points.
+    // Height of one line in points: 1.2 em, as the phone lays out its system fonts.
     double lineHeight() const;
 
     friend bool operator==(const Font&, const Font&) = default;
