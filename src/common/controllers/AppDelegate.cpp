@@ -7,8 +7,10 @@
 #include "platform/chat/XmppCallService.h"
 #include "platform/chat/XmppChatService.h"
 #include "platform/core/Log.h"
+#include "platform/core/Strings.h"
 #include "platform/location/MapSettings.h"
 #include "platform/media/VoiceRecorder.h"
+#include "platform/push/DesktopNotifications.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/base/Screen.h"
@@ -20,6 +22,7 @@
 #include "src/chat/directory/chartUserInfoManager.h"
 #include "src/chat/messageListViewController.h"
 #include "src/chat/reading/MessageReadManager.h"
+#include "src/chat/reminder/NewMessageReminder.h"
 #include "src/common/MultiLayerNavigation/MLNavigationController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/AppConfig.h"
@@ -104,6 +107,10 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
         chat::CallService::install(std::move(calls));
     }
     callPresenter_ = IncomingCallPresenter::start();
+    // What a phone shows as a push banner while the app is in the background.
+    push::DesktopNotifications::shared().setApplicationName(
+        core::localized("CFBundleDisplayName", "InfoPlist"));
+    messageReminder_ = NewMessageReminder::start([this] { return isActived_; });
 
     logoutObservation_ = core::NotificationCenter::defaultCenter().addObserver(
         "logout", [this, life](const core::Notification&) {

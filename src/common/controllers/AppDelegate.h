@@ -13,6 +13,7 @@
 #include "src/common/controllers/baseAppDelegate.h"
 
 class IncomingCallPresenter;
+class NewMessageReminder;
 
 // The application delegate: the launch (window, the four tabs, push, location and chat
 // registration), the tab gate that sends a signed-out user to the sign-in screen instead of
@@ -62,6 +63,7 @@ class AppDelegate : public baseAppDelegate, public ui::TabBarControllerDelegate,
     ui::WindowPtr window_;
     std::shared_ptr<TabBarController> tabBarController_;
     std::shared_ptr<IncomingCallPresenter> callPresenter_;
+    std::shared_ptr<NewMessageReminder> messageReminder_;
     std::unique_ptr<location::LocationManager> locationmanager_;
     bool isActived_ = false;
     core::Observation logoutObservation_;

@@ -1,6 +1,7 @@
 #include "AppFrameFixture.h"
 
 #include "platform/location/LocationManager.h"
+#include "platform/push/DesktopNotifications.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/controllers/TabBar.h"
@@ -8,6 +9,8 @@
 
 void AppFrameFixture::SetUp() {
     ScreenFixture::SetUp();
+    // No banner of a test reaches the desktop of whoever runs it.
+    push::DesktopNotifications::shared().useBus("unix:path=" + noBus.filePath("bus").toStdString());
     push::RemoteNotifications::shared().reset();
     location::LocationManager::resetAuthorization();
     share::ShareKit::shared().reset();
@@ -19,6 +22,7 @@ void AppFrameFixture::TearDown() {
     baseAppDelegate::setShared(nullptr);
     app = nullptr;
     push::RemoteNotifications::shared().reset();
+    push::DesktopNotifications::shared().useBus("");
     ScreenFixture::TearDown();
 }
 

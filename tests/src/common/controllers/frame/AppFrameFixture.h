@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTemporaryDir>
 #include <memory>
 #include <string>
 
@@ -32,4 +33,6 @@ class AppFrameFixture : public ScreenFixture {
     void dismissLogin();
 
     AppDelegate* app = nullptr;
+    // A folder without a bus in it, where the app's banners go unless a test listens for them.
+    QTemporaryDir noBus;
 };

@@ -1,0 +1,97 @@
+#include "src/chat/reminder/NewMessageReminder.h"
+
+#include <ctime>
+
+#include "platform/chat/ChatService.h"
+#include "platform/push/DesktopNotifications.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/view/Window.h"
+#include "src/chat/conversation/ChatViewController.h"
+#include "src/chat/directory/SenderName.h"
+#include "src/chat/directory/chartUserInfoManager.h"
+#include "src/chat/model/MessageExtension.h"
+#include "src/chat/model/MessageSummary.h"
+
+namespace {
+
+int hourNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return local.tm_hour;
+}
+
+// Whether the conversation with that peer shows in front of the parent, under whatever is
+// presented, in the selected tab, on top of its stack.
+bool showsConversation(ui::ViewController* vc, const std::string& chatter) {
+    if (!vc) return false;
+    if (auto* chat = dynamic_cast<ChatViewController*>(vc); chat && chat->chatter() == chatter)
+        return chat->isOnScreen();
+    if (auto* tabs = dynamic_cast<ui::TabBarController*>(vc);
+        tabs && showsConversation(tabs->selectedViewController(), chatter))
+        return true;
+    if (auto* nav = dynamic_cast<ui::NavigationController*>(vc);
+        nav && showsConversation(nav->topViewController(), chatter))
+        return true;
+    return showsConversation(vc->presentedViewController(), chatter);
+}
+
+bool conversationOnScreen(const std::string& chatter) {
+    ui::Window* window = ui::Window::keyWindow();
+    return window && showsConversation(window->rootViewController(), chatter);
+}
+
+}  // namespace
+
+std::shared_ptr<NewMessageReminder> NewMessageReminder::start(std::function<bool()> windowActive) {
+    auto reminder = std::make_shared<NewMessageReminder>(std::move(windowActive));
+    chat::ChatService::shared().addObserver(reminder);
+    return reminder;
+}
+
+bool NewMessageReminder::remindsAt(const chat::PushOptions& options, int hour) {
+    switch (options.noDisturbStatus) {
+        case chat::PushOptions::AllDay:
+            return false;
+        case chat::PushOptions::Custom: {
+            const int start = options.noDisturbStartHour;
+            const int end = options.noDisturbEndHour;
+            // Quiet from the start hour up to the end hour, through midnight when it ends earlier.
+            const bool quiet = start <= end ? hour >= start && hour < end : hour >= start || hour < end;
+            return !quiet;
+        }
+        default:
+            return true;
+    }
+}
+
+void NewMessageReminder::didReceiveMessage(const chat::Message& message) {
+    // What the account sent from another device is no news.
+    if (message.isOutgoing() || (windowActive_ && windowActive_())) return;
+    if (!remindsAt(chat::ChatService::shared().pushOptions(), hourNow())) return;
+    ui::Window::requestAttention();
+    if (conversationOnScreen(message.conversation)) return;
+    const std::string account = message.isGroup ? message.groupSender : message.from;
+    if (std::string own = MessageExtension::nickName(message.ext); !own.empty()) {
+        show(message, own);
+        return;
+    }
+    // The banner waits for the directory to name a sender it does not know yet.
+    std::weak_ptr<NewMessageReminder> weak = weak_from_this();
+    chartUserInfoManager::shared().nickNameWhenKnown(
+        account, [weak, message, account](const std::string& name) {
+            if (auto self = weak.lock())
+                self->show(message, name.empty() ? SenderName::unlisted(message.ext, account) : name);
+        });
+}
+
+void NewMessageReminder::show(const chat::Message& message, const std::string& sender) {
+    std::string title = sender;
+    if (message.isGroup) {
+        std::string group = MessageExtension::groupName(message.ext);
+        if (group.empty()) group = chartUserInfoManager::shared().getNickNameByName(message.conversation);
+        if (!group.empty()) title += "（" + group + "）";
+    }
+    push::DesktopNotifications::shared().show(title, MessageSummary::of(message));
+}

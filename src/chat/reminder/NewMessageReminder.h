@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/chat/ChatObserver.h"
+#include "platform/chat/PushOptions.h"
+
+// A chat message that arrives while the parent is elsewhere is announced as the phone announced
+// a push while the app was in the background: a desktop banner with the sender's name and the
+// message in one line, and the window's request for the user's attention. Nothing while the
+// app's window is the active one or while message reminders are off (the chat's no-disturb
+// setting, which the settings' switch sets; quiet hours count); no banner for the conversation
+// on screen. Observes the installed chat service while it lives. Main thread only.
+class NewMessageReminder : public chat::ChatObserver,
+                           public std::enable_shared_from_this<NewMessageReminder> {
+  public:
+    // windowActive: whether the app's window is the desktop's active one now.
+    static std::shared_ptr<NewMessageReminder> start(std::function<bool()> windowActive);
+    explicit NewMessageReminder(std::function<bool()> windowActive)
+        : windowActive_(std::move(windowActive)) {}
+
+    void didReceiveMessage(const chat::Message& message) override;
+
+    // Whether reminders are on at that hour of the day (0 to 23) under those push options.
+    static bool remindsAt(const chat::PushOptions& options, int hour);
+
+  private:
+    void show(const chat::Message& message, const std::string& sender);
+
+    std::function<bool()> windowActive_;
+};
