@@ -1,5 +1,7 @@
 #include "tools/sample-server/SampleState.h"
 
+#include <set>
+
 #include "tools/sample-server/SampleDataFile.h"
 
 namespace sample {
@@ -115,6 +117,18 @@ core::Value SampleState::findClass(std::string_view classId) const {
         if (item["id"].str() == classId) return item;
     }
     return {};
+}
+
+std::vector<std::string> SampleState::chatUserIds() const {
+    std::vector<std::string> ids = users.userIds();
+    std::set<std::string> seen(ids.begin(), ids.end());
+    for (const auto& theClass : classes.items()) {
+        for (const auto& member : classHome.members(theClass["id"].str())) {
+            const std::string id = member["userid"].str();
+            if (!id.empty() && seen.insert(id).second) ids.push_back(id);
+        }
+    }
+    return ids;
 }
 
 void SampleState::acceptDueJoins() {

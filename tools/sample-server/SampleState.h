@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Value.h"
 #include "tools/sample-server/AlbumBook.h"
@@ -66,6 +67,9 @@ struct SampleState {
 
     // Null when no class has that "id".
     core::Value findClass(std::string_view classId) const;
+
+    // Everyone the app can chat with, each once: the sign-in accounts, then the classes' members.
+    std::vector<std::string> chatUserIds() const;
 
     // The head teachers' answers that are due: each accepted user joins the class (the record
     // says "joinclass" "1" with the class's id, which the app sees at its next sign-in). Run

@@ -58,7 +58,7 @@ std::string ServerOptions::usage() {
            "[--list-users] [--accept-joins-after SECONDS|never]\n"
            "  --port 0 picks a free port; the first line on stdout names the address.\n"
            "  --on-new-user runs PROGRAM with the id of each account that registers.\n"
-           "  --list-users prints the user ids of the data and exits.\n"
+           "  --list-users prints the ids of the data's users and class members and exits.\n"
            "  --accept-joins-after: the head teacher accepts an application to join a class that\n"
            "    many seconds after it came (30 unless given; 0 at once; never: not at all).\n";
 }

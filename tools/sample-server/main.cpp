@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         server.withState([](sample::SampleState& state) {
-            for (const auto& id : state.users.userIds()) std::cout << id << "\n";
+            for (const auto& id : state.chatUserIds()) std::cout << id << "\n";
         });
         return 0;
     }

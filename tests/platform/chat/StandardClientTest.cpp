@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <map>
 
-#include "platform/core/Json.h"
 #include "tests/platform/chat/MessagingBackends.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/JsonLines.h"
 
 namespace {
 
@@ -28,16 +28,7 @@ TEST(StandardClient, ExchangesTextAPictureAndALocation) {
     chattest::writePicture(picture, 300, 200);
 
     QProcess client;
-    QByteArray output;
-    std::vector<core::Value> lines;
-    QObject::connect(&client, &QProcess::readyReadStandardOutput, [&] {
-        output += client.readAllStandardOutput();
-        qsizetype end;
-        while ((end = output.indexOf('\n')) >= 0) {
-            lines.push_back(core::json::parse(output.left(end).toStdString()));
-            output.remove(0, end + 1);
-        }
-    });
+    testsupport::JsonLines output(client);
     client.start(
         QStringLiteral(CHAT_PYTHON),
         {QStringLiteral(CHAT_INTEROP_DIR "/standard_client.py"), "--host", "127.0.0.1", "--port",
@@ -45,15 +36,11 @@ TEST(StandardClient, ExchangesTextAPictureAndALocation) {
          QString::fromStdString(standard), "--password", PrivateProsody::kPassword, "--peer",
          QString::fromStdString(bob->account), "--cafile", QString::fromStdString(server->certificateFile()),
          "--picture", QString::fromStdString(picture)});
-    auto said = [&](const char* key) {
-        return std::find_if(lines.begin(), lines.end(),
-                            [&](const core::Value& l) { return l.contains(key); });
-    };
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return said("sent") != lines.end() || client.state() == QProcess::NotRunning; }, 30000))
+        [&] { return output.withKey("sent") || client.state() == QProcess::NotRunning; }, 30000))
         << client.readAllStandardError().toStdString();
-    ASSERT_NE(said("sent"), lines.end()) << client.readAllStandardError().toStdString();
-    const auto pictureUrl = said("sent")->get("picture").str();
+    ASSERT_NE(output.withKey("sent"), nullptr) << client.readAllStandardError().toStdString();
+    const auto pictureUrl = output.withKey("sent")->get("picture").str();
 
     // From the app to the standard client.
     chattest::writePicture(files.path().toStdString() + "/photo.png", 640, 480);
@@ -68,7 +55,7 @@ TEST(StandardClient, ExchangesTextAPictureAndALocation) {
     EXPECT_EQ(client.exitCode(), 0) << client.readAllStandardError().toStdString();
     // A picture goes once uploaded, so it may come after what was sent behind it.
     std::map<std::string, std::string> got;  // body -> out-of-band address
-    for (const auto& line : lines) {
+    for (const auto& line : output.lines()) {
         if (line.contains("body")) got[line.get("body").str()] = line.get("oob").str();
     }
     ASSERT_EQ(got.size(), 3u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
 
@@ -42,6 +43,17 @@ TEST_F(DataFolder, ShippedSampleDataLoads) {
     EXPECT_EQ(state.users.findById("1001")["headphoto"].str(), "http://h:1/talvo/upload/avatar-1001.png");
     EXPECT_TRUE(state.uploads.find("avatar-1001.png").has_value());
     EXPECT_TRUE(state.pages.find("about.html").has_value());
+
+    // Everyone on a class's contacts page can be chatted with, the sign-in accounts too, once each.
+    const auto chatIds = state.chatUserIds();
+    const std::set<std::string> distinct(chatIds.begin(), chatIds.end());
+    EXPECT_EQ(distinct.size(), chatIds.size());
+    for (const auto& theClass : state.classes.items()) {
+        for (const auto& member : state.classHome.members(theClass["id"].str()))
+            EXPECT_TRUE(distinct.count(member["userid"].str())) << member["userid"].str();
+    }
+    for (const auto& id : state.users.userIds()) EXPECT_TRUE(distinct.count(id)) << id;
+    EXPECT_GE(distinct.size(), 45u);
 }
 
 struct BrokenCase {

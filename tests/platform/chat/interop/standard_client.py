@@ -3,8 +3,9 @@
 
 Logs in, sends the peer a text, a picture it uploads through the server's HTTP upload
 service (the address as the body and as an out-of-band URL, as standard clients do) and a
-geo: location, answers receipts, and prints each message it receives from the peer as a JSON
-line: {"body": ..., "oob": ..., "id": ...}. Ends after `expect` messages or the time-out.
+geo: location (only the text without --picture), answers receipts, and prints each message it
+receives from the peer as a JSON line: {"body": ..., "oob": ..., "id": ...}. Ends after
+`expect` messages or the time-out.
 """
 import argparse
 import asyncio
@@ -63,12 +64,15 @@ class StandardClient(slixmpp.ClientXMPP):
         self.send_presence()
         await self.get_roster()
         self.send_message(mto=self.peer, mbody="hello from a standard client", mtype="chat")
-        url = await self.upload(self.args.picture)
-        message = self.make_message(mto=self.peer, mbody=url, mtype="chat")
-        message["oob"]["url"] = url
-        message.send()
-        self.send_message(mto=self.peer, mbody="geo:31.2304,121.4737", mtype="chat")
-        print(json.dumps({"sent": 3, "picture": url}), flush=True)
+        if self.args.picture:
+            url = await self.upload(self.args.picture)
+            message = self.make_message(mto=self.peer, mbody=url, mtype="chat")
+            message["oob"]["url"] = url
+            message.send()
+            self.send_message(mto=self.peer, mbody="geo:31.2304,121.4737", mtype="chat")
+            print(json.dumps({"sent": 3, "picture": url}), flush=True)
+        else:
+            print(json.dumps({"sent": 1}), flush=True)
         asyncio.get_event_loop().call_later(self.args.timeout, lambda: self.quit(3))
 
     def on_message(self, message):
@@ -83,8 +87,9 @@ class StandardClient(slixmpp.ClientXMPP):
 
 def main():
     parser = argparse.ArgumentParser()
-    for name in ("host", "domain", "account", "password", "peer", "cafile", "picture"):
+    for name in ("host", "domain", "account", "password", "peer", "cafile"):
         parser.add_argument(f"--{name}", required=True)
+    parser.add_argument("--picture", default="")
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--expect", type=int, default=3)
     parser.add_argument("--timeout", type=float, default=30)
