@@ -183,6 +183,8 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     // Nothing the app saves outside its home (pictures, Qt's runtime files) reaches the user's.
     environment.insert("HOME", userHome);
     environment.insert("XDG_RUNTIME_DIR", runtimeDir);
+    // The app's chat banners go to no desktop (no bus listens there).
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtimeDir + "/no-bus");
     for (const auto& [name, value] : launch.environment)
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     QStringList arguments{"--config",     QString::fromStdString(config),

@@ -91,6 +91,8 @@ void TwoAppsTest::start(const std::string& profile, const std::string& script,
     environment.insert("PARENTS_RUN_PREBUILT", "1");
     environment.insert("BUILD_DIR", QDir::cleanPath(QString::fromStdString(E2ePaths::binDir()) + "/.."));
     environment.insert("XDG_RUNTIME_DIR", path("runtime"));
+    // The apps' chat banners go to no desktop (no bus listens there).
+    environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + path("runtime/no-bus"));
     environment.insert("XDG_DATA_HOME", path("data"));
     environment.insert("HOME", path("home"));
     environment.remove("PARENTS_CONFIG");

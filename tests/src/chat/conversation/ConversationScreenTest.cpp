@@ -132,11 +132,12 @@ TEST_F(ConversationListTest, ReceivedMessagesOfThisConversationAreAppendedOthers
 
 TEST_F(ConversationListTest, AFirstPlainMessageIsNamedWhenTheDirectoryAnswersWithoutReopening) {
     chartUserInfoManager::shared().clear();
-    server.answer(
-        "getnickheadlist",
-        ok(core::Value::dictionary(
-            {{"userlist", core::Value::array({core::Value::dictionary(
-                              {{"msgid", "1101"}, {"nickname", "张一凡妈妈"}, {"headphoto", ""}})})}})));
+    server.answer("getnickheadlist",
+                  ok(core::Value::dictionary(
+                      {{"userlist", core::Value::array({core::Value::dictionary(
+                                        {{"msgid", "1101"},
+                                         {"nickname", "张一凡妈妈"},
+                                         {"headphoto", server.baseUrl() + "/avatar-1101.png"}})})}})));
     auto screen = openPeer();
     ASSERT_TRUE(screen->messages().empty());
     // A standard client's message: a body and nothing of the app's own.
@@ -147,6 +148,14 @@ TEST_F(ConversationListTest, AFirstPlainMessageIsNamedWhenTheDirectoryAnswersWit
             idle(*screen);
             auto* cell = cellOf(*screen, lastModel(*screen)->messageId);
             return cell && cell->nameLabel()->text() == "张一凡妈妈";
+        },
+        30000));
+    // The avatar comes with the name.
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            for (const auto& request : server.requests())
+                if (request.path == "/avatar-1101.png") return true;
+            return false;
         },
         30000));
 }
