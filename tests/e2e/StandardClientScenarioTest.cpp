@@ -1,6 +1,7 @@
 // Class-101 parents who use a standard XMPP client (slixmpp, as Dino or Profanity would) write to
-// the first parent while she looks at her conversation list: each first plain message comes in
-// as a row under the writer's name from the class's directory, without a tab switch. She then
+// the first parent while her conversation list shows in a window she is not looking at: each
+// first plain message comes in as a row under the writer's name from the class's directory,
+// without a tab switch, and as a desktop banner (on a session bus of the test's own). She then
 // writes back to each from the contacts page, and each standard client receives her answer.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "tests/e2e/ChatServerProcess.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/JsonLines.h"
+#include "tests/support/dbus/NotificationListener.h"
+#include "tests/support/dbus/PrivateSessionBus.h"
 
 namespace {
 
@@ -62,6 +65,25 @@ class StandardPeer {
 
 class StandardClientScenario : public e2e::AppTest {};
 
+// Asks the app for its chat state until its chat is connected (false when it was not within a
+// minute).
+bool waitForChat(QProcess& app) {
+    QByteArray said;
+    for (int attempt = 0; attempt < 120; ++attempt) {
+        app.write("chat\n");
+        const qsizetype answers = said.count('}');
+        testsupport::waitUntil(
+            [&] {
+                said += app.readAllStandardOutput();
+                return said.count('}') > answers;
+            },
+            30000);
+        if (said.mid(said.lastIndexOf('{')).contains("\"connected\"")) return true;
+        app.write("wait 500\n");
+    }
+    return false;
+}
+
 TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberCanBeAnswered) {
     ASSERT_TRUE(useChat());
     const core::Value config = exampleConfig();
@@ -73,13 +95,23 @@ TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberC
     const std::map<std::string, std::string> writers = {{"zel1102", "李思琪爸爸"}, {"zel1107", "陈梓萱妈妈"}};
     std::map<std::string, std::unique_ptr<StandardPeer>> peers;
 
+    testsupport::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.address().empty()) << bus.problem();
+    testsupport::NotificationListener desktop(bus.address());
+    ASSERT_TRUE(desktop.listening());
+
     const e2e::AppRun run = runApp(
-        signInLines() + "idle\nwait 2100\ntap text=消息\nidle\n",
-        {.timeoutMs = 180000, .whileRunning = [&](QProcess& app) {
+        signInLines() + "idle\nwait 2100\ntap text=消息\nidle\ndeactivate\n",
+        {.timeoutMs = 180000,
+         .environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}},
+         .whileRunning = [&](QProcess& app) {
+             ASSERT_TRUE(waitForChat(app)) << "the app's chat did not connect";
              for (const auto& [account, name] : writers) {
                  peers[account] = std::make_unique<StandardPeer>(*server, account);
                  ASSERT_TRUE(peers[account]->waitUntilSent()) << account << ": " << peers[account]->errors();
              }
+             EXPECT_TRUE(desktop.waitForBanners(writers.size(), 60000));
+             app.write("activate\n");
              std::string lines =
                  "waitunread 2\nwait 1000\ndump 1-arrived.json\nscreenshot 1-arrived.png\n"
                  "tap tag=2\nidle\nwait 1000\ndump 2-contacts.json\nscreenshot 2-contacts.png\n";
@@ -93,6 +125,13 @@ TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberC
              app.waitForBytesWritten(30000);
          }});
     ASSERT_TRUE(run.succeeded()) << run.describe();
+
+    // A banner for each, named as the directory names the writer.
+    std::map<std::string, std::string> banners;
+    for (const auto& banner : desktop.banners()) banners[banner.summary] = banner.body;
+    for (const auto& [account, name] : writers)
+        EXPECT_EQ(banners[name], "hello from a standard client") << name;
+    EXPECT_EQ(desktop.banners().size(), writers.size());
 
     // The rows came while the list showed, each under the writer's name.
     const e2e::AppDump& arrived = run.dump("1-arrived.json");
