@@ -1,5 +1,6 @@
 #include "src/account/verifyCodeViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Strings.h"
@@ -126,22 +127,25 @@ void verifyCodeViewController::codeReplied(const std::shared_ptr<ZPResponse>& re
 }
 
 void verifyCodeViewController::startTimer() {
-    if (_myTimer) _myTimer->invalidate();
-    _secondsCountDown = kCountdownSeconds;
+    _countdownStart = core::Scheduler::nowMillis();
     _btnGetCode->setUserInteractionEnabled(false);
-    // The timer holds the screen: a screen left during the countdown lives until it ends.
-    auto screen = sharedSelf<verifyCodeViewController>();
-    _myTimer = core::Timer::scheduled(std::chrono::seconds(1), true, [screen] { screen->timeFireMethod(); });
+    if (!_myTimer) {
+        _myTimer = std::make_unique<ui::ShownTimer>(*_btnGetCode, std::chrono::seconds(1),
+                                                    [this] { timeFireMethod(); });
+        _myTimer->setCatchUpOnShow(true);
+    }
+    _myTimer->stop();
+    _myTimer->start();
 }
 
 void verifyCodeViewController::timeFireMethod() {
-    _btnGetCode->setTitle(countdownTitle(_secondsCountDown), ui::ControlStateNormal);
-    --_secondsCountDown;
-    if (_secondsCountDown > 0) return;
-    if (_myTimer) {
-        _myTimer->invalidate();
-        _myTimer.reset();
-    }
+    // The first tick, a second in, shows the whole count; a tick a little early or late counts
+    // as on time.
+    const long elapsed = std::lround(double(core::Scheduler::nowMillis() - _countdownStart) / 1000);
+    const long left = std::min(kCountdownSeconds, kCountdownSeconds + 1 - elapsed);
+    _btnGetCode->setTitle(countdownTitle(left), ui::ControlStateNormal);
+    if (left > 1) return;
+    _myTimer->stop();
     _btnGetCode->setTitle("重发验证码", ui::ControlStateNormal);
     _btnGetCode->setUserInteractionEnabled(true);
 }

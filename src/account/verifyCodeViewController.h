@@ -6,6 +6,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
+#include "platform/ui/view/ShownTimer.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/net/ZPResponse.h"
 
@@ -29,7 +30,8 @@ class verifyCodeViewController : public BasicViewController {
     void viewDidLoad() override;
     // "获取验证码": checks the number or address, asks for a code and starts the countdown.
     void getCode();
-    // The 60-second countdown during which the button takes no touches.
+    // The 60-second countdown during which the button takes no touches. It ticks only while
+    // the button shows and reads the time from the clock, so it is right again when it shows.
     void startTimer();
     void timeFireMethod();
     // "下一步".
@@ -52,6 +54,6 @@ class verifyCodeViewController : public BasicViewController {
     std::string _strCode;
     std::string _strUserName;
     std::string _strUserID;
-    long _secondsCountDown = 0;
-    std::shared_ptr<core::Timer> _myTimer;
+    long long _countdownStart = 0;  // the scheduler's clock, in ms
+    std::unique_ptr<ui::ShownTimer> _myTimer;
 };

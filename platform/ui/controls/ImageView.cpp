@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "platform/core/Scheduler.h"
-
 namespace ui {
 
 ImageView::ImageView() {
@@ -62,16 +60,14 @@ void ImageView::setAnimationImages(std::vector<ImagePtr> images) {
 }
 
 void ImageView::startAnimating() {
-    if (animationImages_.empty() || timer_) return;
+    if (animationImages_.empty() || isAnimating()) return;
     double duration = animationDuration_ > 0 ? animationDuration_ : animationImages_.size() / 30.0;
     auto interval = std::chrono::milliseconds(
         std::max<long long>(1, std::llround(duration * 1000 / double(animationImages_.size()))));
     frame_ = 0;
     framesShown_ = 1;
-    auto weak = weakSelf();
-    timer_ = core::Timer::scheduled(interval, true, [this, weak] {
-        if (weak.lock()) step();
-    });
+    timer_ = std::make_unique<ShownTimer>(*this, interval, [this] { step(); });
+    timer_->start();
 }
 
 void ImageView::step() {
@@ -87,16 +83,15 @@ void ImageView::step() {
 }
 
 void ImageView::stopAnimating() {
-    if (!timer_) return;
+    if (!isAnimating()) return;
     setNeedsDisplay();
-    timer_->invalidate();
-    timer_.reset();
+    timer_->stop();  // kept: this may run inside its own callback
     frame_ = 0;
     setNeedsDisplay();
 }
 
 ImagePtr ImageView::displayedImage() const {
-    if (timer_ && frame_ < animationImages_.size()) return animationImages_[frame_];
+    if (isAnimating() && frame_ < animationImages_.size()) return animationImages_[frame_];
     if (highlighted_ && highlightedImage_) return highlightedImage_;
     return image_;
 }

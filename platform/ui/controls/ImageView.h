@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "platform/ui/base/Image.h"
+#include "platform/ui/view/ShownTimer.h"
 #include "platform/ui/view/View.h"
-
-namespace core {
-class Timer;
-}
 
 namespace ui {
 
@@ -45,7 +42,7 @@ class ImageView : public View {
     void setAnimationRepeatCount(int count) { repeatCount_ = count; }
     void startAnimating();
     void stopAnimating();
-    bool isAnimating() const { return static_cast<bool>(timer_); }
+    bool isAnimating() const { return timer_ && timer_->isStarted(); }
 
     // The image shown now (an animation frame while animating).
     ImagePtr displayedImage() const;
@@ -68,7 +65,7 @@ class ImageView : public View {
     int repeatCount_ = 0;
     std::size_t frame_ = 0;
     std::size_t framesShown_ = 0;
-    std::shared_ptr<core::Timer> timer_;
+    std::unique_ptr<ShownTimer> timer_;  // the frames, which come only while the view shows
     std::vector<std::pair<int, std::function<void()>>> observers_;
     int nextObserver_ = 1;
 };

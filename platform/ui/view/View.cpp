@@ -5,6 +5,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/GestureRecognizer.h"
+#include "platform/ui/view/ShownTimer.h"
 #include "platform/ui/view/Window.h"
 
 namespace ui {
@@ -170,6 +171,7 @@ void View::insertSubview(ViewPtr view, std::size_t index) {
     if (oldWindow != newWindow) view->propagateDidMoveToWindow();
     view->didMoveToSuperview();
     didAddSubview(view.get());
+    if (oldWindow != newWindow) ShownTimer::viewsChanged();
 }
 
 void View::insertSubviewBelow(ViewPtr view, const View* sibling) {
@@ -223,6 +225,7 @@ void View::removeFromSuperview() {
     setWindowForTree(nullptr);
     if (oldWindow) propagateDidMoveToWindow();
     didMoveToSuperview();
+    if (oldWindow) ShownTimer::viewsChanged();
 }
 
 void View::propagateWillMoveToWindow(Window* window) {
@@ -288,6 +291,7 @@ void View::setHidden(bool hidden) {
     hidden_ = hidden;
     if (!hidden) invalidatePaintedExtent();
     if (hidden && window_) endEditing(true);
+    if (window_) ShownTimer::viewsChanged();
 }
 
 void View::setAlpha(double alpha) {

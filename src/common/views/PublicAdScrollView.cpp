@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/core/Scheduler.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/view/Animation.h"
-#include "platform/ui/view/Window.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UrlFunctions.h"
 
@@ -27,11 +25,13 @@ double PublicAdScrollView::standardHeight() {
     return height == 736 ? 200 : height == 667 ? 175 : 150;
 }
 
-PublicAdScrollView::PublicAdScrollView(ui::Rect frame, long typeId) : ui::View(frame), iTypeId_(typeId) {}
+PublicAdScrollView::PublicAdScrollView(ui::Rect frame, long typeId)
+    : ui::View(frame),
+      iTypeId_(typeId),
+      runadsTimer_(*this, std::chrono::milliseconds(long(kAdvanceSeconds * 1000)),
+                   [this] { timerRunads(); }) {}
 
-PublicAdScrollView::~PublicAdScrollView() {
-    stopTimer();
-}
+PublicAdScrollView::~PublicAdScrollView() = default;
 
 void PublicAdScrollView::didCreate() {
     bgView_ = ui::View::create<MyImageScrollView>(bounds());
@@ -77,7 +77,7 @@ void PublicAdScrollView::loadAdsArr(const core::Value& ads) {
 }
 
 void PublicAdScrollView::clearAds() {
-    stopTimer();
+    runadsTimer_.stop();
     if (myScrollView_) myScrollView_->removeFromSuperview();
     myScrollView_.reset();
     adDicArr_ = core::Value::array();
@@ -86,21 +86,11 @@ void PublicAdScrollView::clearAds() {
 }
 
 bool PublicAdScrollView::isAdvancing() const {
-    return runadsTimer_ && runadsTimer_->isValid();
+    return runadsTimer_.isRunning();
 }
 
 void PublicAdScrollView::startTimerIfNeeded() {
-    if (runadsTimer_ || ringCount() < 4) return;
-    auto weak = weakSelf<PublicAdScrollView>();
-    runadsTimer_ =
-        core::Timer::scheduled(std::chrono::milliseconds(long(kAdvanceSeconds * 1000)), true, [weak] {
-            if (auto self = weak.lock()) self->timerRunads();
-        });
-}
-
-void PublicAdScrollView::stopTimer() {
-    if (runadsTimer_) runadsTimer_->invalidate();
-    runadsTimer_.reset();
+    if (ringCount() >= 4) runadsTimer_.start();
 }
 
 long PublicAdScrollView::pageIndex() const {
@@ -223,7 +213,7 @@ void PublicAdScrollView::layoutTitle(double firstDotX) {
 }
 
 void PublicAdScrollView::scrollViewWillBeginDragging(ui::ScrollView&) {
-    stopTimer();
+    runadsTimer_.stop();
 }
 
 void PublicAdScrollView::scrollViewDidEndDragging(ui::ScrollView&, bool) {
@@ -238,16 +228,4 @@ void PublicAdScrollView::singleTouch(MyImageScrollView& page, ui::Point) {
     core::Value ad = adDicArr_.at(std::size_t(std::max(0L, page.tag())));
     if (page.superview() != myScrollView_.get() || ad.isNull()) return;
     if (auto* d = delegate_.get()) d->publicAdScrollView(*this, ad);
-}
-
-void PublicAdScrollView::willMoveToSuperview(ui::View* newSuperview) {
-    if (!newSuperview) stopTimer();
-}
-
-void PublicAdScrollView::willMoveToWindow(ui::Window* newWindow) {
-    if (!newWindow) stopTimer();
-}
-
-void PublicAdScrollView::didMoveToWindow() {
-    if (window()) startTimerIfNeeded();
 }

@@ -7,20 +7,18 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/view/ShownTimer.h"
 #include "src/common/views/MyImageScrollView.h"
 #include "src/common/views/PublicAdScrollViewDelegate.h"
-
-namespace core {
-class Timer;
-}
 
 // The advert banner: full-width pages that loop without end in both directions, advancing
 // every 5 seconds while there are two adverts or more, with one dot per advert (at most ten)
 // and the current advert's title. The pages form a ring [last, all adverts..., first], so that
 // swiping past either end looks continuous; the copies at the ends settle onto the real pages.
 //
-// The advance timer holds the carousel weakly and runs only while the carousel is in a window:
-// a carousel whose screen has closed stops advancing and is freed with its screen.
+// The advance timer runs only while the carousel shows (in a window, nothing above it hidden):
+// a carousel on a tab not chosen, under another screen or on a closed screen does not advance,
+// and it goes with its screen.
 class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, public MyImageScrollViewDelegate {
   public:
     static constexpr long kSidePanelStyle = 10003;
@@ -68,10 +66,6 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     void scrollViewDidEndDecelerating(ui::ScrollView&) override;
     void singleTouch(MyImageScrollView& page, ui::Point) override;
 
-    void willMoveToSuperview(ui::View* newSuperview) override;
-    void willMoveToWindow(ui::Window* newWindow) override;
-    void didMoveToWindow() override;
-
   protected:
     void didCreate() override;
 
@@ -80,7 +74,6 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     long pageIndex() const;
     void settle();
     void startTimerIfNeeded();
-    void stopTimer();
     void layoutTitle(double firstDotX);
 
     long iTypeId_;
@@ -91,5 +84,5 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     std::shared_ptr<ui::ImageView> pagePointBg_;
     std::vector<std::shared_ptr<ui::ImageView>> pagePointArrM_;
     std::shared_ptr<ui::Label> titleLb_;
-    std::shared_ptr<core::Timer> runadsTimer_;
+    ui::ShownTimer runadsTimer_;
 };

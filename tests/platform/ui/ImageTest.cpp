@@ -8,6 +8,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/controls/ImageView.h"
+#include "platform/ui/view/Window.h"
 #include "tests/platform/ui/UiPrinters.h"
 
 using namespace ui;
@@ -151,10 +152,12 @@ TEST(Image, ContentModesPlaceTheImage) {
 
 TEST(ImageView, FrameAnimationRunsOnTheSchedulerAndStopsAfterItsRepeats) {
     core::Scheduler::useManualClock();
+    auto window = View::create<Window>(Rect(0, 0, 320, 480));
     auto a = Image::solidColor(Color::red(), {1, 1});
     auto b = Image::solidColor(Color::blue(), {1, 1});
     auto still = Image::solidColor(Color::green(), {1, 1});
     auto view = View::create<ImageView>(Rect(0, 0, 10, 10));
+    window->addSubview(view);
     view->setImage(still);
     view->setAnimationImages({a, b});
     view->setAnimationDuration(1.0);
@@ -166,6 +169,35 @@ TEST(ImageView, FrameAnimationRunsOnTheSchedulerAndStopsAfterItsRepeats) {
     core::Scheduler::advance(500ms);
     EXPECT_FALSE(view->isAnimating());
     EXPECT_EQ(view->displayedImage(), still);
+    core::Scheduler::useRealClock();
+}
+
+// An animation out of sight wakes nothing: its frames stand still until the view shows again.
+TEST(ImageView, FrameAnimationStandsStillOffScreen) {
+    core::Scheduler::useManualClock();
+    auto window = View::create<Window>(Rect(0, 0, 320, 480));
+    auto screen = View::create(Rect(0, 0, 320, 480));
+    window->addSubview(screen);
+    auto a = Image::solidColor(Color::red(), {1, 1});
+    auto b = Image::solidColor(Color::blue(), {1, 1});
+    auto view = View::create<ImageView>(Rect(0, 0, 10, 10));
+    screen->addSubview(view);
+    view->setAnimationImages({a, b});
+    view->setAnimationDuration(1.0);
+    view->startAnimating();
+    screen->setHidden(true);
+    const std::size_t pending = core::Scheduler::pendingTimers();
+    core::Scheduler::advance(2000ms);
+    EXPECT_TRUE(view->isAnimating()) << "still animating, only paused";
+    EXPECT_EQ(view->displayedImage(), a);
+    EXPECT_EQ(core::Scheduler::pendingTimers(), pending);
+    screen->setHidden(false);
+    core::Scheduler::advance(500ms);
+    EXPECT_EQ(view->displayedImage(), b);
+    view->removeFromSuperview();
+    core::Scheduler::advance(500ms);
+    EXPECT_EQ(view->displayedImage(), b);
+    view->stopAnimating();
     core::Scheduler::useRealClock();
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/core/Json.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
@@ -27,7 +30,14 @@ core::Value adverts(int count) {
 
 class PublicAdScrollViewTest : public ::testing::Test {
   protected:
+    // The carousel shows, as on its screen: it advances only then.
+    PublicAdScrollViewTest() { shown->addSubview(carousel); }
+    ~PublicAdScrollViewTest() override {
+        if (carousel) carousel->removeFromSuperview();
+    }
+
     viewtest::ManualClock clock;
+    std::shared_ptr<ui::Window> shown = viewtest::keyWindow();
     std::shared_ptr<PublicAdScrollView> carousel =
         ui::View::create<PublicAdScrollView>(ui::Rect(0, 0, W, H), 10);
 
@@ -204,18 +214,54 @@ TEST_F(PublicAdScrollViewTest, LeavingTheWindowStopsTheTimerSoAClosedScreenIsFre
     tick();  // nothing left to fire into
 }
 
-TEST_F(PublicAdScrollViewTest, BackInAWindowItAdvancesAgain) {
+TEST_F(PublicAdScrollViewTest, OffScreenItStandsStillAndShownItAdvancesAgain) {
     auto window = viewtest::keyWindow();
-    window->addSubview(carousel);
+    auto tab = ui::View::create(ui::Rect(0, 0, W, 568));
+    window->addSubview(tab);
+    tab->addSubview(carousel);
+    struct Case {
+        const char* what;
+        std::function<void()> hide, show;
+    };
+    const std::vector<Case> cases = {
+        {"another tab chosen", [&] { tab->removeFromSuperview(); }, [&] { window->addSubview(tab); }},
+        {"its screen hidden", [&] { tab->setHidden(true); }, [&] { tab->setHidden(false); }},
+        {"the carousel hidden", [&] { carousel->setHidden(true); }, [&] { carousel->setHidden(false); }},
+    };
     carousel->loadAdsArr(adverts(2));
+    for (const Case& c : cases) {
+        ASSERT_TRUE(carousel->isAdvancing()) << c.what;
+        const std::string before = carousel->titleLb()->text();
+        c.hide();
+        EXPECT_FALSE(carousel->isAdvancing()) << c.what;
+        const std::size_t pending = core::Scheduler::pendingTimers();
+        clock.advance(3 * PublicAdScrollView::kAdvanceSeconds);
+        EXPECT_EQ(carousel->titleLb()->text(), before) << c.what;
+        EXPECT_EQ(core::Scheduler::pendingTimers(), pending) << c.what << ": nothing waits to fire";
+        c.show();
+        EXPECT_TRUE(carousel->isAdvancing()) << c.what;
+        tick();
+        finishSlide();
+        EXPECT_NE(carousel->titleLb()->text(), before) << c.what << ": a whole interval after it shows";
+    }
+}
+
+TEST_F(PublicAdScrollViewTest, AdvertsThatArriveOffScreenWaitUntilTheCarouselShows) {
     carousel->removeFromSuperview();
+    carousel->loadAdsArr(adverts(3));
     EXPECT_FALSE(carousel->isAdvancing());
-    window->addSubview(carousel);
+    tick();
+    EXPECT_EQ(carousel->titleLb()->text(), "A");
+    shown->addSubview(carousel);
     EXPECT_TRUE(carousel->isAdvancing());
+    tick();
+    finishSlide();
+    EXPECT_EQ(carousel->titleLb()->text(), "B");
 }
 
 TEST_F(PublicAdScrollViewTest, AnOwnerThatDropsALoadedCarouselFreesIt) {
     carousel->loadAdsArr(adverts(4));
+    carousel->removeFromSuperview();
     std::weak_ptr<PublicAdScrollView> weak = carousel;
     carousel.reset();
     EXPECT_TRUE(weak.expired());
