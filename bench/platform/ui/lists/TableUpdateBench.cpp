@@ -1,6 +1,7 @@
 // A change to a table of rows of measured text (each row's height from laying its text out):
 // appending one row to tables of 20, 1,000 and 100,000 rows, and deleting one in the middle of
-// 10,000. Beside them, the same append by reloading the table, which lays out every row.
+// 10,000. Beside them, the same append by reloading the table, which lays out every row. Each
+// table is held at its size: what a step adds or deletes is undone, untimed, before the next.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -56,8 +57,14 @@ void AppendRow(benchmark::State& state) {
     auto table = tableOf(rows);
     for (auto _ : state) {
         rows.add();
-        table->insertRows({{0, static_cast<long>(rows.ids.size()) - 1}}, ui::TableViewRowAnimation::None);
+        const long last = static_cast<long>(rows.ids.size()) - 1;
+        table->insertRows({{0, last}}, ui::TableViewRowAnimation::None);
+        state.PauseTiming();
+        rows.ids.pop_back();
+        table->deleteRows({{0, last}}, ui::TableViewRowAnimation::None);
+        state.ResumeTiming();
     }
+    state.counters["rows"] = static_cast<double>(rows.ids.size());
 }
 BENCHMARK(AppendRow)->Arg(20)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
@@ -68,7 +75,12 @@ void AppendRowByReload(benchmark::State& state) {
     for (auto _ : state) {
         rows.add();
         table->reloadData();
+        state.PauseTiming();
+        rows.ids.pop_back();
+        table->deleteRows({{0, static_cast<long>(rows.ids.size())}}, ui::TableViewRowAnimation::None);
+        state.ResumeTiming();
     }
+    state.counters["rows"] = static_cast<double>(rows.ids.size());
 }
 BENCHMARK(AppendRowByReload)->Arg(20)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -76,16 +88,16 @@ void DeleteMiddleRow(benchmark::State& state) {
     MeasuredRows rows(state.range(0));
     auto table = tableOf(rows);
     for (auto _ : state) {
-        if (rows.ids.size() < 5000) {
-            state.PauseTiming();
-            while (rows.ids.size() < 10000) rows.add();
-            table->reloadData();
-            state.ResumeTiming();
-        }
-        long middle = static_cast<long>(rows.ids.size() / 2);
+        const long middle = static_cast<long>(rows.ids.size() / 2);
+        const long id = rows.ids[static_cast<std::size_t>(middle)];
         rows.ids.erase(rows.ids.begin() + middle);
         table->deleteRows({{0, middle}}, ui::TableViewRowAnimation::None);
+        state.PauseTiming();
+        rows.ids.insert(rows.ids.begin() + middle, id);
+        table->insertRows({{0, middle}}, ui::TableViewRowAnimation::None);
+        state.ResumeTiming();
     }
+    state.counters["rows"] = static_cast<double>(rows.ids.size());
 }
 BENCHMARK(DeleteMiddleRow)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
