@@ -71,3 +71,28 @@ function(parents_test name)
     set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
 endfunction()
+
+# parents_module(NAME SOURCES... [DEPS ...]): a part of the app opened on first use
+# (core::LoadableModule), built as lib/parents/libparents-NAME.so of the build folder, where the
+# app, the tests and the benchmarks look for it, and installed the same way beside the app. It
+# links none of our static libraries (their state would exist twice in the process): only
+# headers of ours and the libraries it is there to keep out of the start-up image.
+function(parents_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(target parents_module_${name})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE parents_options ${ARG_DEPS})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "lib"
+    OUTPUT_NAME parents-${name}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/parents
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  # A call into one of our static libraries fails the link instead of the load (the sanitizer
+  # runtimes leave their own symbols to the program).
+  if(NOT PARENTS_SANITIZE AND NOT PARENTS_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  install(TARGETS ${target} LIBRARY DESTINATION lib/parents)
+endfunction()

@@ -26,7 +26,8 @@ class AppHome {
 };
 
 // Bundled resources (images, string tables, sample data). The folder is the one set here, else
-// $PARENTS_RESOURCES, else the source tree's resources folder the build recorded.
+// $PARENTS_RESOURCES, else share/parents beside the program's bin/ where an install put it,
+// else the source tree's resources folder the build recorded.
 class Resources {
   public:
     static void setRoot(const std::string& root);

@@ -174,4 +174,11 @@ bool clearFolder(const std::string& path) {
     return ok && !ec;
 }
 
+std::string besideProgram(const std::string& relative) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    return (self.parent_path() / relative).lexically_normal().string();
+}
+
 }  // namespace core::files

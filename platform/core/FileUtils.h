@@ -28,5 +28,8 @@ bool removeFile(const std::string& path);
 unsigned long long folderSize(const std::string& path);
 // Removes everything inside a folder, keeping the folder.
 bool clearFolder(const std::string& path);
+// A path relative to the running program's own folder ("../lib/parents" beside bin/),
+// normalised; empty when the program's place cannot be read.
+std::string besideProgram(const std::string& relative);
 
 }  // namespace core::files

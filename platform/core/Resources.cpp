@@ -25,6 +25,12 @@ std::string Resources::root() {
     if (!root.empty()) return root;
     const char* env = std::getenv("PARENTS_RESOURCES");
     if (env && *env) return env;
+    // An installed app keeps them in <prefix>/share/parents beside its bin/.
+    static const std::string installed = [] {
+        const std::string beside = files::besideProgram("../share/parents");
+        return !beside.empty() && files::isDirectory(beside) ? beside : std::string();
+    }();
+    if (!installed.empty()) return installed;
     return PARENTS_SOURCE_RESOURCES;
 }
 

@@ -8,8 +8,11 @@
 
 namespace location {
 
-// The device's position through Qt Positioning: the system's source (GeoClue on a desktop),
-// or an NMEA file replayed at the pace of its own time stamps. Updates and errors come on the
+class PositionFeed;
+
+// The device's position through Qt Positioning (in the positioning module, opened by the first
+// start): the system's source (GeoClue on a desktop), or an NMEA file replayed at the pace of
+// its own time stamps. Updates and errors come on the
 // main thread; an error does not stop later updates. Destroying the source stops it.
 class PositionSource {
   public:
@@ -32,11 +35,10 @@ class PositionSource {
     bool updating() const { return updating_; }
 
   private:
-    struct Impl;
     void fail(const std::string& description);
 
     std::string nmeaFile_;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<PositionFeed> feed_;
     UpdateHandler update_;
     ErrorHandler error_;
     bool updating_ = false;

@@ -23,7 +23,7 @@ class AudioInput {
     virtual void stop() = 0;
 };
 
-// The default microphone of the desktop, through Qt Multimedia.
+// The default microphone of the desktop, through Qt Multimedia (in the media module).
 class MicrophoneInput : public AudioInput {
   public:
     MicrophoneInput();
@@ -34,8 +34,7 @@ class MicrophoneInput : public AudioInput {
     void stop() override;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+    std::unique_ptr<AudioInput> device_;
 };
 
 // A sound file played into the recording as if spoken, in real time on the scheduler's clock

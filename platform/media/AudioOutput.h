@@ -25,7 +25,7 @@ class AudioOutput {
     virtual void stop() = 0;
 };
 
-// The desktop's default sound output, through Qt Multimedia.
+// The desktop's default sound output, through Qt Multimedia (in the media module).
 class SpeakerOutput : public AudioOutput {
   public:
     SpeakerOutput();
@@ -37,8 +37,7 @@ class SpeakerOutput : public AudioOutput {
     void stop() override;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+    std::unique_ptr<AudioOutput> device_;
 };
 
 // Plays nothing aloud but takes as long as the sound lasts on the scheduler's clock: for

@@ -1,156 +1,74 @@
 #include "platform/media/CameraSession.h"
 
-#include <QAudioDevice>
-#include <QAudioInput>
-#include <QCamera>
-#include <QCameraDevice>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QMediaFormat>
-#include <QMediaRecorder>
-#include <QObject>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
-
 #include "platform/core/Log.h"
+#include "platform/media/MediaEngine.h"
 
 namespace media {
 
-struct CameraSession::Impl {
-    QMediaCaptureSession capture;
-    std::unique_ptr<QCamera> camera;
-    std::unique_ptr<QAudioInput> microphone;
-    QImageCapture imageCapture;
-    QMediaRecorder recorder;
-    QVideoSink sink;
-    QObject context;
-    QVideoFrame frame;
-    std::function<void(const ui::ImagePtr&, const std::string&)> photoDone;
-    RecordingDone recordingDone;
-    std::string recordingPath;
-    double maximumSeconds = 0;
-};
-
 bool CameraSession::hasCamera() {
-    return !QMediaDevices::videoInputs().isEmpty();
+    MediaEngine* engine = mediaEngine();
+    return engine && engine->hasCamera();
 }
 
-CameraSession::CameraSession() : d_(std::make_unique<Impl>()) {
-    d_->capture.setImageCapture(&d_->imageCapture);
-    d_->capture.setRecorder(&d_->recorder);
-    d_->capture.setVideoSink(&d_->sink);
-    QObject::connect(&d_->sink, &QVideoSink::videoFrameChanged, &d_->context, [this](const QVideoFrame& f) {
-        if (!f.isValid()) return;
-        d_->frame = f;
-        if (onFrame) onFrame();
-    });
-    QObject::connect(&d_->imageCapture, &QImageCapture::imageCaptured, &d_->context,
-                     [this](int, const QImage& image) {
-                         auto done = std::move(d_->photoDone);
-                         d_->photoDone = {};
-                         if (done) done(std::make_shared<ui::Image>(image), {});
-                     });
-    QObject::connect(&d_->imageCapture, &QImageCapture::errorOccurred, &d_->context,
-                     [this](int, QImageCapture::Error, const QString& text) {
-                         auto done = std::move(d_->photoDone);
-                         d_->photoDone = {};
-                         if (done) done(nullptr, text.toStdString());
-                     });
-    QObject::connect(&d_->recorder, &QMediaRecorder::durationChanged, &d_->context, [this](qint64 ms) {
-        if (d_->maximumSeconds > 0 && double(ms) / 1000 >= d_->maximumSeconds) stopRecording();
-    });
-    QObject::connect(&d_->recorder, &QMediaRecorder::recorderStateChanged, &d_->context,
-                     [this](QMediaRecorder::RecorderState state) {
-                         if (state != QMediaRecorder::StoppedState || !d_->recordingDone) return;
-                         auto done = std::move(d_->recordingDone);
-                         d_->recordingDone = {};
-                         const bool failed = d_->recorder.error() != QMediaRecorder::NoError;
-                         done(failed ? std::string() : d_->recordingPath,
-                              failed ? d_->recorder.errorString().toStdString() : std::string());
-                     });
+CameraSession::CameraSession() {
+    if (MediaEngine* engine = mediaEngine()) device_ = engine->camera();
+    if (device_)
+        device_->setFrameHandler([this] {
+            if (onFrame) onFrame();
+        });
 }
 
-CameraSession::~CameraSession() {
-    QObject::disconnect(&d_->sink, nullptr, &d_->context, nullptr);
-    QObject::disconnect(&d_->imageCapture, nullptr, &d_->context, nullptr);
-    QObject::disconnect(&d_->recorder, nullptr, &d_->context, nullptr);
-    d_->recorder.stop();
-    stop();
-}
+CameraSession::~CameraSession() = default;
 
 bool CameraSession::start(std::string* error) {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        if (error) *error = "no camera";
-        return false;
-    }
-    d_->camera = std::make_unique<QCamera>(device);
-    d_->capture.setCamera(d_->camera.get());
-    if (!QMediaDevices::defaultAudioInput().isNull()) {
-        d_->microphone = std::make_unique<QAudioInput>();
-        d_->capture.setAudioInput(d_->microphone.get());
-    }
-    d_->camera->start();
-    if (d_->camera->error() != QCamera::NoError) {
-        if (error) *error = d_->camera->errorString().toStdString();
-        core::debugLog("camera not started: " + d_->camera->errorString().toStdString());
-        return false;
-    }
-    return true;
+    std::string why = device_ ? std::string() : mediaEngineError();
+    if (device_ && device_->start(&why)) return true;
+    core::debugLog("camera not started: " + why);
+    if (error) *error = why;
+    return false;
 }
 
 void CameraSession::stop() {
-    if (d_->camera) d_->camera->stop();
+    if (device_) device_->stop();
 }
 
 bool CameraSession::isActive() const {
-    return d_->camera && d_->camera->isActive();
+    return device_ && device_->isActive();
 }
 
 QImage CameraSession::currentFrame() const {
-    return d_->frame.isValid() ? d_->frame.toImage() : QImage();
+    return device_ ? device_->currentFrame() : QImage();
 }
 
 void CameraSession::capturePhoto(std::function<void(const ui::ImagePtr&, const std::string&)> done) {
-    if (!isActive() || !d_->imageCapture.isReadyForCapture()) {
-        if (done) done(nullptr, "the camera is not ready");
+    if (!device_) {
+        if (done) done(nullptr, mediaEngineError());
         return;
     }
-    d_->photoDone = std::move(done);
-    d_->imageCapture.capture();
+    device_->capturePhoto([done = std::move(done)](const QImage& photo, const std::string& error) {
+        if (done) done(error.empty() ? std::make_shared<ui::Image>(photo) : nullptr, error);
+    });
 }
 
 bool CameraSession::startRecording(const std::string& path, double maximumSeconds, RecordingDone done,
                                    std::string* error) {
-    if (!isActive()) {
-        if (error) *error = "the camera is not ready";
+    if (!device_) {
+        if (error) *error = mediaEngineError();
         return false;
     }
-    QMediaFormat format(QMediaFormat::MPEG4);
-    format.setVideoCodec(QMediaFormat::VideoCodec::H264);
-    format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
-    d_->recorder.setMediaFormat(format);
-    d_->recorder.setQuality(QMediaRecorder::NormalQuality);
-    d_->recorder.setOutputLocation(QUrl::fromLocalFile(QString::fromStdString(path)));
-    d_->recordingPath = path;
-    d_->maximumSeconds = maximumSeconds;
-    d_->recordingDone = std::move(done);
-    d_->recorder.record();
-    return true;
+    return device_->startRecording(path, maximumSeconds, std::move(done), error);
 }
 
 void CameraSession::stopRecording() {
-    d_->recorder.stop();
+    if (device_) device_->stopRecording();
 }
 
 bool CameraSession::isRecording() const {
-    return d_->recorder.recorderState() == QMediaRecorder::RecordingState;
+    return device_ && device_->isRecording();
 }
 
 double CameraSession::recordedSeconds() const {
-    return double(d_->recorder.duration()) / 1000;
+    return device_ ? device_->recordedSeconds() : 0;
 }
 
 }  // namespace media

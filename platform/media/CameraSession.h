@@ -9,8 +9,11 @@
 
 namespace media {
 
-// The machine's default camera through Qt Multimedia: its live picture for a view of ours,
-// photos, and movies with the default microphone's sound up to a length. Main thread.
+class CameraDevice;
+
+// The machine's default camera through Qt Multimedia (in the media module, opened by the
+// first question about cameras): its live picture for a view of ours, photos, and movies with
+// the default microphone's sound up to a length. Main thread.
 class CameraSession {
   public:
     // The machine has a camera, by its list of video inputs.
@@ -43,8 +46,7 @@ class CameraSession {
     double recordedSeconds() const;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+    std::unique_ptr<CameraDevice> device_;
 };
 
 }  // namespace media

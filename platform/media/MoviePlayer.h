@@ -11,9 +11,13 @@ class Timer;
 
 namespace media {
 
-// Plays a movie (a file path, a file:// URL or an http(s) address) with Qt Multimedia:
-// GStreamer decodes, the pictures come here one by one for a view of ours to draw, the sound
-// goes to the default output when the machine has one. Callbacks run on the main thread.
+class MoviePlayback;
+
+// Plays a movie (a file path, a file:// URL or an http(s) address) with Qt Multimedia, in the
+// media module opened by the first address: GStreamer decodes, the pictures come here one by
+// one for a view of ours to draw, the sound goes to the default output when the machine has
+// one. Without the media module, setting an address reports onError. Callbacks run on the
+// main thread.
 class MoviePlayer {
   public:
     enum class State { Stopped, Playing, Paused };
@@ -50,8 +54,11 @@ class MoviePlayer {
     std::function<void(const std::string&)> onError;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+    bool makePlayback();
+
+    std::unique_ptr<MoviePlayback> playback_;
+    std::shared_ptr<core::Timer> loadTimer_;
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
     std::string url_;
     long frames_ = 0;
 };

@@ -11,11 +11,14 @@
 
 namespace media {
 
+class SecureAudioLink;
+
 // The sound of one voice call over the network, always encrypted: Opus over SRTP with keys
 // agreed by DTLS (the other side's certificate must match the fingerprint it announced), RTP
 // and RTCP on one port, the path found by ICE among host, server-reflexive and relayed
 // candidates. 16-bit mono samples at 48 kHz go in and come out. Every callback runs on the
-// main thread; none after stop() or the session's end.
+// main thread; none after stop() or the session's end. The work is the call module's
+// (GStreamer), opened by the first session.
 class SecureAudioSession {
   public:
     static constexpr int kSampleRate = 48000;
@@ -43,7 +46,8 @@ class SecureAudioSession {
     SecureAudioSession(const SecureAudioSession&) = delete;
     SecureAudioSession& operator=(const SecureAudioSession&) = delete;
 
-    // nullptr (and why) when the machine lacks what it takes (GStreamer's WebRTC plug-ins).
+    // nullptr (and why) when the machine lacks what it takes (the call module, GStreamer's
+    // WebRTC plug-ins).
     static std::unique_ptr<SecureAudioSession> create(Settings settings, Handlers handlers,
                                                       std::string* error);
 
@@ -63,11 +67,9 @@ class SecureAudioSession {
     // Why a description from the other side cannot carry a call; "" when it can.
     static std::string refusal(const AudioDescription& description);
 
-    struct Impl;  // reached by GStreamer's callbacks
-
   private:
-    explicit SecureAudioSession(std::unique_ptr<Impl> d);
-    std::unique_ptr<Impl> d_;
+    explicit SecureAudioSession(std::unique_ptr<SecureAudioLink> link);
+    std::unique_ptr<SecureAudioLink> link_;
 };
 
 }  // namespace media

@@ -7,7 +7,10 @@
 
 namespace media {
 
+class SoundSink;
+
 // A sound output that plays samples as they come (16-bit mono), for live sound such as a call.
+// The output (and the media module behind it) is opened by the first sound.
 class SoundStream {
   public:
     // The desktop's outputs by id: the default one first.
@@ -20,8 +23,9 @@ class SoundStream {
     void stop();
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+    std::string device_;
+    int sampleRate_;
+    std::unique_ptr<SoundSink> sink_;
 };
 
 }  // namespace media

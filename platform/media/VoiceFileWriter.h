@@ -6,6 +6,8 @@
 
 namespace media {
 
+class VoiceEncoder;
+
 // Writes 16-bit mono samples as AAC into an MPEG-4 audio file (.m4a), the usual form of voice
 // messages among chat clients. Main thread; encoding a voice costs little.
 class VoiceFileWriter {
@@ -26,8 +28,8 @@ class VoiceFileWriter {
     const std::string& error() const;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> d_;
+    std::unique_ptr<VoiceEncoder> encoder_;  // from the media module, made by the first open
+    std::string error_;                      // why there is none
 };
 
 }  // namespace media

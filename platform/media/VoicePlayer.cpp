@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/media/AudioDecoding.h"
-#include "platform/media/Ffmpeg.h"
+#include "platform/media/MediaEngine.h"
 
 namespace media {
 
@@ -63,9 +63,8 @@ void VoicePlayer::stop() {
 }
 
 double VoicePlayer::fileDuration(const std::string& path) {
-    ff::Input input = ff::openInput(path);
-    if (!input || input->duration == AV_NOPTS_VALUE) return -1;
-    return double(input->duration) / AV_TIME_BASE;
+    MediaEngine* engine = mediaEngine();
+    return engine ? engine->soundFileDuration(path) : -1;
 }
 
 }  // namespace media

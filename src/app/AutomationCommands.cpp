@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
 
 #include "platform/chat/ChatService.h"
@@ -35,9 +36,13 @@ bool push(const std::string& rest, std::string* error) {
     }
     core::Value properties;
     if (space != std::string::npos) {
-        properties = core::json::parse(rest.substr(space + 1));
-        if (!properties.isDictionary()) {
-            *error = "the properties of " + className + " are not a JSON object";
+        const std::string text = rest.substr(space + 1);
+        // A screen made from one text (an address) takes it as a JSON string.
+        const bool quoted =
+            text.find_first_not_of(" \t") != std::string::npos && text[text.find_first_not_of(" \t")] == '"';
+        properties = quoted ? core::json::parse("[" + text + "]").at(0) : core::json::parse(text);
+        if (quoted ? !properties.isString() : !properties.isDictionary()) {
+            *error = "the properties of " + className + " are neither a JSON object nor a JSON string";
             return false;
         }
     }
@@ -109,6 +114,31 @@ bool waitUnread(const std::string& rest, std::string* error) {
     return false;
 }
 
+// "libraries FILE": the shared libraries mapped into the app now, one path a line, from
+// /proc/self/maps; what a test reads to see which parts of the app have been loaded.
+bool libraries(const std::string& rest, std::string* error) {
+    if (rest.empty()) {
+        *error = "libraries takes a file to write";
+        return false;
+    }
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> paths;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const auto slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        if (path.find(".so") != std::string::npos) paths.insert(path);
+    }
+    std::ofstream file(rest, std::ios::trunc);
+    for (const std::string& path : paths) file << path << '\n';
+    if (!file) {
+        *error = "cannot write " + rest;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void AutomationCommands::install() {
@@ -120,4 +150,5 @@ void AutomationCommands::install() {
     ui::Automation::addCommand("push", push);
     ui::Automation::addCommand("chat", chatState);
     ui::Automation::addWaitCommand("waitunread", waitUnread);
+    ui::Automation::addCommand("libraries", libraries);
 }

@@ -139,6 +139,7 @@ std::string AppTest::writeConfig(int serverPort, std::string* error) {
         // The private server's own certificate, so that the app's STARTTLS trusts it.
         config.set("chatCertificates", chat_->folder() + "/tls/server.crt");
     }
+    for (const auto& [key, value] : configValues_) config.set(key, value);
     const std::string path = configFile();
     if (!writeFile(path, core::json::writePretty(config) + "\n")) {
         *error = "cannot write " + path;
@@ -198,7 +199,8 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     }
     app.setProcessEnvironment(environment);
     app.setWorkingDirectory(runDir);
-    app.start(QString::fromStdString(E2ePaths::binDir() + "/parents"), arguments);
+    const std::string program = launch.program.empty() ? E2ePaths::binDir() + "/parents" : launch.program;
+    app.start(QString::fromStdString(program), arguments);
     if (!app.waitForStarted(launch.timeoutMs)) {
         ADD_FAILURE() << "cannot run the app: " << app.errorString().toStdString();
         return run;

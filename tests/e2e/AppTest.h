@@ -48,6 +48,8 @@ class AppTest : public testing::Test {
         // once it is written, with the running app: it may wait for what the app does meanwhile
         // and write further lines. The input ends when it returns.
         std::function<void(QProcess& app)> whileRunning = {};
+        // Another app binary than the build's (an installed one).
+        std::string program = {};
     };
 
     // Script lines that open the sign-in from the me tab, fill it in for a parent (by default the
@@ -76,6 +78,8 @@ class AppTest : public testing::Test {
 
     // Further arguments of this test's sample server; call it before the first run.
     void setServerArguments(QStringList arguments) { serverArgs_ = std::move(arguments); }
+    // A value of the configuration the later runs get, over the example's.
+    void setConfigValue(const std::string& key, core::Value value) { configValues_[key] = std::move(value); }
 
     // Runs the app with the script until it ends (killed after the time limit).
     AppRun runApp(const std::string& script, const Launch& launch);
@@ -88,6 +92,7 @@ class AppTest : public testing::Test {
     std::string configFile() const;
     // Started by the first run.
     SampleServerProcess& sampleServer() { return server_; }
+
   private:
     bool startServers(std::string* error);
     std::string writeConfig(int serverPort, std::string* error);
@@ -97,6 +102,7 @@ class AppTest : public testing::Test {
     SampleServerProcess server_;
     ChatServerProcess* chat_ = nullptr;
     QStringList serverArgs_;
+    std::map<std::string, core::Value> configValues_;
     int runs_ = 0;
 };
 

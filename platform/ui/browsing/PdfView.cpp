@@ -2,12 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
-#include <QPdfDocument>
 #include <algorithm>
 #include <list>
 #include <vector>
 
+#include "platform/core/LoadableModule.h"
 #include "platform/ui/base/Color.h"
+#include "platform/ui/browsing/PdfEngine.h"
 
 namespace ui {
 
@@ -19,7 +20,7 @@ constexpr int kLargestSide = 4096;
 }  // namespace
 
 struct PdfView::Document {
-    QPdfDocument pdf;
+    std::unique_ptr<PdfDocument> pdf;
     std::vector<std::shared_ptr<View>> pages;
     // The pictures drawn, most recent first: page and picture.
     std::list<std::pair<int, QImage>> drawn;
@@ -32,7 +33,7 @@ struct PdfView::Document {
             }
         }
         drawn.remove_if([page](const auto& entry) { return entry.first == page; });
-        drawn.emplace_front(page, pdf.render(page, pixels));
+        drawn.emplace_front(page, pdf->render(page, pixels));
         if (drawn.size() > kKeptPages) drawn.pop_back();
         return drawn.front().second;
     }
@@ -77,22 +78,21 @@ bool PdfView::load(const std::string& path, std::string* error) {
     for (const auto& page : document_->pages) page->removeFromSuperview();
     document_->pages.clear();
     document_->drawn.clear();
-    const QPdfDocument::Error status = document_->pdf.load(QString::fromStdString(path));
-    if (status != QPdfDocument::Error::None || document_->pdf.pageCount() <= 0) {
-        if (error)
-            *error = status == QPdfDocument::Error::FileNotFound ? "cannot open " + path
-                                                                 : "not a readable PDF: " + path;
-        document_->pdf.close();
-        laidOutWidth_ = -1;
+    document_->pdf.reset();
+    laidOutWidth_ = -1;
+    PdfEngine* engine = core::ModuleOf<PdfEngine>::shared().get();
+    if (!engine) {
+        if (error) *error = core::ModuleOf<PdfEngine>::shared().error();
         return false;
     }
-    for (int i = 0; i < document_->pdf.pageCount(); ++i) {
+    document_->pdf = engine->open(path, error);
+    if (!document_->pdf) return false;
+    for (int i = 0; i < document_->pdf->pageCount(); ++i) {
         auto page = View::create<PdfPageView>(this, i);
         page->setBackgroundColor(Color::whiteColor());
         addSubview(page);
         document_->pages.push_back(page);
     }
-    laidOutWidth_ = -1;
     setNeedsLayout();
     layoutIfNeeded();
     setContentOffset({0, 0});
@@ -104,7 +104,7 @@ int PdfView::pageCount() const {
 }
 
 std::string PdfView::documentTitle() const {
-    return document_->pdf.metaData(QPdfDocument::MetaDataField::Title).toString().toStdString();
+    return document_->pdf ? document_->pdf->title() : std::string();
 }
 
 Rect PdfView::pageFrame(int page) const {
@@ -124,7 +124,7 @@ void PdfView::layoutSubviews() {
     const double pageWidth = std::max(1.0, width - 2 * kMargin);
     double y = kMargin;
     for (std::size_t i = 0; i < document_->pages.size(); ++i) {
-        const QSizeF points = document_->pdf.pagePointSize(static_cast<int>(i));
+        const QSizeF points = document_->pdf->pagePointSize(static_cast<int>(i));
         const double height = points.width() > 0 ? pageWidth * points.height() / points.width() : pageWidth;
         document_->pages[i]->setFrame(Rect(kMargin, y, pageWidth, height));
         y += height + kMargin;

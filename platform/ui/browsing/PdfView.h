@@ -8,7 +8,8 @@
 namespace ui {
 
 // The pages of a PDF file one under another at the view's width, on a grey ground, drawn by
-// Qt's PDF module at the resolution they are shown at. A page is drawn when it comes into view
+// Qt's PDF module (in the PDF module, opened by the first load) at the resolution they are
+// shown at. A page is drawn when it comes into view
 // and only the few last drawn are kept, so a long document costs what a screenful does.
 class PdfView : public ScrollView {
   public:

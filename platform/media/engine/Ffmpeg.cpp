@@ -1,4 +1,4 @@
-#include "platform/media/Ffmpeg.h"
+#include "platform/media/engine/Ffmpeg.h"
 
 extern "C" {
 #include <libavutil/display.h>
