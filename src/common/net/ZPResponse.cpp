@@ -16,15 +16,17 @@ bool readText(const core::Value& reply, const char* key, std::string& out) {
 std::shared_ptr<ZPResponse> ZPResponse::responseWith(const core::Value& reply) {
     auto response = std::make_shared<ZPResponse>();
     if (!reply.isDictionary()) return response;
-    ZPResponse filled;
-    if (!readText(reply, "code", filled.code) || !readText(reply, "message", filled.message)) return response;
+    ZPResponse& filled = *response;
+    if (!readText(reply, "code", filled.code) || !readText(reply, "message", filled.message)) {
+        filled = ZPResponse();  // a reply without both says nothing, not half of it
+        return response;
+    }
     // The others are informational: a member of another kind is read as absent.
     readText(reply, "signinfo", filled.signinfo);
     readText(reply, "balance", filled.balance);
     readText(reply, "title", filled.title);
     readText(reply, "totalcount", filled.totalcount);
     filled.result = reply;
-    *response = std::move(filled);
     return response;
 }
 
