@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/EventLoop.h"
+
 namespace testsupport {
 
 struct RecordedPart {
@@ -100,7 +102,7 @@ class LoopbackServer {
     std::size_t requestCount() const;
     RecordedRequest lastRequest() const;
     // Runs the Qt event loop until n requests have arrived.
-    bool waitForRequests(std::size_t n, int timeoutMs = 5000);
+    bool waitForRequests(std::size_t n, int timeoutMs = kWaitLimitMs);
     void clear();
 
   private:

@@ -68,7 +68,7 @@ class NetTest : public ::testing::Test {
         return outcome;
     }
 
-    static bool waitFor(const std::shared_ptr<Outcome>& outcome, int timeoutMs = 5000) {
+    static bool waitFor(const std::shared_ptr<Outcome>& outcome, int timeoutMs = testsupport::kWaitLimitMs) {
         return testsupport::waitUntil([&] { return outcome->calls() > 0; }, timeoutMs);
     }
 };

@@ -66,7 +66,8 @@ class GatewayFixture : public ::testing::Test {
     }
 
     // Waits for the handler, then a little longer to see that it is not called again.
-    static bool waitForHandler(const std::shared_ptr<Outcome>& outcome, int timeoutMs = 5000) {
+    static bool waitForHandler(const std::shared_ptr<Outcome>& outcome,
+                               int timeoutMs = testsupport::kWaitLimitMs) {
         bool called = testsupport::waitUntil([&] { return outcome->calls > 0; }, timeoutMs);
         testsupport::spinEventLoop(50);
         return called;
