@@ -24,6 +24,8 @@ class TabBarBadgeTest : public AppFrameFixture {
         launch();
         logInChat();
         ASSERT_TRUE(testsupport::waitUntil([&] { return app->countKongjian() == "0"; }));
+        // The launch asks more than once; a loaded machine may still have one on its way.
+        ASSERT_TRUE(settle());
         server.clear();
     }
 
@@ -33,10 +35,12 @@ class TabBarBadgeTest : public AppFrameFixture {
                                         noticecount + R"(","spacecount":")" + spacecount + R"("})");
     }
 
-    // Posts "refreshRedTag" and waits until the reply's spacecount has arrived.
+    // Posts "refreshRedTag" and waits until the reply's spacecount has arrived and no request
+    // is on its way (an earlier one may have brought the same counts).
     void refreshUntilSpaceCount(const std::string& spacecount) {
         core::NotificationCenter::defaultCenter().post("refreshRedTag");
         ASSERT_TRUE(testsupport::waitUntil([&] { return app->countKongjian() == spacecount; }));
+        ASSERT_TRUE(settle());
     }
     // Posts a notification and lets anything it sent arrive.
     void postAndSettle(const std::string& name) {
