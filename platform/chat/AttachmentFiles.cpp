@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/chat/AccountName.h"
+#include "platform/chat/FileNames.h"
 #include "platform/core/AppHome.h"
 
 namespace chat {
@@ -16,7 +17,7 @@ namespace fs = std::filesystem;
 
 // A file name that stays inside its folder whatever the sender called it.
 std::string safeName(const std::string& name) {
-    auto base = fs::path(name).filename().string();
+    auto base = fs::path(withoutDirectionControls(name)).filename().string();
     if (base.empty() || base == "." || base == "..") base = "file";
     std::string out;
     for (unsigned char c : base) {

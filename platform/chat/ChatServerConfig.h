@@ -25,6 +25,9 @@ struct ChatServerConfig {
     std::string password;
 
     Tls tls = Tls::Required;
+    // The password in the clear (SASL PLAIN) without encryption: refused unless this says so,
+    // for a test against a loopback server; other mechanisms never send it.
+    bool allowPlainWithoutTls = false;
     // PEM certificates to trust besides the system's (a private server's self-signed one).
     std::string caCertificatesFile;
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "platform/chat/FileNames.h"
+
 namespace chat {
 
 namespace {
@@ -10,7 +12,7 @@ MessageBody attachment(BodyKind kind, std::string path, std::string displayName)
     MessageBody body;
     body.kind = kind;
     if (displayName.empty()) displayName = std::filesystem::path(path).filename().string();
-    body.displayName = std::move(displayName);
+    body.displayName = withoutDirectionControls(displayName);
     body.localPath = std::move(path);
     body.downloadState = DownloadState::Downloaded;
     return body;

@@ -20,11 +20,56 @@ XmlElement elementFrom(const QXmlStreamReader& reader) {
     return element;
 }
 
+// The start of a dropped element as far as it reads: its opening tags, each the first child of
+// the one before (a message, its archive result, the forwarded message...), with attributes.
+XmlElement startTagsOf(const QByteArray& prefix) {
+    QXmlStreamReader reader;
+    reader.addData("<s xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>");
+    reader.addData(prefix.left(4096));
+    bool inWrapper = false;
+    std::vector<XmlElement> open;  // the element and its descendants still open
+    while (!reader.atEnd()) {
+        auto token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (!inWrapper) {
+                inWrapper = true;
+                continue;
+            }
+            if (open.size() >= 8) break;
+            open.push_back(elementFrom(reader));
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (open.size() <= 1) break;
+            auto done = std::move(open.back());
+            open.pop_back();
+            open.back().addChild(std::move(done));
+        } else if (token == QXmlStreamReader::Invalid) {
+            break;
+        }
+    }
+    while (open.size() > 1) {
+        auto done = std::move(open.back());
+        open.pop_back();
+        open.back().addChild(std::move(done));
+    }
+    if (!open.empty()) return std::move(open.front());
+    // Its opening tag never ended (too many attributes): its name at least.
+    auto name = prefix.mid(1);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (QByteArray(" \t\r\n/>:").contains(name[i])) {
+            if (name[i] == ':') return XmlElement();
+            name.truncate(i);
+            break;
+        }
+    }
+    return XmlElement(name.left(64).toStdString(), "jabber:client");
+}
+
 }  // namespace
 
 void XmlStanzaReader::restart() {
     guard_.reset();
     reader_.clear();
+    held_.clear();
     open_.clear();
     failed_ = false;
     streamOpen_ = false;
@@ -34,18 +79,39 @@ void XmlStanzaReader::restart() {
 void XmlStanzaReader::fail(std::vector<Event>& events, int code, std::string why) {
     failed_ = true;
     open_.clear();
+    held_.clear();
     events.push_back({Event::Kind::Error, {}, std::move(why), code});
 }
 
 std::vector<XmlStanzaReader::Event> XmlStanzaReader::feed(const QByteArray& bytes) {
     std::vector<Event> events;
     if (failed_) return events;
-    std::size_t accepted = 0;
+    std::vector<XmlStreamGuard::Segment> segments;
     auto violation =
-        guard_.scan(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &accepted);
-    // What came before the violation is read as usual: stanzas complete before it still count.
-    reader_.addData(violation ? bytes.left(static_cast<qsizetype>(accepted)) : bytes);
-    parse(events);
+        guard_.scan(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &segments);
+    // What came before a violation is read as usual: stanzas complete before it still count.
+    qsizetype at = 0;
+    for (const auto& segment : segments) {
+        const auto piece = bytes.mid(at, static_cast<qsizetype>(segment.length));
+        at += static_cast<qsizetype>(segment.length);
+        using Kind = XmlStreamGuard::Segment::Kind;
+        if (segment.kind == Kind::Between) {
+            reader_.addData(piece);
+            parse(events);
+        } else if (segment.kind == Kind::Element) {
+            held_ += piece;
+            if (segment.ends) {
+                reader_.addData(held_);
+                held_.clear();
+                parse(events);
+            }
+        } else if (segment.dropped) {
+            events.push_back({Event::Kind::Dropped, startTagsOf(held_), segment.dropped->description,
+                              segment.dropped->code});
+            held_.clear();
+        }
+        if (failed_) return events;
+    }
     if (violation && !failed_) fail(events, violation->code, violation->description);
     return events;
 }

@@ -15,15 +15,18 @@ namespace chat {
 // top-level element (a stanza, features, TLS and SASL negotiation) as a whole, then the
 // stream's end. Document type declarations are errors, so a hostile server cannot make the
 // client expand entities; the guard's limits (element size, depth, attributes, text) hold
-// whatever the sizes of the reads.
+// whatever the sizes of the reads. A top-level element past a limit is dropped, and the
+// stream goes on; the parser sees a top-level element only once it is whole.
 class XmlStanzaReader {
   public:
     struct Event {
-        enum class Kind { StreamOpened, Element, StreamClosed, Error };
+        enum class Kind { StreamOpened, Element, Dropped, StreamClosed, Error };
         Kind kind;
-        XmlElement element;  // the stream's opening tag (without children) or a top-level element
+        // The stream's opening tag (without children), a top-level element, or what could be
+        // read of a dropped one's start: its first tags with their attributes, without text.
+        XmlElement element;
         std::string error;
-        // For an error: ProtocolError, or the code of the limit that was passed.
+        // For an error or a dropped element: ProtocolError, or the code of the limit passed.
         int code = 0;
     };
 
@@ -44,6 +47,7 @@ class XmlStanzaReader {
 
     XmlStreamGuard guard_;
     QXmlStreamReader reader_;
+    QByteArray held_;               // the top-level element under way, until it is whole
     std::vector<XmlElement> open_;  // the element being built, and its open descendants
     bool failed_ = false;
     bool streamOpen_ = false;

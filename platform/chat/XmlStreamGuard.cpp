@@ -12,17 +12,37 @@ void XmlStreamGuard::reset() {
     *this = XmlStreamGuard(limits_);
 }
 
-std::optional<ChatError> XmlStreamGuard::scan(std::string_view bytes, std::size_t* accepted) {
-    *accepted = 0;
+std::optional<ChatError> XmlStreamGuard::scan(std::string_view bytes, std::vector<Segment>* segments) {
     if (failure_) return failure_;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (auto error = step(static_cast<unsigned char>(bytes[i]))) {
-            failure_ = error;
-            *accepted = i;
-            return error;
+    using Kind = Segment::Kind;
+    auto add = [&](Kind kind, std::optional<ChatError> dropped) {
+        if (!dropped && !segments->empty() && segments->back().kind == kind && !segments->back().ends) {
+            ++segments->back().length;
+        } else {
+            segments->push_back(Segment{kind, 1, false, std::move(dropped)});
         }
+    };
+    for (unsigned char c : bytes) {
+        const bool wasInElement = inElement_;
+        auto verdict = step(c);
+        if (verdict.fatal) {
+            failure_ = verdict.fatal;
+            return failure_;
+        }
+        const bool ended = wasInElement && !inElement_;
+        if (verdict.limit) {
+            dropping_ = true;
+            add(Kind::Dropped, verdict.limit);
+        } else if (dropping_) {
+            add(Kind::Dropped, std::nullopt);
+        } else if (wasInElement || inElement_) {
+            add(Kind::Element, std::nullopt);
+            segments->back().ends = ended;
+        } else {
+            add(Kind::Between, std::nullopt);
+        }
+        if (ended) dropping_ = false;
     }
-    *accepted = bytes.size();
     return std::nullopt;
 }
 
@@ -56,25 +76,40 @@ bool XmlStreamGuard::utf8(unsigned char c) {
     return true;
 }
 
-std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
-    if (!utf8(c)) return ChatError(ChatError::ProtocolError, "bytes that are not UTF-8 text XML allows");
+XmlStreamGuard::Verdict XmlStreamGuard::step(unsigned char c) {
+    Verdict verdict;
+    if (!utf8(c)) {
+        verdict.fatal = ChatError(ChatError::ProtocolError, "bytes that are not UTF-8 text XML allows");
+        return verdict;
+    }
+    // A limit passed within a stanza drops the stanza (once, and nothing is counted while it is
+    // skipped); anywhere else it ends the stream. The byte still moves the structure on.
+    auto passed = [&](ChatError error) {
+        if (dropping_ || verdict.limit) return;
+        (inElement_ ? verdict.limit : verdict.fatal) = std::move(error);
+    };
     // Text between top-level elements (white space keeping the connection alive) belongs to no
     // element; everything else counts towards the element it is part of.
     if (state_ == State::Text || state_ == State::CData) {
         if (state_ == State::Text && c == '<') {
             textBytes_ = 0;
-            if (depth_ <= 1) elementBytes_ = 0;
+            if (depth_ <= 1) {
+                elementBytes_ = 0;
+                // A stanza (or the stream's end) starts here, once the stream is open.
+                if (depth_ == 1) inElement_ = true;
+            }
         } else if (++textBytes_ > limits_.textBytes) {
-            return ChatError(ChatError::TextTooLong,
-                             "a text longer than " + std::to_string(limits_.textBytes) + " bytes");
+            passed(ChatError(ChatError::TextTooLong,
+                             "a text longer than " + std::to_string(limits_.textBytes) + " bytes"));
         }
     }
     if (state_ != State::Text || depth_ >= 2 || c == '<') {
         if (++elementBytes_ > limits_.elementBytes) {
-            return ChatError(ChatError::StanzaTooLarge,
-                             "an element larger than " + std::to_string(limits_.elementBytes) + " bytes");
+            passed(ChatError(ChatError::StanzaTooLarge,
+                             "an element larger than " + std::to_string(limits_.elementBytes) + " bytes"));
         }
     }
+    if (verdict.fatal) return verdict;
 
     switch (state_) {
         case State::Text:
@@ -82,7 +117,8 @@ std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
                 state_ = State::MarkupStart;
             } else if (c == '>' && matched_ >= 2) {
                 // The parser finds "]]>" in text only when one read holds all of it.
-                return ChatError(ChatError::ProtocolError, "\"]]>\" in text");
+                verdict.fatal = ChatError(ChatError::ProtocolError, "\"]]>\" in text");
+                return verdict;
             }
             matched_ = c == ']' ? matched_ + 1 : 0;
             break;
@@ -105,17 +141,17 @@ std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
                 state_ = State::Quoted;
             } else if (c == '=') {
                 if (++attributes_ > limits_.attributes) {
-                    return ChatError(
+                    passed(ChatError(
                         ChatError::TooManyAttributes,
-                        "an element with more than " + std::to_string(limits_.attributes) + " attributes");
+                        "an element with more than " + std::to_string(limits_.attributes) + " attributes"));
                 }
             } else if (c == '>') {
                 state_ = State::Text;
                 if (previous_ != '/') {
                     if (++depth_ > limits_.depth) {
-                        return ChatError(
+                        passed(ChatError(
                             ChatError::NestingTooDeep,
-                            "elements nested deeper than " + std::to_string(limits_.depth) + " levels");
+                            "elements nested deeper than " + std::to_string(limits_.depth) + " levels"));
                     }
                     streamOpened_ = true;
                 }
@@ -134,13 +170,15 @@ std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
             // Only the XML declaration may stand before the stream; processing instructions
             // have no place in XMPP.
             if (streamOpened_) {
-                return ChatError(ChatError::ProtocolError, "a processing instruction");
+                verdict.fatal = ChatError(ChatError::ProtocolError, "a processing instruction");
+                return verdict;
             }
             if (c == '>' && previous_ == '?') state_ = State::Text;
             break;
         case State::Bang:
             if (c != static_cast<unsigned char>(kCDataStart[matched_])) {
-                return ChatError(ChatError::ProtocolError, "a comment or document type declaration");
+                verdict.fatal = ChatError(ChatError::ProtocolError, "a comment or document type declaration");
+                return verdict;
             }
             if (++matched_ == kCDataStart.size()) {
                 state_ = State::CData;
@@ -160,7 +198,9 @@ std::optional<ChatError> XmlStreamGuard::step(unsigned char c) {
             break;
     }
     previous_ = c;
-    return std::nullopt;
+    // The element is whole once the structure is back at the stream's level.
+    if (inElement_ && state_ == State::Text && depth_ <= 1) inElement_ = false;
+    return verdict;
 }
 
 }  // namespace chat

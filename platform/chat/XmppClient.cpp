@@ -263,6 +263,18 @@ void XmppClient::handle(const XmlStanzaReader::Event& event) {
                 finish({event.code, "The chat server sent " + event.error + "; the connection was closed."});
             }
             break;
+        case Kind::Dropped:
+            // Negotiation cannot go on without what was dropped.
+            if (phase_ != Phase::Ready) {
+                finish({event.code, "The chat server sent " + event.error + "; the connection was closed."});
+                break;
+            }
+            core::debugLog("chat: dropped what the server sent, " + event.error + ": " +
+                           event.element.toXml());
+            // The server counts it as sent; so it counts as handled.
+            if (phase_ == Phase::Ready && session_->isEnabled() && StreamManagement::isStanza(event.element))
+                session_->handled();
+            break;
         case Kind::StreamClosed:
             write("</stream:stream>");
             finish({ChatError::ServerNotReachable, "The chat server closed the connection."});
@@ -378,7 +390,7 @@ void XmppClient::authenticate(const XmlElement* mechanisms) {
         scram_ = std::make_unique<ScramClient>(algorithm, account_, password_);
         auth.setAttribute("mechanism", scram_->mechanismName());
         auth.setText(scram_->initialResponse().toBase64().toStdString());
-    } else if (offers("PLAIN") && (encrypted_ || isLoopbackHost())) {
+    } else if (offers("PLAIN") && (encrypted_ || (isLoopbackHost() && config_.allowPlainWithoutTls))) {
         auth.setAttribute("mechanism", "PLAIN");
         auth.setText(QByteArray::fromStdString(std::string(1, '\0') + account_ + '\0' + password_)
                          .toBase64()
@@ -476,6 +488,8 @@ bool XmppClient::handleStreamManagement(const XmlElement& element) {
     } else if (name == "enabled") {
         session_->enabled(element.attribute("id"),
                           element.attribute("resume") == "true" || element.attribute("resume") == "1");
+        // Messages sent while the answer was on its way asked for no count: ask now.
+        if (!session_->unacknowledged().empty()) write("<r xmlns='urn:xmpp:sm:3'/>");
     } else if (name == "failed") {
         if (phase_ == Phase::Ready) {
             session_->reset();  // no stream management for this connection

@@ -23,7 +23,8 @@ namespace chat {
 class ScramClient;
 
 // One XMPP client connection on the Qt event loop: TCP, STARTTLS, SASL (SCRAM-SHA-256,
-// SCRAM-SHA-1, or PLAIN only over TLS or to a loopback host), resource binding or the
+// SCRAM-SHA-1, or PLAIN only over TLS, or to a loopback host when the configuration allows it
+// for a test), resource binding or the
 // resumption of an earlier session (stream management), then stanzas and requests until it
 // closes. With stream management every stanza sent is kept until the server acknowledges it.
 // Handlers run on the main thread from socket events; a handler may stop the client but must

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QUrl>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "platform/chat/FileNames.h"
 #include "platform/chat/XmppClient.h"
 #include "platform/core/Json.h"
 #include "platform/core/Utf8.h"
@@ -149,7 +151,7 @@ core::Value extFrom(const XmlElement& element) {
 
 std::string fileNameOf(const std::string& url) {
     QUrl parsed(QString::fromStdString(url));
-    auto name = parsed.fileName(QUrl::FullyDecoded).toStdString();
+    auto name = withoutDirectionControls(parsed.fileName(QUrl::FullyDecoded).toStdString());
     return cut(name.empty() ? "file" : name, kMaxNameLength);
 }
 
@@ -257,7 +259,7 @@ std::optional<XmppMessageCodec::Content> XmppMessageCodec::decode(const XmlEleme
             std::string url = attribute("url");
             if (url.empty()) url = oobUrl.empty() ? text : oobUrl;
             body.remotePath = isFetchableUrl(url) ? url : std::string();
-            body.displayName = cut(attribute("name"), kMaxNameLength);
+            body.displayName = cut(withoutDirectionControls(attribute("name")), kMaxNameLength);
             if (body.displayName.empty() && !body.remotePath.empty()) body.displayName = fileNameOf(url);
             body.mimeType = cut(attribute("type"), kMaxNameLength);
             body.fileLength =
@@ -318,6 +320,18 @@ XmlElement XmppMessageCodec::receipt(const std::string& to, const std::string& m
     return stanza;
 }
 
+bool XmppMessageCodec::isMarkable(const XmlElement& message) {
+    return message.child("markable", kMarkersNs) != nullptr;
+}
+
+XmlElement XmppMessageCodec::receivedMarker(const std::string& to, const std::string& messageId) {
+    XmlElement stanza("message", XmppClient::kClientNs);
+    stanza.setAttribute("to", to).setAttribute("type", "chat");
+    stanza.addChild(XmlElement("received", kMarkersNs)).setAttribute("id", messageId);
+    stanza.addChild(XmlElement("no-store", kHintsNs));
+    return stanza;
+}
+
 std::string XmppMessageCodec::archiveIdOf(const XmlElement& message, const std::string& by) {
     for (const auto& child : message.children()) {
         if (child.is("stanza-id", kStanzaIdNs) && child.attribute("by") == by &&
@@ -332,6 +346,11 @@ long long XmppMessageCodec::delayOf(const XmlElement& element) {
     if (!delay) return 0;
     auto stamp = QDateTime::fromString(QString::fromStdString(delay->attribute("stamp")), Qt::ISODateWithMs);
     return stamp.isValid() ? stamp.toMSecsSinceEpoch() : 0;
+}
+
+long long XmppMessageCodec::sentAt(const XmlElement& message, long long archived, long long now) {
+    const long long stamp = archived != 0 ? archived : delayOf(message);
+    return stamp != 0 ? std::min(stamp, now) : now;
 }
 
 BodyKind XmppMessageCodec::kindOfUrl(const std::string& url) {

@@ -26,6 +26,7 @@ class XmppMessageCodec {
     static constexpr const char* kNickNs = "http://jabber.org/protocol/nick";
     // A carried nickname longer than this is cut.
     static constexpr std::size_t kMaxNicknameLength = 64;
+    static constexpr const char* kMarkersNs = "urn:xmpp:chat-markers:0";
 
     // An outgoing message to `to` (a full address: an account's or a room's), with the id as
     // both the stanza's id and its origin id. Single chats ask for a receipt.
@@ -48,10 +49,17 @@ class XmppMessageCodec {
     static std::string receiptFor(const XmlElement& message);
     static bool asksForReceipt(const XmlElement& message);
     static XmlElement receipt(const std::string& to, const std::string& messageId);
+    // Chat markers (XEP-0333): whether the sender wants them, and a "received" marker for the
+    // message and every one before it, kept out of the archives.
+    static bool isMarkable(const XmlElement& message);
+    static XmlElement receivedMarker(const std::string& to, const std::string& messageId);
     // The server's archive id of a message, stamped by `by` (our account, or a room).
     static std::string archiveIdOf(const XmlElement& message, const std::string& by);
     // A delay stamp (XEP-0203) in milliseconds since 1970, or 0.
     static long long delayOf(const XmlElement& element);
+    // When a message was sent, for the list: `archived` (the archive's time, 0 when it came
+    // live), else its delay stamp, else `now`; never later than `now`, whatever a peer claims.
+    static long long sentAt(const XmlElement& message, long long archived, long long now);
 
     // Reading the kind of a file from its address (for standard clients' links).
     static BodyKind kindOfUrl(const std::string& url);

@@ -47,7 +47,8 @@ TEST(XmlStanzaReader, RefusesWhatAServerMustNotSend) {
         "<?xml version='1.0'?><!DOCTYPE x [<!ENTITY a 'aaaa'>]><stream:stream "
         "xmlns:stream='http://etherx.jabber.org/streams'>",
         "<html><body/></html>",
-        kOpen + "<iq><unclosed></iq>",
+        // Judged once the structure says the element is whole.
+        kOpen + "<iq><unclosed></iq></iq>",
     };
     for (const auto& bytes : bad) {
         XmlStanzaReader reader;
@@ -58,16 +59,24 @@ TEST(XmlStanzaReader, RefusesWhatAServerMustNotSend) {
     }
 }
 
-TEST(XmlStanzaReader, RefusesAnElementLargerThanTheLimit) {
+TEST(XmlStanzaReader, DropsAnElementLargerThanTheLimitAndReadsOn) {
     XmlStanzaReader reader;
-    reader.feed(kOpen + "<message><body>");
-    QByteArray filler(64 * 1024, 'x');
-    bool failed = false;
-    for (std::size_t sent = 0; sent <= XmlStanzaReader::kMaxElementBytes + filler.size() && !failed;
+    reader.feed(kOpen + "<message id='big'><body>");
+    // Short texts in many elements: the element's size is what passes its limit.
+    QByteArray filler = QByteArray("<i>x</i>").repeated(8 * 1024);
+    std::vector<XmlStanzaReader::Event> events;
+    for (std::size_t sent = 0; sent <= XmlStanzaReader::kMaxElementBytes * 3;
          sent += static_cast<std::size_t>(filler.size())) {
-        for (const auto& e : reader.feed(filler)) failed = failed || e.kind == Kind::Error;
+        for (auto& e : reader.feed(filler)) events.push_back(std::move(e));
     }
-    EXPECT_TRUE(failed);
+    for (auto& e : reader.feed("</body></message><message id='next'/>")) events.push_back(std::move(e));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, Kind::Dropped);
+    EXPECT_EQ(events[0].code, ChatError::StanzaTooLarge);
+    EXPECT_EQ(events[0].element.name(), "message") << "what it was, for the log";
+    EXPECT_EQ(events[0].element.attribute("id"), "big");
+    EXPECT_EQ(events[1].kind, Kind::Element);
+    EXPECT_EQ(events[1].element.attribute("id"), "next");
 }
 
 TEST(XmlStanzaReader, StartsAfreshAfterARestart) {
@@ -173,7 +182,8 @@ struct Hostile {
     int code;
 };
 
-std::vector<Hostile> hostileInputs() {
+// Past a limit within a stanza: the stanza is dropped, and what follows it still reads.
+std::vector<Hostile> oversizedStanzas() {
     return {
         {"50 MB stanza",
          kOpen + "<message>" + repeated("<b>" + QByteArray(1000, 'x') + "</b>", 50'000) + "</message>",
@@ -182,19 +192,26 @@ std::vector<Hostile> hostileInputs() {
          ChatError::TextTooLong},
         {"50 MB of attribute value", kOpen + "<message a='" + QByteArray(50 << 20, 'x') + "'/>",
          ChatError::StanzaTooLarge},
-        {"50 MB stream header", "<stream:stream a='" + QByteArray(50 << 20, 'x') + "'>",
-         ChatError::StanzaTooLarge},
-        {"1,000,000 nested levels", kOpen + repeated("<a>", 1'000'000), ChatError::NestingTooDeep},
         {"100,000 nested levels closed", kOpen + repeated("<a>", 100'000) + repeated("</a>", 100'000),
          ChatError::NestingTooDeep},
+        {"100,000 attributes on a stanza", kOpen + "<message" + attributes(100'000) + "/>",
+         ChatError::TooManyAttributes},
+        {"long CDATA",
+         kOpen + "<message><body><![CDATA[" + QByteArray(600 * 1024, 'x') + "]]></body></message>",
+         ChatError::TextTooLong},
+        {"1,000,000 nested levels, never closed", kOpen + repeated("<a>", 1'000'000),
+         ChatError::NestingTooDeep},
+    };
+}
+
+// Everything else ends the stream.
+std::vector<Hostile> hostileInputs() {
+    return {
+        {"50 MB stream header", "<stream:stream a='" + QByteArray(50 << 20, 'x') + "'>",
+         ChatError::StanzaTooLarge},
         {"100,000 attributes on the stream",
          "<stream:stream xmlns:stream='http://etherx.jabber.org/streams'" + attributes(100'000) + ">",
          ChatError::TooManyAttributes},
-        {"100,000 attributes on a stanza", kOpen + "<message" + attributes(100'000) + "/>",
-         ChatError::TooManyAttributes},
-        {"long text", kOpen + "<message><body>" + QByteArray(600 * 1024, 'x'), ChatError::TextTooLong},
-        {"long CDATA", kOpen + "<message><body><![CDATA[" + QByteArray(600 * 1024, 'x'),
-         ChatError::TextTooLong},
         {"long text between stanzas", kOpen + QByteArray(600 * 1024, ' '), ChatError::TextTooLong},
         {"comment", kOpen + "<!-- a -->", ChatError::ProtocolError},
         {"processing instruction", kOpen + "<?evil x?>", ChatError::ProtocolError},
@@ -228,12 +245,32 @@ TEST(XmlStanzaReaderLimits, HostileInputEndsTheStreamWhateverTheReads) {
     }
 }
 
-TEST(XmlStanzaReaderLimits, StanzasBeforeTheViolationStillCount) {
-    XmlStanzaReader reader;
-    auto events = reader.feed(kOpen + "<message id='1'/>" + "<message" + attributes(1000) + "/>");
-    ASSERT_EQ(events.size(), 3u);
-    EXPECT_EQ(events[1].element.attribute("id"), "1");
-    EXPECT_EQ(events[2].code, ChatError::TooManyAttributes);
+TEST(XmlStanzaReaderLimits, StanzaPastALimitIsDroppedWhateverTheReadsAndTheStreamGoesOn) {
+    const QByteArray after = "<message id='after'><body>still here</body></message>";
+    for (const auto& c : oversizedStanzas()) {
+        const bool closed = !c.bytes.endsWith("<a>");
+        const QByteArray stream = kOpen + "<message id='before'/>" + c.bytes.mid(kOpen.size()) + after;
+        for (int piece : {0, 1, 4096, 65536}) {
+            if (piece == 1 && stream.size() > 100'000) continue;
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            XmlStanzaReader reader;
+            std::vector<XmlStanzaReader::Event> events;
+            int step = piece == 0 ? static_cast<int>(stream.size()) : piece;
+            for (qsizetype at = 0; at < stream.size(); at += step) {
+                for (auto& e : reader.feed(stream.mid(at, step))) events.push_back(std::move(e));
+            }
+            ASSERT_GE(events.size(), 3u);
+            EXPECT_EQ(events[1].element.attribute("id"), "before");
+            EXPECT_EQ(events[2].kind, Kind::Dropped);
+            EXPECT_EQ(events[2].code, c.code) << events[2].error;
+            if (closed) {
+                ASSERT_EQ(events.size(), 4u);
+                EXPECT_EQ(events[3].element.childText("body"), "still here");
+            } else {
+                EXPECT_EQ(events.size(), 3u) << "the rest is part of the dropped element";
+            }
+        }
+    }
 }
 
 TEST(XmlStanzaReaderLimits, WhatStaysWithinTheLimitsIsRead) {

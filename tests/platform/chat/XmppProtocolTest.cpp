@@ -33,13 +33,16 @@ class XmppProtocolTest : public testing::Test {
 
     // The time-out is what a server that says nothing more is given; one that answers, however
     // slowly a busy machine reads it, gets an answer long before.
+    // Scripted servers speak plain text, and these tests allow the password in the clear.
     chattest::LoginOutcome loginAgainst(const ScriptedXmppServer& server,
-                                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+                                        std::chrono::milliseconds timeout = std::chrono::seconds(10),
+                                        bool allowPlain = true) {
         chat::ChatServerConfig config;
         config.host = "127.0.0.1";
         config.port = server.port();
         config.domain = "localhost";
         config.tls = chat::ChatServerConfig::Tls::WhenOffered;
+        config.allowPlainWithoutTls = allowPlain;
         config.connectTimeout = timeout;
         service_ = std::make_unique<chat::XmppChatService>();
         EXPECT_FALSE(service_->registerApp("parents#parentsapp", "pstore", config));
@@ -69,6 +72,15 @@ TEST_F(XmppProtocolTest, PlainLoginToALoopbackServerWithoutEncryption) {
     EXPECT_EQ(credentials, QByteArray("\0zel1\0pass word", 15));
 }
 
+TEST_F(XmppProtocolTest, PasswordInTheClearIsRefusedUnlessTheConfigurationAllowsIt) {
+    ScriptedXmppServer server({{"<stream:stream", kHeader + kPlainOnly}});
+    auto outcome = loginAgainst(server, std::chrono::seconds(10), false);
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->code, ChatError::InsecureConnection) << outcome.error->description;
+    EXPECT_FALSE(server.received().contains("<auth")) << "the password never left";
+}
+
 std::string repeated(const std::string& piece, int times) {
     std::string out;
     out.reserve(piece.size() * static_cast<std::size_t>(times));
@@ -87,7 +99,7 @@ TEST_F(XmppProtocolTest, BrokenOrHostileServersFailTheLoginWithTheirReason) {
     for (int i = 0; i < 100'000; ++i) attributes += " a" + std::to_string(i) + "='1'";
     const Broken cases[] = {
         {"malformed XML",
-         {{"<stream:stream", kHeader + "<stream:features><a></b>"}},
+         {{"<stream:stream", kHeader + "<stream:features><a></b></stream:features>"}},
          ChatError::ProtocolError},
         {"entity declarations",
          {{"<stream:stream", "<?xml version='1.0'?><!DOCTYPE s [<!ENTITY a 'aaaa'>]>" + kHeader.substr(21)}},
@@ -215,6 +227,7 @@ TEST_F(XmppProtocolTest, AcknowledgementsOfEarlierStanzasKeepARequestWaiting) {
     config.port = server.port();
     config.domain = "localhost";
     config.tls = chat::ChatServerConfig::Tls::WhenOffered;
+    config.allowPlainWithoutTls = true;
     config.requestTimeout = std::chrono::milliseconds(2000);
     bool ready = false;
     chat::XmppClient::Handlers handlers;
