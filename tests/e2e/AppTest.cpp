@@ -115,9 +115,12 @@ bool AppTest::startServers(std::string* error) {
     QStringList args = serverArgs_;
     auto environment = QProcessEnvironment::systemEnvironment();
     if (chat_) {
-        // Accounts registered in the app get their chat account, as under scripts/run.
+        // Accounts registered in the app get their chat account, and the groups their rooms, as
+        // under scripts/run.
         args << "--on-new-user"
-             << QString::fromStdString(E2ePaths::sourceDir() + "/tools/sample-server/chat-account-hook");
+             << QString::fromStdString(E2ePaths::sourceDir() + "/tools/sample-server/chat-account-hook")
+             << "--chat-rooms" << dir_.filePath("chat-rooms.json") << "--on-chat-rooms"
+             << QString::fromStdString(E2ePaths::sourceDir() + "/tools/sample-server/chat-rooms-hook");
         environment.insert("PARENTS_PROSODY_DIR", QString::fromStdString(chat_->folder()));
         environment.insert("CHAT_PASSWORD", QString::fromStdString(chat_->password()));
         environment.insert("CHAT_DOMAIN", QString::fromStdString(chat_->domain()));

@@ -71,6 +71,7 @@ bool SampleServer::loadData(const std::filesystem::path& folder, std::string* er
     SampleState loaded;
     if (!loaded.load(folder, baseUrl(), error)) return false;
     loaded.onNewUser = std::move(state_.onNewUser);
+    loaded.afterChange = std::move(state_.afterChange);
     // How the head teachers answer is set before the data comes.
     loaded.joins = std::move(state_.joins);
     state_ = std::move(loaded);
@@ -146,6 +147,7 @@ void SampleServer::answerApi(const httplib::Request& request, httplib::Response&
         const std::string acttype = incoming.form.get("acttype");
         reply = operations_.dispatch(acttype, context);
         if (!operations_.contains(acttype)) core::debugLog(unknownOperationLine(acttype));
+        if (state_.afterChange) state_.afterChange(state_);
     }
     std::vector<std::string> keys = incoming.form.keys();
     for (const auto& part : incoming.parts) keys.push_back(part.field + "[" + part.fileName + "]");

@@ -60,6 +60,8 @@ struct SampleState {
     PlaceBook places;
     // Told the id of each account that "userregister" creates (to make its chat account).
     std::function<void(const std::string& userid)> onNewUser;
+    // Told the state after every operation (to keep the chat rooms in step).
+    std::function<void(const SampleState& state)> afterChange;
 
     // baseUrl ("http://127.0.0.1:8080") replaces "${baseurl}" in the data. On failure the
     // state may be partly loaded and error names the file and the fault.

@@ -13,7 +13,7 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             continue;
         }
         if (arg != "--port" && arg != "--data" && arg != "--host" && arg != "--on-new-user" &&
-            arg != "--accept-joins-after") {
+            arg != "--accept-joins-after" && arg != "--chat-rooms" && arg != "--on-chat-rooms") {
             *error = "unknown option " + arg;
             return std::nullopt;
         }
@@ -46,21 +46,32 @@ std::optional<ServerOptions> ServerOptions::parse(const std::vector<std::string>
             options.acceptJoinsAfter = std::chrono::seconds(seconds);
         } else if (arg == "--on-new-user") {
             options.newUserProgram = value;
+        } else if (arg == "--chat-rooms") {
+            options.chatRoomsFile = value;
+        } else if (arg == "--on-chat-rooms") {
+            options.chatRoomsProgram = value;
         } else {
             options.host = value;
         }
+    }
+    if (!options.chatRoomsProgram.empty() && options.chatRoomsFile.empty()) {
+        *error = "--on-chat-rooms needs --chat-rooms FILE";
+        return std::nullopt;
     }
     return options;
 }
 
 std::string ServerOptions::usage() {
     return "usage: sample-server [--port N] [--data DIR] [--host 127.0.0.1] [--on-new-user PROGRAM] "
-           "[--list-users] [--accept-joins-after SECONDS|never]\n"
+           "[--list-users] [--accept-joins-after SECONDS|never] [--chat-rooms FILE] [--on-chat-rooms "
+           "PROGRAM]\n"
            "  --port 0 picks a free port; the first line on stdout names the address.\n"
            "  --on-new-user runs PROGRAM with the id of each account that registers.\n"
            "  --list-users prints the ids of the data's users and class members and exits.\n"
            "  --accept-joins-after: the head teacher accepts an application to join a class that\n"
-           "    many seconds after it came (30 unless given; 0 at once; never: not at all).\n";
+           "    many seconds after it came (30 unless given; 0 at once; never: not at all).\n"
+           "  --chat-rooms writes the chat rooms of the groups and meetings (their members' chat\n"
+           "    accounts) to FILE whenever they change; --on-chat-rooms then runs PROGRAM FILE.\n";
 }
 
 std::string ServerOptions::defaultDataFolder() {

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/core/Log.h"
+#include "tools/sample-server/ChatRooms.h"
 #include "tools/sample-server/ChildProcess.h"
 #include "tools/sample-server/SampleServer.h"
 #include "tools/sample-server/ServerOptions.h"
@@ -52,6 +53,15 @@ int main(int argc, char** argv) {
     if (!server.bind(options->host, options->port, &error) || !server.loadData(folder, &error)) {
         std::cerr << "sample-server: " << error << "\n";
         return 1;
+    }
+    if (!options->chatRoomsFile.empty()) {
+        std::signal(SIGCHLD, SIG_IGN);
+        auto publisher =
+            std::make_shared<sample::ChatRoomPublisher>(options->chatRoomsFile, options->chatRoomsProgram);
+        server.withState([&](sample::SampleState& state) {
+            publisher->publish(state, false);
+            state.afterChange = [publisher](const sample::SampleState& s) { publisher->publish(s, true); };
+        });
     }
     std::cout << "listening on " << server.baseUrl() << std::endl;
 

@@ -50,6 +50,14 @@ PrivateProsody* PrivateProsody::shared() {
     return instance().get();
 }
 
+std::unique_ptr<PrivateProsody> PrivateProsody::startWith(
+    const std::map<std::string, std::string>& environment) {
+    auto server = std::unique_ptr<PrivateProsody>(new PrivateProsody());
+    server->environment_ = environment;
+    if (!server->dir_.isValid() || !server->start()) return nullptr;
+    return server;
+}
+
 bool PrivateProsody::start() {
     QStringList args{QString::fromStdString(dir_.path().toStdString()), "--password", kPassword};
     if (turn_) args << "--turn";
@@ -57,6 +65,8 @@ bool PrivateProsody::start() {
     QProcess process;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("PROSODY_WATCH_PID", QString::number(QCoreApplication::applicationPid()));
+    for (const auto& [name, value] : environment_)
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CHAT_SCRIPTS_DIR "/prosody-start"), args);
     // The script waits up to a minute for the server to listen, after creating the accounts.
@@ -103,6 +113,20 @@ int PrivateProsody::turnPort() const {
     QFile file(dir_.path() + "/turn/port");
     if (!turn_ || !file.open(QIODevice::ReadOnly)) return 0;
     return QString::fromUtf8(file.readAll()).trimmed().toInt();
+}
+
+bool PrivateProsody::makeGroup(const std::string& groupId, const std::vector<std::string>& accounts,
+                               const std::string& name) {
+    QStringList args{dir_.path(), "set", QString::fromStdString(groupId),
+                     QString::fromStdString(name.empty() ? groupId : name)};
+    for (const auto& account : accounts) args << QString::fromStdString(account);
+    QProcess process;
+    process.start(QStringLiteral(CHAT_SCRIPTS_DIR "/prosody-rooms"), args);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "prosody-rooms failed: " << process.readAllStandardError().toStdString();
+        return false;
+    }
+    return true;
 }
 
 std::string PrivateProsody::certificateFile() const {

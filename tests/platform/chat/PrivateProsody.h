@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ class PrivateProsody {
     static void withTurn() { turn_ = true; }
     // The TURN server's port, 0 without one.
     int turnPort() const;
+    // A server of a test's own, started with prosody-start's environment variables given
+    // (CHAT_STANZA_LIMIT...); nullptr (and a failed test) when it cannot start.
+    static std::unique_ptr<PrivateProsody> startWith(const std::map<std::string, std::string>& environment);
 
     // A configuration that reaches it over STARTTLS, trusting its certificate.
     chat::ChatServerConfig config() const;
@@ -30,6 +35,9 @@ class PrivateProsody {
     // there but does not answer.
     bool freeze();
     bool thaw();
+    // Makes the group's room (or changes its members) as the application server's side does.
+    bool makeGroup(const std::string& groupId, const std::vector<std::string>& accounts,
+                   const std::string& name = "");
     int port() const { return port_; }
     std::string domain() const { return "localhost"; }
     std::string certificateFile() const;
@@ -43,6 +51,7 @@ class PrivateProsody {
   private:
     PrivateProsody() = default;
     QTemporaryDir dir_;
+    std::map<std::string, std::string> environment_;
     int port_ = 0;
     bool running_ = false;
     static inline bool turn_ = false;
