@@ -4,6 +4,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslConfiguration>
 #include <QTimer>
 #include <filesystem>
 
@@ -34,6 +35,14 @@ ChatError failure(const std::string& what) {
     return ChatError(ChatError::TransferFailed, what);
 }
 
+ChatError tooLarge() {
+    return ChatError(ChatError::AttachmentTooLarge,
+                     "The attachment is larger than it said, or than the app takes.");
+}
+
+// What the network layer may hold of a download before it is written out.
+constexpr qint64 kReadBuffer = 256 * 1024;
+
 }  // namespace
 
 ChatHttp::ChatHttp(Limits limits)
@@ -41,6 +50,10 @@ ChatHttp::ChatHttp(Limits limits)
       context_(std::make_unique<QObject>()),
       network_(std::make_unique<QNetworkAccessManager>()) {
     network_->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
+void ChatHttp::setTrustedCertificates(const std::string& pemFile) {
+    trustedCertificates_ = pemFile;
 }
 
 ChatHttp::~ChatHttp() {
@@ -66,6 +79,7 @@ void ChatHttp::put(const std::string& url, const std::string& path, const std::s
         return;
     }
     QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    trust(request);
     request.setRawHeader("Content-Type", QByteArray::fromStdString(contentType));
     request.setHeader(QNetworkRequest::ContentLengthHeader, transfer->file->size());
     for (const auto& [name, value] : headers) {
@@ -92,23 +106,24 @@ void ChatHttp::get(const std::string& url, const std::string& destination, long 
         return;
     }
     transfer->file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    auto* reply = network_->get(QNetworkRequest(QUrl(QString::fromStdString(url))));
-    QObject::connect(reply, &QNetworkReply::readyRead, context_.get(), [this, reply] {
+    QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    trust(request);
+    // A compressed body would be inflated in memory past any limit: the bytes as they are.
+    request.setRawHeader("Accept-Encoding", "identity");
+    auto* reply = network_->get(request);
+    reply->setReadBufferSize(kReadBuffer);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), [this, reply] {
         auto it = running_.find(reply);
         if (it == running_.end()) return;
-        auto& t = *it->second;
-        auto bytes = reply->readAll();
-        t.received += bytes.size();
-        if (t.received > t.maxBytes) {
-            finish(reply,
-                   ChatError(ChatError::AttachmentTooLarge, "The attachment is larger than the app takes."));
-            return;
-        }
-        if (t.file->write(bytes) != bytes.size()) {
-            finish(reply, failure("The download cannot be written."));
-            return;
-        }
-        t.silence->start();
+        bool known = false;
+        const auto announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced > it->second->maxBytes) return finish(reply, tooLarge());
+        if (!reply->rawHeader("Content-Encoding").isEmpty() &&
+            reply->rawHeader("Content-Encoding").toLower() != "identity")
+            return finish(reply, failure("The file server sent the file compressed."));
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, context_.get(), [this, reply] {
+        if (auto error = drain(reply)) finish(reply, *error);
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, context_.get(),
                      [this, reply](qint64 received, qint64 total) {
@@ -117,6 +132,31 @@ void ChatHttp::get(const std::string& url, const std::string& destination, long 
                          it->second->progress(static_cast<double>(received) / static_cast<double>(total));
                      });
     watch(reply, transfer);
+}
+
+void ChatHttp::trust(QNetworkRequest& request) const {
+    if (trustedCertificates_.empty()) return;
+    auto tls = QSslConfiguration::defaultConfiguration();
+    tls.addCaCertificates(QString::fromStdString(trustedCertificates_), QSsl::Pem);
+    request.setSslConfiguration(tls);
+}
+
+std::optional<ChatError> ChatHttp::drain(QNetworkReply* reply, Transfer* transfer) {
+    if (!transfer) {
+        auto it = running_.find(reply);
+        if (it == running_.end()) return std::nullopt;
+        transfer = it->second.get();
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = reply->read(buffer, sizeof buffer);
+        if (got <= 0) break;
+        transfer->received += got;
+        if (transfer->received > transfer->maxBytes) return tooLarge();
+        if (transfer->file->write(buffer, got) != got) return failure("The download cannot be written.");
+    }
+    transfer->silence->start();
+    return std::nullopt;
 }
 
 void ChatHttp::watch(QNetworkReply* reply, std::shared_ptr<Transfer> transfer) {
@@ -159,16 +199,7 @@ void ChatHttp::finish(QNetworkReply* reply, const std::optional<ChatError>& erro
     reply->deleteLater();
     std::optional<ChatError> outcome = error;
     if (!transfer->destination.empty()) {
-        if (!outcome) {
-            auto rest = reply->readAll();
-            transfer->received += rest.size();
-            if (transfer->received > transfer->maxBytes) {
-                outcome =
-                    ChatError(ChatError::AttachmentTooLarge, "The attachment is larger than the app takes.");
-            } else {
-                transfer->file->write(rest);
-            }
-        }
+        if (!outcome) outcome = drain(reply, transfer.get());
         transfer->file->close();
         std::error_code ec;
         if (!outcome) {

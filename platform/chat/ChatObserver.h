@@ -50,6 +50,10 @@ class ChatObserver {
     virtual void didFetchMessageAttachment(const Message& /*message*/, double /*progress*/) {}
     // The total of unread messages may have changed.
     virtual void didUnreadMessagesCountChanged() {}
+    // A message that arrived could not be kept (the device's storage is full, say): told once
+    // until the store takes messages again. It is not lost: the service fetches it again from
+    // the server once writing works.
+    virtual void didFailToStoreMessages(const ChatError& /*error*/) {}
 
     // --- Groups ---
     virtual void didUpdateGroupList(const std::vector<ChatGroup>& /*groups*/,

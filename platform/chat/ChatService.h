@@ -147,14 +147,14 @@ class ChatService {
     // --- Sending ---
     // Sends one body to a chat account or a group with an extension dictionary (null: none).
     // Answers at once with the stored message: a new id, this device's time, delivery state
-    // 1 (sending) or 0 (pending while there is no connection or an attachment waits for its
-    // upload). The outcome comes to observers' didSendMessage. Never refused here: a message
-    // that cannot be sent ends failed (3) with the reason.
+    // 1 (sending, also while there is no connection or an attachment uploads). The outcome
+    // comes to observers' didSendMessage: delivered (2) once the server has it, failed (3) with
+    // the reason. Never refused here: a message that cannot be sent ends failed.
     virtual Message sendMessage(const std::string& to, bool isGroup, MessageBody body,
                                 const core::Value& ext) = 0;
     // Sends a failed (or never confirmed) message again, with the extension it carries; the
     // same id, so a recipient that had it already keeps one copy. Answers the message as it is
-    // now (state 1 or 0), or nothing for an unknown id.
+    // now (state 1), or nothing for an unknown id.
     virtual std::optional<Message> resendMessage(const std::string& messageId) = 0;
 
     // --- Attachments ---

@@ -68,6 +68,36 @@ std::vector<MemoryChatHub::Entry> MemoryChatHub::entriesAfter(const std::string&
     return {from, entries.end()};
 }
 
+void MemoryChatHub::setGroupMembers(const std::string& groupId, const std::set<std::string>& accounts) {
+    auto before = kept_[groupId];
+    kept_[groupId] = accounts;
+    auto attached = attached_;
+    for (const auto& [service, account] : attached) {
+        if (accounts.count(account) && !before.count(account)) {
+            service->groupGranted(groupId);
+        } else if (!accounts.count(account) && before.count(account)) {
+            members_[groupId].erase(account);
+            service->groupRevoked(groupId);
+        }
+    }
+    for (const auto& account : before) {
+        if (!accounts.count(account)) members_[groupId].erase(account);
+    }
+}
+
+bool MemoryChatHub::mayJoin(const std::string& groupId, const std::string& account) const {
+    auto kept = kept_.find(groupId);
+    return kept == kept_.end() || kept->second.count(account) > 0;
+}
+
+std::vector<std::string> MemoryChatHub::groupsOf(const std::string& account) const {
+    std::vector<std::string> groups;
+    for (const auto& [group, accounts] : kept_) {
+        if (accounts.count(account)) groups.push_back(group);
+    }
+    return groups;
+}
+
 std::optional<std::string> MemoryChatHub::put(const std::string& path, const std::string& name,
                                               long long length, ChatError* error) {
     if (length > uploadLimit_) {
@@ -86,11 +116,14 @@ std::optional<std::string> MemoryChatHub::put(const std::string& path, const std
     return url;
 }
 
-std::optional<ChatError> MemoryChatHub::get(const std::string& url, const std::string& destination) const {
+std::optional<ChatError> MemoryChatHub::get(const std::string& url, const std::string& destination,
+                                            long long maxBytes) const {
     auto it = uploads_.find(url);
     if (it == uploads_.end())
         return ChatError(ChatError::TransferFailed, "The server has no such file (404).");
     std::error_code ec;
+    if (static_cast<long long>(std::filesystem::file_size(it->second, ec)) > maxBytes)
+        return ChatError(ChatError::AttachmentTooLarge, "The attachment is larger than it said.");
     core::AppHome::ensureFolder(std::filesystem::path(destination).parent_path().string());
     std::filesystem::copy_file(it->second, destination, std::filesystem::copy_options::overwrite_existing,
                                ec);

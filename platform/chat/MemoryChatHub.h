@@ -46,11 +46,19 @@ class MemoryChatHub {
 
     void join(const std::string& groupId, const std::string& account) { members_[groupId].insert(account); }
     void leave(const std::string& groupId, const std::string& account) { members_[groupId].erase(account); }
+    // A group the application server keeps: only its members may join, and their services
+    // hear of it (as bookmarks tell a server's clients), at once and at each login. Groups
+    // nobody keeps stay open to whoever joins.
+    void setGroupMembers(const std::string& groupId, const std::set<std::string>& accounts);
+    bool mayJoin(const std::string& groupId, const std::string& account) const;
+    // The kept groups that list the account.
+    std::vector<std::string> groupsOf(const std::string& account) const;
 
     // Files: an upload answers the address; a download copies to the destination.
     std::optional<std::string> put(const std::string& path, const std::string& name, long long length,
                                    ChatError* error);
-    std::optional<ChatError> get(const std::string& url, const std::string& destination) const;
+    std::optional<ChatError> get(const std::string& url, const std::string& destination,
+                                 long long maxBytes) const;
     void setUploadLimit(long long bytes) { uploadLimit_ = bytes; }
 
   private:
@@ -59,6 +67,7 @@ class MemoryChatHub {
     std::map<MemoryChatService*, std::string> attached_;
     std::map<std::string, std::vector<Entry>> archives_;
     std::map<std::string, std::set<std::string>> members_;
+    std::map<std::string, std::set<std::string>> kept_;  // group -> the members the server lists
     long long nextId_ = 0;
     long long uploadLimit_ = kDefaultUploadLimit;
     QTemporaryDir files_;

@@ -1,6 +1,7 @@
 #include "platform/chat/MemoryChatService.h"
 
 #include <algorithm>
+#include <set>
 
 #include "platform/chat/AccountName.h"
 
@@ -59,10 +60,7 @@ void MemoryChatService::asyncLogin(const std::string& username, const std::strin
         if (!error) {
             // As after a server login: what came meanwhile, then what waited to go out.
             catchUp(username);
-            for (const auto& group : joinedGroups()) {
-                hub_->join(group.groupId, username);
-                catchUp(MemoryChatHub::groupArchive(group.groupId));
-            }
+            enterEveryGroup();
             flushOutbox();
         }
     });
@@ -102,7 +100,7 @@ void MemoryChatService::setConnected(bool connected) {
     if (connected) {
         hub_->attach(this, account_);
         catchUp(account_);
-        for (const auto& group : joinedGroups()) catchUp(MemoryChatHub::groupArchive(group.groupId));
+        enterEveryGroup();
         flushOutbox();
     } else {
         hub_->detach(this);
@@ -150,7 +148,8 @@ void MemoryChatService::transmit(const Message& message) {
     auto sent = message;
     sent.from = account_;
     hub_->send(sent);
-    messageTaken(message.messageId);
+    // The hub's acknowledgement comes back as a server's would, after the answer to the send.
+    deliver([this, id = message.messageId] { messageTaken(id); });
 }
 
 void MemoryChatService::hubEntry(const std::string& archive, const MemoryChatHub::Entry& entry) {
@@ -169,9 +168,8 @@ void MemoryChatService::catchUp(const std::string& archive) {
 
 void MemoryChatService::take(const std::string& archive, const MemoryChatHub::Entry& entry, Arrival arrival) {
     if (!store()) return;
-    if (!entry.receiptFor.empty()) {
-        setDeliveryState(entry.receiptFor, DeliveryState::Delivered);
-    } else {
+    // A receipt says the other side has it; the state says the hub took it, and no more.
+    if (entry.receiptFor.empty()) {
         Message m = entry.message;
         bool mine = m.from == account_;
         if (m.isGroup) {
@@ -190,8 +188,11 @@ void MemoryChatService::take(const std::string& archive, const MemoryChatHub::En
                 arrive(m, entry.archiveId, arrival);
             }
         } else {
-            auto stored = arrive(m, entry.archiveId, arrival);
-            if (stored && !mine && !m.isGroup) hub_->sendReceipt(account_, m.from, entry.message.messageId);
+            bool repeat = false;
+            auto stored = arrive(m, entry.archiveId, arrival, &repeat);
+            // First-hand, also a repeat; never for what an archive holds.
+            if ((stored || repeat) && arrival == Arrival::Live && !mine && !m.isGroup)
+                hub_->sendReceipt(account_, m.from, entry.message.messageId);
         }
     }
     store()->setSyncPoint(archive, entry.archiveId);
@@ -210,9 +211,9 @@ void MemoryChatService::upload(const std::string& path, const std::string& name,
     });
 }
 
-void MemoryChatService::download(const std::string& url, const std::string& destination,
+void MemoryChatService::download(const std::string& url, const std::string& destination, long long maxBytes,
                                  std::function<void(double)> progress, DownloadDone done) {
-    auto error = hub_->get(url, destination);
+    auto error = hub_->get(url, destination, maxBytes);
     deliver([progress, done, error] {
         if (!error && progress) progress(1.0);
         done(error);
@@ -228,15 +229,51 @@ bool MemoryChatService::mayDownload(const std::string& url) const {
 void MemoryChatService::asyncJoinGroup(const std::string& groupId, ErrorCompletion done) {
     auto error = notLoggedIn();
     if (!error && groupId.empty()) error = ChatError(ChatError::RequestFailed, "A group needs an id.");
+    if (!error && !hub_->mayJoin(groupId, account_))
+        error = ChatError(ChatError::RequestFailed, "The group refused the account: registration-required");
     if (!error) {
-        hub_->join(groupId, account_);
-        store()->saveGroup({groupId, "", false});
+        enterGroup(groupId);
         conversationForChatter(groupId, true);
-        catchUp(MemoryChatHub::groupArchive(groupId));
         tell([groups = joinedGroups()](ChatObserver& o) { o.didUpdateGroupList(groups, std::nullopt); });
     }
     deliver([done, error] {
         if (done) done(error);
+    });
+}
+
+void MemoryChatService::enterGroup(const std::string& groupId) {
+    hub_->join(groupId, account_);
+    auto groups = joinedGroups();
+    if (std::none_of(groups.begin(), groups.end(), [&](const ChatGroup& g) { return g.groupId == groupId; }))
+        store()->saveGroup({groupId, "", false});
+    catchUp(MemoryChatHub::groupArchive(groupId));
+}
+
+void MemoryChatService::enterEveryGroup() {
+    auto kept = hub_->groupsOf(account_);
+    std::set<std::string> groups(kept.begin(), kept.end());
+    for (const auto& group : joinedGroups()) groups.insert(group.groupId);
+    for (const auto& group : groups) {
+        if (hub_->mayJoin(group, account_)) {
+            enterGroup(group);
+        } else {
+            store()->removeGroup(group);
+        }
+    }
+}
+
+void MemoryChatService::groupGranted(const std::string& groupId) {
+    deliver([this, groupId] {
+        if (!isLoggedIn() || !connected_) return;
+        enterGroup(groupId);
+        tell([groups = joinedGroups()](ChatObserver& o) { o.didUpdateGroupList(groups, std::nullopt); });
+    });
+}
+
+void MemoryChatService::groupRevoked(const std::string& groupId) {
+    deliver([this, groupId] {
+        if (isLoggedIn())
+            forgetGroup(groupId, ChatError(ChatError::SessionEnded, "The group removed the account."));
     });
 }
 

@@ -71,7 +71,7 @@ class MemoryChatService : public StoredChatService {
     void transmit(const Message& message) override;
     void upload(const std::string& path, const std::string& name, const std::string& mimeType,
                 long long length, UploadDone done) override;
-    void download(const std::string& url, const std::string& destination,
+    void download(const std::string& url, const std::string& destination, long long maxBytes,
                   std::function<void(double)> progress, DownloadDone done) override;
     bool mayDownload(const std::string& url) const override;
     bool mayDownloadByItself(const std::string& url) const override { return mayDownload(url); }
@@ -82,6 +82,13 @@ class MemoryChatService : public StoredChatService {
     friend class MemoryChatHub;
     // An archive entry the hub hands on (later, on the main thread).
     void hubEntry(const std::string& archive, const MemoryChatHub::Entry& entry);
+    // The hub's news of a kept group listing this account, or no longer listing it.
+    void groupGranted(const std::string& groupId);
+    void groupRevoked(const std::string& groupId);
+    // Joins the group in the hub and catches it up (the account may be in it).
+    void enterGroup(const std::string& groupId);
+    // Every group of the account, the hub's and those this device knows, at a login.
+    void enterEveryGroup();
     void take(const std::string& archive, const MemoryChatHub::Entry& entry, Arrival arrival);
     void catchUp(const std::string& archive);
     std::optional<ChatError> notLoggedIn() const;

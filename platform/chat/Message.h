@@ -9,10 +9,12 @@
 namespace chat {
 
 // Delivery of an outgoing message, numbered as the app tests them:
-//   0 pending    kept on this device, waiting for a connection (or for its upload to start)
-//   1 sending    on its way: handed to the server, no word from the recipient yet
-//   2 delivered  the recipient's device confirmed it (a group: the room passed it on)
-//   3 failed     refused or impossible to send; the app offers to send it again
+//   0 pending    never given to a message this device wrote (the row would show nothing)
+//   1 sending    on its way: uploading, waiting for a session, or not yet taken by the server
+//   2 delivered  the server has it (a group: the room passed it on); what the recipient's
+//                device says (receipts) does not change it
+//   3 failed     refused, or the session ended before the server took it; the app offers to
+//                send it again
 // Every incoming message counts as delivered.
 enum class DeliveryState : int { Pending = 0, Sending = 1, Delivered = 2, Failed = 3 };
 

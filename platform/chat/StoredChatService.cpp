@@ -30,6 +30,11 @@ StoredChatService::~StoredChatService() {
     *alive_ = false;
 }
 
+long long StoredChatService::downloadLimit(long long declaredBytes) {
+    if (declaredBytes <= 0) return kMaxDownloadBytes;
+    return std::min(kMaxDownloadBytes, declaredBytes + declaredBytes / 4 + (64 << 10));
+}
+
 std::string StoredChatService::newMessageId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
 }
@@ -64,6 +69,7 @@ void StoredChatService::useStore(const std::string& account, std::shared_ptr<Cha
     files_ = std::make_unique<AttachmentFiles>(folder);
     conversations_.clear();
     onTheWire_.clear();
+    refused_.clear();
     // What an earlier run could not send is not sent behind the user's back days later: it
     // shows as failed, to be sent again by hand.
     failOutbox(
@@ -80,6 +86,7 @@ void StoredChatService::closeStore() {
     downloads_.clear();
     catchingUp_ = 0;
     caughtUp_.clear();
+    storeFull_ = false;
 }
 
 std::shared_ptr<ChatStore> StoredChatService::readableStore() const {
@@ -236,6 +243,9 @@ std::optional<Message> StoredChatService::insertMessage(Message message) {
     if (message.messageId.empty()) message.messageId = newMessageId();
     if (message.timestamp == 0) message.timestamp = nowMilliseconds();
     message.ext = copyOf(message.ext);
+    // Nothing will send a message put here: one of ours never waits.
+    if (message.isOutgoing() && message.deliveryState == DeliveryState::Pending)
+        message.deliveryState = DeliveryState::Failed;
     if (!store_->saveMessage(message)) return std::nullopt;
     rememberConversation(store_->conversation(message.conversation)
                              .value_or(Conversation{message.conversation, message.isGroup, {}}));
@@ -258,7 +268,7 @@ Message StoredChatService::sendMessage(const std::string& to, bool isGroup, Mess
     message.ext = copyOf(ext);
     message.timestamp = nowMilliseconds();
     message.isRead = true;
-    message.deliveryState = DeliveryState::Pending;
+    message.deliveryState = DeliveryState::Sending;
 
     auto fail = [&](const ChatError& error) {
         message.deliveryState = DeliveryState::Failed;
@@ -292,13 +302,16 @@ std::optional<Message> StoredChatService::resendMessage(const std::string& messa
     if (message->deliveryState == DeliveryState::Delivered) return message;
     store_->setInOutbox(messageId, true);
     onTheWire_.erase(messageId);
+    refused_.erase(messageId);
     startSending(*message);
     return store_->message(messageId);
 }
 
 void StoredChatService::startSending(Message message) {
     if (uploading_.count(message.messageId) || onTheWire_.count(message.messageId)) return;
-    message.deliveryState = canTransmit() ? DeliveryState::Sending : DeliveryState::Pending;
+    // Sending until the server has it, also while the connection is being sought: the session
+    // that ends without it says so (failed).
+    message.deliveryState = DeliveryState::Sending;
     store_->setDeliveryState(message.messageId, message.deliveryState);
     if (!canTransmit()) return;
     uploadThenTransmit(std::move(message));
@@ -310,10 +323,7 @@ void StoredChatService::uploadThenTransmit(Message message) {
     const bool needsThumbnail = body && body->hasThumbnail() && body->thumbnailRemotePath.empty() &&
                                 fileExists(body->thumbnailLocalPath);
     if (!needsFile && !needsThumbnail) {
-        if (!canTransmit()) {
-            store_->setDeliveryState(message.messageId, DeliveryState::Pending);
-            return;
-        }
+        if (!canTransmit()) return;  // waits in the outbox for the next session
         onTheWire_.insert(message.messageId);
         transmit(message);
         return;
@@ -349,12 +359,12 @@ void StoredChatService::finishUpload(const std::string& messageId, const std::op
     uploading_.erase(messageId);
     if (!error) return;
     core::debugLog("chat: the upload of " + messageId + " failed: " + error->description);
-    if (error->code == ChatError::ServerNotReachable || error->code == ChatError::ServerTimeout ||
-        error->code == ChatError::SessionEnded) {
-        // The connection went, not the file: it goes again with the next connection.
-        if (store_) store_->setDeliveryState(messageId, DeliveryState::Pending);
-        return;
-    }
+    const bool connectionLost = error->code == ChatError::ServerNotReachable ||
+                                error->code == ChatError::ServerTimeout ||
+                                error->code == ChatError::SessionEnded;
+    // The connection went, not the file: it goes again with the next session (or fails with
+    // the attempt to make one).
+    if (connectionLost && !canTransmit()) return;
     store_->setInOutbox(messageId, false);
     setDeliveryState(messageId, DeliveryState::Failed, error);
 }
@@ -365,7 +375,36 @@ void StoredChatService::flushOutbox() {
 }
 
 void StoredChatService::messageTaken(const std::string& messageId) {
-    if (store_) store_->setInOutbox(messageId, false);
+    if (!store_) return;
+    store_->setInOutbox(messageId, false);
+    onTheWire_.erase(messageId);
+    auto message = store_->message(messageId);
+    // A room's message is delivered once the room passes it on; a refusal stays a refusal.
+    if (message && !message->isGroup && !refused_.count(messageId))
+        setDeliveryState(messageId, DeliveryState::Delivered);
+}
+
+void StoredChatService::messageRefused(const std::string& messageId, const ChatError& reason) {
+    if (!store_) return;
+    auto message = store_->message(messageId);
+    if (!message || !message->isOutgoing()) return;
+    refused_.insert(messageId);
+    store_->setInOutbox(messageId, false);
+    onTheWire_.erase(messageId);
+    if (message->deliveryState == DeliveryState::Failed) return;
+    message->deliveryState = DeliveryState::Failed;
+    store_->setDeliveryState(messageId, DeliveryState::Failed);
+    tell([m = *message, reason](ChatObserver& o) { o.didSendMessage(m, reason); });
+}
+
+void StoredChatService::failOnTheWire(const ChatError& reason) {
+    if (!store_) return;
+    for (const auto& message : store_->outbox()) {
+        if (!onTheWire_.count(message.messageId)) continue;
+        store_->setInOutbox(message.messageId, false);
+        setDeliveryState(message.messageId, DeliveryState::Failed, reason);
+    }
+    onTheWire_.clear();
 }
 
 void StoredChatService::failOutbox(const ChatError& reason) {
@@ -396,15 +435,20 @@ void StoredChatService::setDeliveryState(const std::string& messageId, DeliveryS
 // --- Arrivals ---
 
 std::optional<Message> StoredChatService::arrive(Message message, const std::string& archiveId,
-                                                 Arrival arrival) {
+                                                 Arrival arrival, bool* repeat) {
+    if (repeat) *repeat = false;
     if (!store_ || message.conversation.empty()) return std::nullopt;
-    if (!archiveId.empty() && store_->hasArchiveId(archiveId)) return std::nullopt;
+    if (!archiveId.empty() && store_->hasArchiveId(archiveId)) {
+        if (repeat) *repeat = true;
+        return std::nullopt;
+    }
     if (message.messageId.empty()) message.messageId = archiveId.empty() ? newMessageId() : archiveId;
     if (auto existing = store_->message(message.messageId)) {
         if (existing->conversation == message.conversation && existing->direction == message.direction &&
             existing->from == message.from) {
             // The same message again: resent after a lost connection, or read from the archive.
             if (!archiveId.empty()) store_->setArchiveId(existing->messageId, archiveId);
+            if (repeat) *repeat = true;
             return std::nullopt;
         }
         message.messageId = newMessageId();  // another sender's message under a used id
@@ -426,7 +470,23 @@ std::optional<Message> StoredChatService::arrive(Message message, const std::str
         body.downloadState = DownloadState::NotStarted;
         body.thumbnailDownloadState = DownloadState::NotStarted;
     }
-    if (!store_->saveMessage(message)) return std::nullopt;
+    if (!store_->saveMessage(message)) {
+        if (!storeFull_) {
+            storeFull_ = true;
+            tell([](ChatObserver& o) {
+                o.didFailToStoreMessages(ChatError(
+                    ChatError::StoreFailure, "The device's storage is full: new messages cannot be kept."));
+            });
+        }
+        core::debugLog("chat: message " + message.messageId +
+                       " could not be stored; it is fetched again later");
+        arrivalNotKept(message, arrival);
+        return std::nullopt;
+    }
+    if (storeFull_) {
+        storeFull_ = false;
+        storeWorksAgain();
+    }
     if (!archiveId.empty()) store_->setArchiveId(message.messageId, archiveId);
     rememberConversation(store_->conversation(message.conversation)
                              .value_or(Conversation{message.conversation, message.isGroup, {}}));
@@ -530,8 +590,9 @@ void StoredChatService::fetch(const std::string& messageId, bool thumbnail, Mess
     const auto destination = files_->pathFor(
         messageId, fromPicture || !thumbnail ? body.displayName : "thumbnail.jpg", thumbnail && !fromPicture);
     std::weak_ptr<bool> alive = alive_;
+    const bool ownThumbnail = thumbnail && !fromPicture;
     download(
-        url, destination,
+        url, destination, ownThumbnail ? kMaxThumbnailBytes : downloadLimit(body.fileLength),
         [this, alive, messageId, thumbnail](double progress) {
             if (alive.expired() || thumbnail || !store_) return;
             if (auto m = store_->message(messageId))

@@ -22,8 +22,11 @@ namespace chat {
 // says how messages and files travel.
 class StoredChatService : public ChatService {
   public:
-    // Attachments larger than this are not downloaded.
+    // Attachments larger than this are not downloaded; nor is more than their sender said they
+    // hold (with some room), nor a thumbnail past its own limit.
     static constexpr long long kMaxDownloadBytes = 256LL << 20;
+    static constexpr long long kMaxThumbnailBytes = 4LL << 20;
+    static long long downloadLimit(long long declaredBytes);
 
     StoredChatService();
     ~StoredChatService() override;
@@ -89,7 +92,8 @@ class StoredChatService : public ChatService {
     virtual void upload(const std::string& path, const std::string& name, const std::string& mimeType,
                         long long length, UploadDone done) = 0;
     using DownloadDone = std::function<void(const std::optional<ChatError>& error)>;
-    virtual void download(const std::string& url, const std::string& destination,
+    // More than `maxBytes` fails the download (1019) as soon as it shows.
+    virtual void download(const std::string& url, const std::string& destination, long long maxBytes,
                           std::function<void(double progress)> progress, DownloadDone done) = 0;
     // Whether an address may be downloaded at all, and whether without being asked (received
     // thumbnails and voice): only from where the server keeps uploads.
@@ -106,24 +110,35 @@ class StoredChatService : public ChatService {
     // --- What the subclass reports ---
     // Sends what waits in the outbox and is not on the wire in this session.
     void flushOutbox();
-    // A new session: nothing sent before is on the wire any more.
-    void forgetWhatIsOnTheWire() { onTheWire_.clear(); }
-    bool isOnTheWire(const std::string& messageId) const { return onTheWire_.count(messageId) > 0; }
-    // The server has the message: it leaves the outbox.
+    // The server has the message (it acknowledged it): it leaves the outbox, and a single
+    // chat's message is delivered; a group's waits for the room to pass it on.
     void messageTaken(const std::string& messageId);
-    // News of an outgoing message: delivered (a receipt, a room's echo) or refused. Delivered
+    // The addressee, its server or the room refused the message: failed, whatever comes after.
+    void messageRefused(const std::string& messageId, const ChatError& reason);
+    // News of an outgoing message (a room passed it on, a session ended without it). Delivered
     // stays delivered; a failed message that turns out delivered is shown so.
     void setDeliveryState(const std::string& messageId, DeliveryState state,
                           const std::optional<ChatError>& error = std::nullopt);
-    // Marks every outgoing message still waiting as failed (a session that ends for good).
+    // The session ended without the server taking what went out in it: those messages fail (to
+    // be sent again by hand); those still waiting for a session stay.
+    void failOnTheWire(const ChatError& reason);
+    // Marks every outgoing message still waiting as failed (no session is to be had).
     void failOutbox(const ChatError& reason);
 
     // A message that came in, or that this account sent from another device. Kept once: an
-    // archive id or message id seen before makes it a repeat (nothing happens); a message id
-    // used by another message gets a fresh one. Starts the downloads it calls for. Answers the
-    // stored message, or nothing for a repeat.
-    enum class Arrival { Live, CatchUp };
-    std::optional<Message> arrive(Message message, const std::string& archiveId, Arrival arrival);
+    // archive id or message id seen before makes it a repeat (nothing happens, *repeat says
+    // so); a message id used by another message gets a fresh one. Starts the downloads it
+    // calls for. Answers the stored message, or nothing for a repeat or one not kept.
+    // Live: sent to this device; Copy: a copy of what another device of the account sent or
+    // got; CatchUp: read from an archive.
+    enum class Arrival { Live, Copy, CatchUp };
+    std::optional<Message> arrive(Message message, const std::string& archiveId, Arrival arrival,
+                                  bool* repeat = nullptr);
+    // An arrival could not be kept (storage full): the subclass arranges for it to come again.
+    // Observers have been told.
+    virtual void arrivalNotKept(const Message& /*message*/, Arrival /*arrival*/) {}
+    // The store takes arrivals again after it could not.
+    virtual void storeWorksAgain() {}
     // Catching up: arrivals between the two go to observers as one batch.
     void beginCatchUp();
     void endCatchUp();
@@ -152,10 +167,12 @@ class StoredChatService : public ChatService {
     std::unique_ptr<AttachmentFiles> files_;
     std::vector<Conversation> conversations_;
     std::set<std::string> onTheWire_;
+    std::set<std::string> refused_;
     std::set<std::string> uploading_;
     // Downloads under way by (message id, thumbnail), with who waits for them.
     std::map<std::pair<std::string, bool>, DownloadWait> downloads_;
     int catchingUp_ = 0;
+    bool storeFull_ = false;
     std::vector<Message> caughtUp_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -99,11 +99,15 @@ XmppCallService::XmppCallService(XmppChatService& chat)
     : chat_(chat), watcher_(std::make_shared<Watcher>(*this)) {
     chat_.setStanzaTap([this](const XmlElement& stanza) { return onStanza(stanza); });
     chat_.addObserver(watcher_);
+    // Others learn from the service discovery answer and the presence's capabilities that
+    // this installation takes calls.
+    chat_.addFeatures(features());
 }
 
 XmppCallService::~XmppCallService() {
     chat_.setStanzaTap(nullptr);
     chat_.removeObserver(watcher_.get());
+    chat_.removeFeatures(features());
     peers_.clear();
 }
 

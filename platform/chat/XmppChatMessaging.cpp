@@ -1,6 +1,8 @@
 // The messaging half of the XMPP service: sending through the outbox, arrivals live, from
 // other devices (carbons) and from the archives, receipts, groups as rooms, uploads.
+#include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/chat/AccountName.h"
 #include "platform/chat/Jid.h"
@@ -50,17 +52,21 @@ std::string XmppChatService::peerOf(const Jid& jid) const {
 // --- Sessions ---
 
 void XmppChatService::startMessaging(bool resumed) {
-    // A resumed session sends again by itself what the server did not take; a new one knows
-    // nothing of what went before, so everything unconfirmed goes again (receivers keep one).
-    if (!resumed) forgetWhatIsOnTheWire();
+    // A resumed session sends again by itself what the server did not take; a new one means
+    // the earlier session ended without the server taking it: failed, for the user to resend.
     if (!resumed) {
+        failOnTheWire(ChatError(ChatError::MessageRefused,
+                                "The connection was lost before the server took the message."));
         // Carbons: what this account sends and gets on its other devices comes here too.
         XmlElement carbons("iq", XmppClient::kClientNs);
         carbons.setAttribute("type", "set").addChild(XmlElement("enable", kCarbonsNs));
         link_->client.sendIq(std::move(carbons), nullptr);
         link_->uploads.discover(serverConfig().domain);
+        members_.clear();
+        // A new session reads every archive from where the store stands anyway.
+        refetch_.clear();
         catchUp("", "");
-        for (const auto& group : joinedGroups()) link_->rooms.enter(group.groupId);
+        enterEveryRoom();
     }
     flushOutbox();
 }
@@ -71,15 +77,17 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
     caughtUp_.erase(group);
     beginCatchUp();
     auto* link = link_.get();
+    const auto run = ++catchUpRun_[group];
     auto finished = [this, group] {
         if (catchingUp_.erase(group)) endCatchUp();
     };
     link->archive.read(
         with, store()->syncPoint(syncKey(group)),
-        [this, link, group, finished](const std::vector<XmppArchive::Item>& items, const std::string& last,
-                                      bool complete) {
-            if (link != link_.get() || !store()) return;
-            store()->inTransaction([&] {
+        [this, link, group, run, finished](const std::vector<XmppArchive::Item>& items,
+                                           const std::string& last, bool complete) {
+            if (link != link_.get() || !store() || catchUpRun_[group] != run) return;
+            const auto notKeptBefore = notKept_;
+            bool kept = store()->inTransaction([&] {
                 for (const auto& item : items) {
                     if (group.empty()) {
                         takeMessage(item.message, item.archiveId, item.timestamp, Arrival::CatchUp);
@@ -88,11 +96,21 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
                                         Arrival::CatchUp);
                     }
                 }
-                if (!last.empty()) store()->setSyncPoint(syncKey(group), last);
-                return true;
+                if (notKept_ != notKeptBefore) return false;
+                return last.empty() || store()->setSyncPoint(syncKey(group), last);
             });
+            if (!kept) {
+                // The store could not keep this page: the archive is read again from where the
+                // store stands, later; pages still coming for this read are not taken.
+                ++catchUpRun_[group];
+                refetch_.insert(group);
+                refetchLater();
+                finished();
+                return;
+            }
             if (complete) {
                 caughtUp_.insert(group);
+                if (group.empty()) sendMarkersDue();
                 finished();
             }
         },
@@ -112,11 +130,53 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
         });
 }
 
+void XmppChatService::arrivalNotKept(const Message& message, Arrival) {
+    ++notKept_;
+    // Its archive's mark stays before it until the archive has been read again.
+    const auto archive = message.isGroup ? message.conversation : std::string();
+    caughtUp_.erase(archive);
+    refetch_.insert(archive);
+    refetchLater();
+}
+
+void XmppChatService::storeWorksAgain() {
+    refetchDelay_ = std::chrono::milliseconds(0);
+    refetchNow();
+}
+
+void XmppChatService::refetchLater() {
+    if (refetchTimer_->isActive()) return;
+    refetchDelay_ =
+        std::clamp(refetchDelay_ * 2, std::chrono::milliseconds(2000), std::chrono::milliseconds(60000));
+    refetchTimer_->start(refetchDelay_);
+}
+
+void XmppChatService::refetchNow() {
+    refetchTimer_->stop();
+    if (!canTransmit() || !store()) return;
+    auto archives = std::move(refetch_);
+    refetch_.clear();
+    for (const auto& archive : archives) {
+        if (catchingUp_.count(archive)) {
+            // Read once that read is over: it may have passed the message already.
+            refetch_.insert(archive);
+            refetchLater();
+            continue;
+        }
+        catchUp(archive, archive.empty() ? std::string() : link_->rooms.roomAddress(archive));
+    }
+}
+
+void XmppChatService::sendMarkersDue() {
+    for (const auto& [peer, id] : markersDue_) link_->client.send(XmppMessageCodec::receivedMarker(peer, id));
+    markersDue_.clear();
+}
+
 // --- Arrivals ---
 
 bool XmppChatService::onMessage(const XmlElement& stanza) {
     if (!store()) return true;
-    if (link_->archive.offer(stanza)) return true;
+    if (link_->archive.offer(stanza) || takeBookmarkChange(stanza)) return true;
     auto type = stanza.attribute("type");
     if (type == "headline") return true;
     const auto ourBare = link_->client.bareJid();
@@ -128,7 +188,7 @@ bool XmppChatService::onMessage(const XmlElement& stanza) {
         if (!from || from->bare() != ourBare || !from->resource.empty()) return true;
         const auto* forwarded = carbon->child("forwarded", kForwardNs);
         const auto* inner = forwarded ? forwarded->child("message", XmppClient::kClientNs) : nullptr;
-        if (inner) takeMessage(*inner, XmppMessageCodec::archiveIdOf(*inner, ourBare), 0, Arrival::Live);
+        if (inner) takeMessage(*inner, XmppMessageCodec::archiveIdOf(*inner, ourBare), 0, Arrival::Copy);
         return true;
     }
     takeMessage(stanza, XmppMessageCodec::archiveIdOf(stanza, ourBare), 0, Arrival::Live);
@@ -147,7 +207,7 @@ void XmppChatService::takeMessage(const XmlElement& stanza, const std::string& a
     }
     // Our read mark in our own archive moves on with what comes live, once caught up.
     auto moveMark = [&] {
-        if (arrival == Arrival::Live && !archiveId.empty() && caughtUp_.count(""))
+        if (arrival != Arrival::CatchUp && !archiveId.empty() && caughtUp_.count(""))
             store()->setSyncPoint("", archiveId);
     };
     if (type == "error") {
@@ -162,13 +222,8 @@ void XmppChatService::takeMessage(const XmlElement& stanza, const std::string& a
     if (!peerJid || peerJid->local.empty() || peerJid->bare() == ourBare) return moveMark();
     auto peer = peerOf(*peerJid);
 
-    auto confirmed = XmppMessageCodec::receiptFor(stanza);
-    if (!confirmed.empty()) {
-        auto mine = store()->message(confirmed);
-        if (!own && mine && mine->isOutgoing() && mine->conversation == peer)
-            setDeliveryState(confirmed, DeliveryState::Delivered);
-        return moveMark();
-    }
+    // A receipt says the other side has it; the state says the server has it, and no more.
+    if (!XmppMessageCodec::receiptFor(stanza).empty()) return moveMark();
     auto content = XmppMessageCodec::decode(stanza);
     if (!content) return moveMark();
     Message message;
@@ -179,15 +234,19 @@ void XmppChatService::takeMessage(const XmlElement& stanza, const std::string& a
     message.direction = own ? Direction::Outgoing : Direction::Incoming;
     message.bodies = std::move(content->bodies);
     message.ext = content->ext;
-    if (timestamp == 0) timestamp = XmppMessageCodec::delayOf(stanza);
-    message.timestamp = timestamp != 0 ? timestamp : nowMilliseconds();
-    auto stored = arrive(std::move(message), archiveId, arrival);
-    if (stored && !own && XmppMessageCodec::asksForReceipt(stanza)) {
-        // The receipt names the stanza as the sender named it.
-        auto id =
-            stanza.attribute("id").empty() ? XmppMessageCodec::messageIdOf(stanza) : stanza.attribute("id");
-        if (!id.empty() && id.size() <= 128)
-            link_->client.send(XmppMessageCodec::receipt(peerJid->bare(), id));
+    message.timestamp = XmppMessageCodec::sentAt(stanza, timestamp, nowMilliseconds());
+    bool repeat = false;
+    auto stored = arrive(std::move(message), archiveId, arrival, &repeat);
+    // The sender names the stanza so in receipts and markers.
+    auto id = stanza.attribute("id").empty() ? XmppMessageCodec::messageIdOf(stanza) : stanza.attribute("id");
+    if (own || id.empty() || id.size() > 128) return moveMark();
+    if (arrival == Arrival::Live && (stored || repeat) && XmppMessageCodec::asksForReceipt(stanza)) {
+        // Heard first-hand: acknowledged, also when heard before (that receipt may be lost).
+        // What an archive holds is never acknowledged: it was, when it first came.
+        link_->client.send(XmppMessageCodec::receipt(peerJid->bare(), id));
+    } else if (arrival == Arrival::CatchUp && stored && XmppMessageCodec::isMarkable(stanza)) {
+        // One marker per conversation, for its newest message, once the archive is read.
+        markersDue_[peerJid->bare()] = id;
     }
     moveMark();
 }
@@ -197,7 +256,7 @@ void XmppChatService::takeRoomMessage(const XmlElement& stanza, const Jid& from,
     const auto roomArchiveId =
         archiveId.empty() ? XmppMessageCodec::archiveIdOf(stanza, from.bare()) : archiveId;
     auto moveMark = [&] {
-        if (arrival == Arrival::Live && !roomArchiveId.empty() && caughtUp_.count(groupId))
+        if (arrival != Arrival::CatchUp && !roomArchiveId.empty() && caughtUp_.count(groupId))
             store()->setSyncPoint(syncKey(groupId), roomArchiveId);
     };
     // The room itself (its subject, its notices) is no member.
@@ -233,8 +292,7 @@ void XmppChatService::takeRoomMessage(const XmlElement& stanza, const Jid& from,
     message.direction = own ? Direction::Outgoing : Direction::Incoming;
     message.bodies = std::move(content->bodies);
     message.ext = content->ext;
-    if (timestamp == 0) timestamp = XmppMessageCodec::delayOf(stanza);
-    message.timestamp = timestamp != 0 ? timestamp : nowMilliseconds();
+    message.timestamp = XmppMessageCodec::sentAt(stanza, timestamp, nowMilliseconds());
     arrive(std::move(message), roomArchiveId, arrival);
     moveMark();
 }
@@ -249,10 +307,8 @@ void XmppChatService::takeError(const XmlElement& stanza) {
                                               : from->bare() == addressOf(message->conversation) ||
                                                     from->bare() == serverConfig().domain);
     if (!entitled) return;
-    messageTaken(id);
-    setDeliveryState(
-        id, DeliveryState::Failed,
-        ChatError(ChatError::MessageRefused, "The message was refused: " + conditionOf(stanza) + "."));
+    messageRefused(
+        id, ChatError(ChatError::MessageRefused, "The message was refused: " + conditionOf(stanza) + "."));
 }
 
 // --- Sending ---
@@ -297,9 +353,9 @@ void XmppChatService::upload(const std::string& path, const std::string& name, c
                                });
 }
 
-void XmppChatService::download(const std::string& url, const std::string& destination,
+void XmppChatService::download(const std::string& url, const std::string& destination, long long maxBytes,
                                std::function<void(double)> progress, DownloadDone done) {
-    http_->get(url, destination, kMaxDownloadBytes, std::move(progress), std::move(done));
+    http_->get(url, destination, maxBytes, std::move(progress), std::move(done));
 }
 
 bool XmppChatService::mayDownload(const std::string& url) const {
@@ -317,52 +373,6 @@ bool XmppChatService::mayDownloadByItself(const std::string& url) const {
            (host.size() > domain.size() &&
             host.compare(host.size() - domain.size() - 1, std::string::npos, "." + domain) == 0) ||
            uploadHosts_.count(host) > 0;
-}
-
-// --- Groups ---
-
-void XmppChatService::asyncJoinGroup(const std::string& groupId, ErrorCompletion done) {
-    auto answer = [this, done](const std::optional<ChatError>& error) {
-        deliver([done, error] {
-            if (done) done(error);
-        });
-    };
-    if (!isLoggedIn() || !store())
-        return answer(ChatError(ChatError::NotLoggedIn, "No chat account is logged in."));
-    if (AccountName::check(groupId))
-        return answer(ChatError(ChatError::RequestFailed, "A group id cannot name a room: " + groupId));
-    // Kept at once, so the room is entered whenever the connection is there.
-    auto groups = store()->groups();
-    if (std::none_of(groups.begin(), groups.end(),
-                     [&](const ChatGroup& g) { return g.groupId == groupId; })) {
-        store()->saveGroup({groupId, "", false});
-        conversationForChatter(groupId, true);
-    }
-    if (!canTransmit()) {
-        return answer(ChatError(ChatError::ServerNotReachable,
-                                "Not connected: the group is entered when the connection is back."));
-    }
-    joining_[groupId].push_back(std::move(done));
-    link_->rooms.enter(groupId);
-}
-
-void XmppChatService::roomEntered(const std::string& groupId, const std::optional<ChatError>& error) {
-    auto waiting = std::move(joining_[groupId]);
-    joining_.erase(groupId);
-    if (error && store()) store()->removeGroup(groupId);
-    for (auto& done : waiting) {
-        if (done) deliver([done, error] { done(error); });
-    }
-    tell([groups = joinedGroups(), error](ChatObserver& o) { o.didUpdateGroupList(groups, error); });
-    if (!error) catchUp(groupId, link_->rooms.roomAddress(groupId));
-}
-
-void XmppChatService::roomLost(const std::string& groupId, const ChatError& reason) {
-    forgetGroup(groupId, reason);
-}
-
-void XmppChatService::leaveRoom(const std::string& groupId) {
-    if (canTransmit()) link_->rooms.leave(groupId);
 }
 
 }  // namespace chat

@@ -8,12 +8,30 @@
 #include "platform/chat/ChatSessionFile.h"
 #include "platform/chat/ChatStoreSchema.h"
 #include "platform/chat/XmppChatLink.h"
+#include "platform/chat/XmppMessageCodec.h"
 #include "platform/chat/XmppPayloads.h"
 #include "platform/core/Log.h"
 
 namespace chat {
 
-XmppChatService::XmppChatService() : context_(std::make_unique<QObject>()) {
+namespace {
+
+// What the service itself understands; services beside it add theirs.
+XmppCapabilities baseCapabilities() {
+    return XmppCapabilities(
+        "urn:parents:chat", {"client", "pc", "Parents"},
+        {XmppCapabilities::kInfoNs, XmppCapabilities::kCapsNs, "http://jabber.org/protocol/muc",
+         "jabber:x:oob", "urn:xmpp:ping", "urn:xmpp:receipts", "urn:xmpp:sid:0",
+         std::string(XmppChatService::kBookmarksNs) + "+notify", XmppMessageCodec::kMarkersNs});
+}
+
+}  // namespace
+
+XmppChatService::XmppChatService()
+    : capabilities_(baseCapabilities()), context_(std::make_unique<QObject>()) {
+    refetchTimer_ = new QTimer(context_.get());
+    refetchTimer_->setSingleShot(true);
+    QObject::connect(refetchTimer_, &QTimer::timeout, context_.get(), [this] { refetchNow(); });
     reconnectTimer_ = new QTimer(context_.get());
     reconnectTimer_->setSingleShot(true);
     QObject::connect(reconnectTimer_, &QTimer::timeout, context_.get(), [this] {
@@ -85,8 +103,8 @@ void XmppChatService::asyncLogin(const std::string& username, const std::string&
 
 bool XmppChatService::hasWorkInFlight() const {
     // Rooms entered again at a login count too: their archives are read once they let us in.
-    return pendingLogin_.has_value() || autoLoginUnderway_ || !catchingUp_.empty() || !joining_.empty() ||
-           transfersInFlight() || http_->inFlight() > 0 ||
+    return pendingLogin_.has_value() || autoLoginUnderway_ || isCatchingUp() || !catchingUp_.empty() ||
+           !joining_.empty() || transfersInFlight() || http_->inFlight() > 0 ||
            (link_ && (link_->client.hasPendingRequests() || link_->rooms.entering()));
 }
 
@@ -107,9 +125,12 @@ void XmppChatService::connectAs(const std::string& account, const std::string& p
     // A session of another account is nothing to resume.
     if (streamSession_->jid().rfind(account + "@", 0) != 0) streamSession_->reset();
     auto config = serverConfig();
+    // Uploads are served with the chat server's certificate, trusted as the connection trusts it.
+    http_->setTrustedCertificates(config.caCertificatesFile);
     if (!device_.empty()) config.resource += "-" + device_;
     link_ =
         std::make_unique<Link>(config, std::move(handlers), conferenceService(), account, std::move(rooms));
+    link_->rooms.setCapabilities(capabilities_.capsElement());
     setConnectionState(ConnectionState::Connecting);
     link_->client.start(account, password, streamSession_);
 }
@@ -148,7 +169,7 @@ void XmppChatService::onReady(bool resumed) {
     }
 }
 
-void XmppChatService::onClosed(const ChatError& error, bool) {
+void XmppChatService::onClosed(const ChatError& error, bool wasReady) {
     retireClient();
     setConnectionState(ConnectionState::Disconnected);
     if (pendingLogin_) {
@@ -164,6 +185,14 @@ void XmppChatService::onClosed(const ChatError& error, bool) {
         endSession(error);
         if (wasAuto) observers().forEach([&](ChatObserver& o) { o.didAutoLogin({}, error); });
         return;
+    }
+    const ChatError lost(ChatError::MessageRefused, "No connection to the chat server: " + error.description);
+    if (!wasReady) {
+        // No session to be had just now: what waits for one is shown failed, to be resent.
+        failOutbox(lost);
+    } else if (!streamSession_->canResume()) {
+        // Nothing can pick up what the server did not take.
+        failOnTheWire(lost);
     }
     scheduleReconnect();
 }
@@ -181,6 +210,12 @@ void XmppChatService::retireClient() {
     // What was under way on this connection starts again on the next.
     catchingUp_.clear();
     caughtUp_.clear();
+    markersDue_.clear();
+    loginCatchUp_ = false;
+    awaitingBookmarks_ = false;
+    enteringRooms_.clear();
+    memberListsAwaited_ = 0;
+    subscriptionRequests_.clear();
     while (isCatchingUp()) endCatchUp();
     auto joining = std::move(joining_);
     joining_.clear();
@@ -208,8 +243,10 @@ void XmppChatService::afterConnect(bool resumed) {
         startMessaging(true);
         return;
     }
-    link_->client.send(XmlElement("presence", XmppClient::kClientNs));
+    // The archive is asked before our presence goes: the server then keeps its offline store
+    // for the clients that need it instead of handing us everything twice.
     startMessaging(false);
+    announcePresence();
     if (isAutoFetchBuddyList()) asyncFetchBuddyList(nullptr);
     if (pushOptionsDirty_) {
         writePushOptions(nullptr);
@@ -220,11 +257,14 @@ void XmppChatService::afterConnect(bool resumed) {
 
 void XmppChatService::endSession(const std::optional<ChatError>& reason) {
     reconnectTimer_->stop();
+    refetchTimer_->stop();
+    refetch_.clear();
     retireClient();
     account_.clear();
     password_.clear();
     autoLoginUnderway_ = false;
     streamSession_->reset();
+    members_.clear();
     failOutbox(
         ChatError(ChatError::MessageRefused, "The session ended before the message reached the server."));
     closeStore();
@@ -354,10 +394,46 @@ XmppClient* XmppChatService::connection() const {
     return link_ && link_->client.isReady() ? &link_->client : nullptr;
 }
 
+void XmppChatService::addFeatures(const std::vector<std::string>& features) {
+    if (capabilities_.add(features) && connection()) announcePresence();
+}
+
+void XmppChatService::removeFeatures(const std::vector<std::string>& features) {
+    if (capabilities_.remove(features) && connection()) announcePresence();
+}
+
+void XmppChatService::announcePresence() {
+    XmlElement presence("presence", XmppClient::kClientNs);
+    presence.addChild(capabilities_.capsElement());
+    link_->client.send(presence);
+    link_->rooms.setCapabilities(capabilities_.capsElement());
+}
+
+bool XmppChatService::answerDiscoInfo(const XmlElement& iq) {
+    const auto* request = iq.child("query", XmppCapabilities::kInfoNs);
+    if (!request || iq.attribute("type") != "get") return false;
+    XmlElement reply("iq", XmppClient::kClientNs);
+    reply.setAttribute("id", iq.attribute("id"));
+    if (iq.hasAttribute("from")) reply.setAttribute("to", iq.attribute("from"));
+    if (auto query = capabilities_.infoQuery(request->attribute("node"))) {
+        reply.setAttribute("type", "result").addChild(std::move(*query));
+    } else {
+        reply.setAttribute("type", "error");
+        reply.addChild(*request);
+        reply.addChild(XmlElement("error", XmppClient::kClientNs))
+            .setAttribute("type", "cancel")
+            .addChild(XmlElement("item-not-found", "urn:ietf:params:xml:ns:xmpp-stanzas"));
+    }
+    link_->client.send(reply);
+    return true;
+}
+
 bool XmppChatService::onStanza(const XmlElement& stanza) {
     if (tap_ && tap_(stanza)) return true;
+    if (stanza.name() == "iq" && answerDiscoInfo(stanza)) return true;
     if (stanza.name() == "message") return onMessage(stanza);
-    if (stanza.name() == "presence" && link_->rooms.offer(stanza)) return true;
+    if (stanza.name() == "presence" && (link_->rooms.offer(stanza) || takeSubscriptionRequest(stanza)))
+        return true;
     auto type = stanza.attribute("type");
     if (stanza.name() == "iq" && type == "set") {
         auto* query = stanza.child("query", XmppPayloads::kRosterNs);

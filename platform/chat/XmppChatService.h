@@ -12,6 +12,7 @@
 #include "platform/chat/ChatHttp.h"
 #include "platform/chat/StoredChatService.h"
 #include "platform/chat/StreamManagement.h"
+#include "platform/chat/XmppCapabilities.h"
 
 class QObject;
 class QTimer;
@@ -32,6 +33,9 @@ struct Jid;
 // upload service.
 class XmppChatService : public StoredChatService {
   public:
+    // The account's rooms are listed in its bookmarks (XEP-0402), which the server keeps.
+    static constexpr const char* kBookmarksNs = "urn:xmpp:bookmarks:1";
+
     XmppChatService();
     ~XmppChatService() override;
 
@@ -62,6 +66,12 @@ class XmppChatService : public StoredChatService {
     void setStanzaTap(std::function<bool(const XmlElement&)> tap) { tap_ = std::move(tap); }
     // The connection while it is up and bound, nullptr otherwise.
     XmppClient* connection() const;
+    // What this installation tells others it can do (its service discovery answer and the
+    // capabilities its presence carries). A service on this connection adds the features it
+    // brings; a change goes out in a new presence at once.
+    const XmppCapabilities& capabilities() const { return capabilities_; }
+    void addFeatures(const std::vector<std::string>& features);
+    void removeFeatures(const std::vector<std::string>& features);
 
   protected:
     void didRegister() override;
@@ -70,10 +80,12 @@ class XmppChatService : public StoredChatService {
     void transmit(const Message& message) override;
     void upload(const std::string& path, const std::string& name, const std::string& mimeType,
                 long long length, UploadDone done) override;
-    void download(const std::string& url, const std::string& destination,
+    void download(const std::string& url, const std::string& destination, long long maxBytes,
                   std::function<void(double)> progress, DownloadDone done) override;
     bool mayDownload(const std::string& url) const override;
     bool mayDownloadByItself(const std::string& url) const override;
+    void arrivalNotKept(const Message& message, Arrival arrival) override;
+    void storeWorksAgain() override;
     void groupConversationCreated(const std::string& groupId) override { asyncJoinGroup(groupId, nullptr); }
     void leaveRoom(const std::string& groupId) override;
 
@@ -96,12 +108,29 @@ class XmppChatService : public StoredChatService {
     void setConnectionState(ConnectionState state);
     void writePushOptions(PushOptionsCompletion done);
     void applyRosterPush(const XmlElement& query);
+    // Our presence, with our capabilities, to the server (and so to our contacts) and rooms.
+    void announcePresence();
+    bool answerDiscoInfo(const XmlElement& iq);
     // Nothing when a request may go to the server now; otherwise the error to answer with.
     std::optional<ChatError> unavailable() const;
+
+    // --- Rooms and their members (XmppChatRooms.cpp) ---
+    void enterEveryRoom();
+    std::optional<ChatGroup> bookmarkedGroup(const XmlElement& item) const;
+    void joinBookmarkedGroup(const ChatGroup& group);
+    void finishEnteringRooms();
+    bool takeBookmarkChange(const XmlElement& stanza);
+    void fetchMembers(const std::string& groupId);
+    bool takeSubscriptionRequest(const XmlElement& presence);
+    void decideSubscriptions();
 
     // --- Messaging (XmppChatMessaging.cpp) ---
     void startMessaging(bool resumed);
     void catchUp(const std::string& archive, const std::string& with);
+    // Reads again, after a wait, the archives that held messages the store could not keep.
+    void refetchLater();
+    void refetchNow();
+    void sendMarkersDue();
     bool onMessage(const XmlElement& stanza);
     void takeMessage(const XmlElement& stanza, const std::string& archiveId, long long timestamp,
                      Arrival arrival);
@@ -123,6 +152,7 @@ class XmppChatService : public StoredChatService {
     bool importDone_ = false;
     std::unique_ptr<Link> link_;
     std::function<bool(const XmlElement&)> tap_;
+    XmppCapabilities capabilities_;
     std::vector<std::unique_ptr<Link>> retired_;
     // Stream management across connections, so a lost one can be resumed.
     std::shared_ptr<StreamManagement> streamSession_ = std::make_shared<StreamManagement>();
@@ -131,7 +161,24 @@ class XmppChatService : public StoredChatService {
     // the end: only then do live messages move their read marks on.
     std::set<std::string> catchingUp_;
     std::set<std::string> caughtUp_;
+    // Each catch-up's run, so pages of one given up on are not taken; how many arrivals could
+    // not be kept; the archives to read again for them, and how long to wait before trying.
+    std::map<std::string, unsigned long> catchUpRun_;
+    unsigned long notKept_ = 0;
+    std::set<std::string> refetch_;
+    std::chrono::milliseconds refetchDelay_{0};
+    QTimer* refetchTimer_ = nullptr;
+    // The newest markable message of each peer read from our archive (bare address -> id).
+    std::map<std::string, std::string> markersDue_;
     std::map<std::string, std::vector<ErrorCompletion>> joining_;
+    // A new session's entering of every room: the bookmarks asked for, the rooms not yet in.
+    bool loginCatchUp_ = false;
+    bool awaitingBookmarks_ = false;
+    std::set<std::string> enteringRooms_;
+    // Each room's members (bare addresses), and who asked to see our presence.
+    std::map<std::string, std::set<std::string>> members_;
+    int memberListsAwaited_ = 0;
+    std::set<std::string> subscriptionRequests_;
     std::set<std::string> uploadHosts_;
     std::vector<BuddyEntry> buddies_;
     PushOptions pushOptions_;

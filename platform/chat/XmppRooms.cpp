@@ -31,6 +31,16 @@ std::optional<std::string> XmppRooms::groupOf(const std::string& address) const 
     return jid->local;
 }
 
+void XmppRooms::setCapabilities(XmlElement caps) {
+    caps_ = std::move(caps);
+    for (const auto& group : inside_) {
+        XmlElement presence("presence", XmppClient::kClientNs);
+        presence.setAttribute("to", roomAddress(group) + "/" + nick_);
+        presence.addChild(caps_);
+        client_.send(presence);
+    }
+}
+
 void XmppRooms::enter(const std::string& groupId) {
     if (inside_.count(groupId) || entering_.count(groupId)) {
         if (inside_.count(groupId) && handlers_.entered) handlers_.entered(groupId, std::nullopt);
@@ -42,6 +52,7 @@ void XmppRooms::enter(const std::string& groupId) {
     presence.addChild(XmlElement("x", kMucNs))
         .addChild(XmlElement("history", kMucNs))
         .setAttribute("maxstanzas", "0");
+    if (!caps_.name().empty()) presence.addChild(caps_);
     client_.send(presence);
 }
 

@@ -40,6 +40,9 @@ class XmppRooms {
     std::optional<std::string> groupOf(const std::string& address) const;
     const std::string& nick() const { return nick_; }
 
+    // The capabilities element our presence in each room carries; a new one goes to the rooms
+    // we are in at once.
+    void setCapabilities(XmlElement caps);
     void enter(const std::string& groupId);
     void leave(const std::string& groupId);
     bool isInside(const std::string& groupId) const { return inside_.count(groupId) > 0; }
@@ -56,6 +59,7 @@ class XmppRooms {
     std::string service_;
     std::string nick_;
     Handlers handlers_;
+    XmlElement caps_;
     std::set<std::string> entering_;
     std::set<std::string> inside_;
     std::map<std::string, std::map<std::string, std::string>> members_;  // group -> nick -> account

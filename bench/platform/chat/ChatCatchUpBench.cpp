@@ -1,15 +1,19 @@
 // A login that catches up 10,000 messages from the server's archive (a private Prosody): how
-// long until the store holds them all, and how large the store is then.
+// long until the store holds them all, and how large the store is then; beside a standard
+// client (slixmpp) paging the same archive on the same server, before and after the app's
+// logins, which also shows that the archive does not grow when another device catches up.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <chrono>
 
+#include "platform/chat/XmppArchive.h"
 #include "platform/chat/XmppChatService.h"
 #include "platform/chat/XmppClient.h"
 #include "platform/chat/XmppMessageCodec.h"
 #include "tests/platform/chat/MessagingBackends.h"
+#include "tests/platform/chat/StandardPeer.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -17,6 +21,8 @@ namespace {
 using chattest::PrivateProsody;
 
 constexpr int kArchived = 10000;
+// Pages as large as the app's.
+constexpr int kArchivePage = chat::XmppArchive::kPageSize;
 constexpr int kBatch = 200;
 
 // An account with 10,000 messages waiting in its archive, sent by another account.
@@ -90,6 +96,44 @@ void BM_CatchUpOnLogin(benchmark::State& state) {
         state.SkipWithError(
             ("the store holds " + std::to_string(stored) + " of the archived messages").c_str());
 }
+// slixmpp paging the receiver's archive, as a standard client logged in to that account does:
+// the time from its first request to its last page, and how many messages the archive holds
+// (argument 0: before the app's logins, 1: after them).
+void BM_StandardClientPagesTheArchive(benchmark::State& state) {
+    const auto& receiver = receiverWithFullArchive();
+    auto* server = PrivateProsody::shared();
+    if (receiver.empty() || !server) {
+        state.SkipWithError("no private Prosody, or the archive could not be filled");
+        return;
+    }
+    chattest::StandardPeer reference(*server, receiver, "reference");
+    if (!reference.ready()) {
+        state.SkipWithError(("slixmpp did not log in: " + reference.transcript()).c_str());
+        return;
+    }
+    double archived = 0;
+    for (auto _ : state) {
+        reference.command(core::Value::dictionary({{"do", "mam"}, {"page", kArchivePage}}));
+        auto done = reference.waitFor(chattest::event("mam"), 600000);
+        if (!done) {
+            state.SkipWithError(("slixmpp did not page the archive: " + reference.transcript()).c_str());
+            return;
+        }
+        state.SetIterationTime(done->get("seconds").toDouble());
+        archived = static_cast<double>(done->get("count").toInt());
+    }
+    state.counters["archived"] = archived;
+}
+BENCHMARK(BM_StandardClientPagesTheArchive)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_CatchUpOnLogin)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StandardClientPagesTheArchive)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace

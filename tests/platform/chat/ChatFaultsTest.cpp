@@ -2,13 +2,20 @@
 // the test controls, and against a peer that sends what no honest client would.
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/chat/XmppChatService.h"
 #include "platform/chat/XmppClient.h"
 #include "platform/chat/XmppMessageCodec.h"
+#include "platform/core/Log.h"
 #include "tests/platform/chat/LoopbackProxy.h"
 #include "tests/platform/chat/MessagingBackends.h"
+#include "tests/platform/chat/StandardPeer.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -69,7 +76,7 @@ constexpr int kAfterRestartMs = 60000;
 struct InFlight {
     const char* name;
     bool heldOnTheWayUp;  // true: the server never got them; false: it did, its answers were lost
-    bool serverRestarts;  // the session cannot be resumed: a new one sends everything unconfirmed
+    bool serverRestarts;  // the session cannot be resumed: what went out in it fails
 };
 
 TEST_F(ChatFaultsTest, ThreeMessagesInFlightWhenTheConnectionIsCutAreDeliveredOnce) {
@@ -111,7 +118,26 @@ TEST_F(ChatFaultsTest, ThreeMessagesInFlightWhenTheConnectionIsCutAreDeliveredOn
         for (const auto& id : ids) {
             auto result = chattest::waitForSendResult(*alice->log, id, kAfterRestartMs);
             ASSERT_TRUE(result) << "neither delivered nor failed";
-            EXPECT_FALSE(result->error) << result->error->description;
+            if (c.serverRestarts) {
+                // Nobody can say whether the server took it: the resend mark, not a false tick.
+                ASSERT_TRUE(result->error);
+                EXPECT_EQ(result->error->code, ChatError::MessageRefused);
+            } else {
+                EXPECT_FALSE(result->error) << result->error->description;
+            }
+        }
+        if (c.serverRestarts) {
+            ASSERT_TRUE(testsupport::waitUntil([&] { return connected(*alice); }, kAfterRestartMs));
+            for (const auto& id : ids) {
+                auto again = alice->service->resendMessage(id);
+                ASSERT_TRUE(again);
+                EXPECT_EQ(again->deliveryState, DeliveryState::Sending);
+            }
+        }
+        for (const auto& id : ids) {
+            EXPECT_TRUE(testsupport::waitUntil(
+                [&] { return alice->service->messageWithId(id)->deliveryState == DeliveryState::Delivered; },
+                kAfterRestartMs));
             EXPECT_EQ(timesArrived(*bob, id), 1);
         }
         EXPECT_GE(proxy.accepted(), 2) << "it came back through a new connection";
@@ -125,19 +151,48 @@ TEST_F(ChatFaultsTest, ThreeMessagesInFlightWhenTheConnectionIsCutAreDeliveredOn
     }
 }
 
-TEST_F(ChatFaultsTest, MessageThatNeverReachedTheServerFailsWhenTheSessionEnds) {
+TEST_F(ChatFaultsTest, MessageWrittenWhileTheServerIsDownSpinsThenFailsAndGoesWhenResent) {
     chattest::LoopbackProxy proxy(server_->port());
     auto alice = deviceThrough(proxy, PrivateProsody::freshAccount());
+    auto bob = device(PrivateProsody::freshAccount());
     proxy.setRefusing(true);
     proxy.cut();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !connected(*alice); }));
-    auto waiting = alice->service->sendMessage("zel1", false, MessageBody::makeText("nobody hears"), {});
-    EXPECT_EQ(waiting.deliveryState, DeliveryState::Pending) << "kept while there is no connection";
-    ASSERT_FALSE(chattest::logoffAndWait(*alice->service));
-    auto result = chattest::waitForSendResult(*alice->log, waiting.messageId);
+    auto waiting =
+        alice->service->sendMessage(bob->account, false, MessageBody::makeText("nobody hears"), {});
+    EXPECT_EQ(waiting.deliveryState, DeliveryState::Sending) << "the spinner, never a blank";
+    // The next attempt to reach the server fails: the session it was waiting for is not there.
+    auto result = chattest::waitForSendResult(*alice->log, waiting.messageId, kAfterRestartMs);
     ASSERT_TRUE(result);
     ASSERT_TRUE(result->error);
     EXPECT_EQ(result->error->code, ChatError::MessageRefused);
+    EXPECT_EQ(alice->service->messageWithId(waiting.messageId)->deliveryState, DeliveryState::Failed);
+    EXPECT_TRUE(alice->service->isLoggedIn()) << "still trying to reconnect";
+
+    proxy.setRefusing(false);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return connected(*alice); }, kAfterRestartMs));
+    auto again = alice->service->resendMessage(waiting.messageId);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->deliveryState, DeliveryState::Sending);
+    EXPECT_TRUE(testsupport::waitUntil(
+        [&] {
+            return alice->service->messageWithId(waiting.messageId)->deliveryState ==
+                   DeliveryState::Delivered;
+        },
+        kAfterRestartMs));
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, waiting.messageId));
+    EXPECT_EQ(timesArrived(*bob, waiting.messageId), 1);
+
+    // A log-off ends what still waits the same way.
+    proxy.setRefusing(true);
+    proxy.cut();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !connected(*alice); }));
+    auto last = alice->service->sendMessage(bob->account, false, MessageBody::makeText("at log-off"), {});
+    ASSERT_FALSE(chattest::logoffAndWait(*alice->service));
+    auto atLogoff = chattest::waitForSendResult(*alice->log, last.messageId);
+    ASSERT_TRUE(atLogoff);
+    ASSERT_TRUE(atLogoff->error);
+    EXPECT_EQ(atLogoff->error->code, ChatError::MessageRefused);
 }
 
 TEST_F(ChatFaultsTest, ServerRestartIsCaughtUpFromTheArchiveWithoutRepeatsOrGaps) {
@@ -234,6 +289,15 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
     badUrls.addChild(XmlElement("x", chat::XmppMessageCodec::kOobNs))
         .addChild(XmlElement("url", chat::XmppMessageCodec::kOobNs))
         .setText("javascript:alert(1)");
+    // A delay stamp far ahead, which would pin the message to the top of the list.
+    auto future = message(bob->account, "h-future", "from the future");
+    future.addChild(XmlElement("delay", chat::XmppMessageCodec::kDelayNs))
+        .setAttribute("stamp", "2099-01-01T00:00:00Z");
+    // A right-to-left override that makes "evil\u202Etxt.exe" read as "evilexe.txt".
+    auto disguised = message(bob->account, "h-bidi");
+    content(disguised, "6")
+        .addChild(XmlElement("file", chat::XmppMessageCodec::kAppNs))
+        .setAttribute("name", "evil\u202Etxt\u2066.exe");
     // As if Bob had sent it from another device, or read it from his archive: not Mallory's to say.
     auto forgedCarbon = message(bob->account, "h-carbon");
     forgedCarbon.addChild(XmlElement("received", "urn:xmpp:carbons:2"))
@@ -254,11 +318,13 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
     forgedReceipt.addChild(XmlElement("received", chat::XmppMessageCodec::kReceiptsNs))
         .setAttribute("id", toDave.messageId);
 
-    for (const auto* stanza :
-         {&unknownKind, &noFields, &badUrls, &forgedCarbon, &forgedArchive, &forgedReceipt})
+    const auto before = QDateTime::currentMSecsSinceEpoch();
+    for (const auto* stanza : {&unknownKind, &noFields, &badUrls, &future, &disguised, &forgedCarbon,
+                               &forgedArchive, &forgedReceipt})
         mallory.send(*stanza);
     mallory.send(message(bob->account, "h-last", "the last one"));
     ASSERT_TRUE(chattest::waitForArrival(*bob->log, "h-last"));
+    const auto after = QDateTime::currentMSecsSinceEpoch();
 
     auto kind = bob->service->messageWithId("h-kind");
     ASSERT_TRUE(kind) << "an unknown kind is kept, without a bubble";
@@ -268,6 +334,13 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
     EXPECT_EQ(empty->kind(), chat::BodyKind::Image);
     EXPECT_NE(empty->bodies[0].thumbnailDownloadState, chat::DownloadState::Downloading)
         << "nothing to fetch";
+    auto late = bob->service->messageWithId("h-future");
+    ASSERT_TRUE(late);
+    EXPECT_GE(late->timestamp, before);
+    EXPECT_LE(late->timestamp, after) << "never later than its arrival";
+    auto bidi = bob->service->messageWithId("h-bidi");
+    ASSERT_TRUE(bidi);
+    EXPECT_EQ(bidi->bodies[0].displayName, "eviltxt.exe") << "no direction controls in a file name";
     auto url = bob->service->messageWithId("h-url");
     ASSERT_TRUE(url);
     EXPECT_TRUE(url->bodies[0].remotePath.empty()) << "a bad address is not kept";
@@ -276,8 +349,8 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
     EXPECT_EQ(error->code, ChatError::TransferFailed);
     EXPECT_FALSE(bob->service->messageWithId("h-carbon-inner")) << "a forged carbon is dropped";
     EXPECT_FALSE(bob->service->messageWithId("h-mam-inner")) << "a forged archive result is dropped";
-    EXPECT_EQ(alice->service->messageWithId(toDave.messageId)->deliveryState, DeliveryState::Sending)
-        << "a receipt from the wrong peer changes nothing";
+    EXPECT_EQ(alice->service->messageWithId(toDave.messageId)->deliveryState, DeliveryState::Delivered)
+        << "the server took it; receipts, forged or not, change nothing";
 
     // A 1 MB body: the server will not pass it on and ends Mallory's stream instead.
     mallory.send(message(bob->account, "h-huge", std::string(1 << 20, 'x')));
@@ -288,7 +361,7 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
     EXPECT_FALSE(bob->service->messageWithId("h-huge"));
 }
 
-TEST_F(ChatFaultsTest, OversizedStanzaOnTheWireEndsTheStreamAndTheSessionGoesOn) {
+TEST_F(ChatFaultsTest, OversizedElementOnTheWireIsDroppedAndTheStreamGoesOn) {
     chattest::LoopbackProxy proxy(server_->port());
     auto alice = device(PrivateProsody::freshAccount());
     // A plain loopback connection, so the proxy can write into it.
@@ -296,15 +369,220 @@ TEST_F(ChatFaultsTest, OversizedStanzaOnTheWireEndsTheStreamAndTheSessionGoesOn)
     auto first = alice->service->sendMessage(bob->account, false, MessageBody::makeText("first"), {});
     ASSERT_TRUE(chattest::waitForArrival(*bob->log, first.messageId));
 
-    proxy.injectDownstream(QByteArray::fromStdString(
-        "<message from='" + alice->account + "@localhost/x' to='" + bob->account +
-        "@localhost' type='chat' id='huge'><body>" + std::string(1 << 20, 'x') + "</body></message>"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return proxy.accepted() >= 2 && connected(*bob); }, 15000))
-        << "the stream ended and a new connection took over";
-    EXPECT_FALSE(bob->service->messageWithId("huge"));
+    // Not a stanza, which the server would count as sent.
+    proxy.injectDownstream(QByteArray::fromStdString("<filler xmlns='urn:example:filler'>" +
+                                                     std::string(3 << 20, 'x') + "</filler>"));
     auto second = alice->service->sendMessage(bob->account, false, MessageBody::makeText("second"), {});
-    EXPECT_TRUE(chattest::waitForArrival(*bob->log, second.messageId));
+    EXPECT_TRUE(chattest::waitForArrival(*bob->log, second.messageId, 30000));
+    EXPECT_EQ(proxy.accepted(), 1) << "the same connection";
+    EXPECT_TRUE(connected(*bob));
+}
+
+// A server whose stanzas may be larger than the app reads (another deployment) archives one: a
+// catch-up passes it by with a line in the log and reads on, once, instead of ending its
+// connection on it at every login.
+TEST_F(ChatFaultsTest, MessageTooLargeForTheAppInTheArchiveIsPassedByNotLoopedOn) {
+    auto roomy = PrivateProsody::startWith({{"CHAT_STANZA_LIMIT", std::to_string(8 << 20)}});
+    ASSERT_TRUE(roomy);
+    struct OnRoomy {
+        PrivateProsody* server;
+        std::unique_ptr<chat::StoredChatService> make() { return std::make_unique<chat::XmppChatService>(); }
+        chat::ChatServerConfig config() { return server->config(); }
+    } backend{roomy.get()};
+    const auto bobAccount = PrivateProsody::freshAccount();
+    auto bob = chattest::makeDevice(backend, bobAccount);
+    ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
+    chattest::StandardPeer alice(*roomy, PrivateProsody::freshAccount());
+    ASSERT_TRUE(alice.ready()) << alice.transcript();
+    const auto to = bobAccount + "@" + roomy->domain();
+    for (const auto& [id, body] : std::vector<std::pair<std::string, std::string>>{
+             {"before", "前一条"}, {"huge", std::string(2 << 20, 'x')}, {"after", "后一条"}}) {
+        alice.command(core::Value::dictionary({{"do", "send"}, {"to", to}, {"id", id}, {"body", body}}));
+        ASSERT_TRUE(alice.waitFor(chattest::event("done", "do", "send"))) << alice.transcript();
+    }
+    // Archived, all three, before Bob comes.
+    alice.command(core::Value::dictionary({{"do", "mam"}}));
+    auto archived = alice.waitFor(chattest::event("mam"));
+    ASSERT_TRUE(archived) << alice.transcript();
+    ASSERT_EQ(archived->get("count").toInt(), 3) << alice.transcript();
+    std::vector<std::string> logged;
+    core::setLogSink([&](const std::string& line) { logged.push_back(line); });
+    auto connections = std::make_shared<chattest::RecordingObserver>();
+    bob->service->addObserver(connections);
+    for (int login = 0; login < 2; ++login) {
+        SCOPED_TRACE(login);
+        const auto states = connections->connectionStates.size();
+        auto outcome = chattest::loginAndWait(*bob->service, bobAccount, PrivateProsody::kPassword);
+        ASSERT_FALSE(outcome.error);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !bob->service->isBusy(); }, kAfterRestartMs));
+        EXPECT_TRUE(bob->service->messageWithId("before"));
+        EXPECT_TRUE(bob->service->messageWithId("after")) << "read on past it";
+        EXPECT_FALSE(bob->service->messageWithId("huge"));
+        EXPECT_TRUE(connected(*bob));
+        testsupport::spinEventLoop(500);
+        EXPECT_LE(connections->connectionStates.size(), states + 2) << "one connection, no loop";
+        ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
+    }
+    core::setLogSink(nullptr);
+    EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                            [](const std::string& l) { return l.find("dropped") != std::string::npos; }),
+              1)
+        << "said once, at the first catch-up; the second starts past it";
+}
+
+}  // namespace
+
+namespace {
+
+using chattest::PrivateProsody;
+
+// The largest the process has been, in KiB.
+long peakResidentKiB() {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const auto& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').front().toLong();
+    }
+    return 0;
+}
+
+// A peer's attachment address on a host of the chat server's (so fetched without asking) that
+// never stops sending: the download ends at its limit, holding no more than a little of it.
+TEST(ChatDownloads, StopAtTheirLimitsWithoutHoldingTheBodyInMemory) {
+    auto* server = PrivateProsody::shared();
+    ASSERT_NE(server, nullptr);
+    QProcess endless;
+    endless.start(QStringLiteral(CHAT_PYTHON), {QStringLiteral(CHAT_INTEROP_DIR "/endless_http.py")});
+    ASSERT_TRUE(endless.waitForReadyRead(30000)) << endless.readAllStandardError().toStdString();
+    const auto base = "http://127.0.0.1:" + endless.readLine().trimmed().toStdString();
+    chattest::XmppBackend backend;
+    auto bob = chattest::makeDevice(backend, PrivateProsody::freshAccount());
+    RawClient mallory(server->config(), PrivateProsody::freshAccount());
+
+    struct Case {
+        const char* name;
+        const char* kind;  // 5 voice (fetched whole), 2 picture (its thumbnail fetched)
+        const char* size;  // what the message says the file holds
+        const char* path;
+    };
+    const Case cases[] = {
+        {"a voice said to hold 10 bytes, sent without end", "5", "10", "/endless"},
+        {"a voice said to hold 10 bytes, announced as 10 GiB", "5", "10", "/announced"},
+        {"a picture's thumbnail, sent without end", "2", "", "/endless"},
+    };
+    const long before = peakResidentKiB();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto id = "endless-" + std::string(c.kind) + c.path;
+        const auto url = base + c.path + "?" + id;
+        const bool voice = std::string(c.kind) == "5";
+        auto stanza = message(bob->account, id, url);
+        auto& appContent = content(stanza, c.kind);
+        auto& file = appContent.addChild(XmlElement("file", chat::XmppMessageCodec::kAppNs));
+        file.setAttribute("name", "attachment.bin").setAttribute("url", voice ? url : base + "/picture.jpg");
+        if (*c.size) file.setAttribute("size", c.size);
+        if (!voice)
+            appContent.addChild(XmlElement("thumbnail", chat::XmppMessageCodec::kAppNs))
+                .setAttribute("url", url);
+        mallory.send(stanza);
+        ASSERT_TRUE(chattest::waitForArrival(*bob->log, id, 30000));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] {
+                auto m = bob->service->messageWithId(id);
+                return m && (voice ? m->bodies[0].downloadState : m->bodies[0].thumbnailDownloadState) ==
+                                chat::DownloadState::Failed;
+            },
+            60000))
+            << "the download ended";
+        auto told = std::find_if(bob->log->attachmentChanges.begin(), bob->log->attachmentChanges.end(),
+                                 [&](const auto& change) { return change.message.messageId == id; });
+        ASSERT_NE(told, bob->log->attachmentChanges.end());
+        ASSERT_TRUE(told->error);
+        EXPECT_EQ(told->error->code, ChatError::AttachmentTooLarge) << told->error->description;
+        EXPECT_TRUE(bob->service->isLoggedIn());
+    }
+    EXPECT_LT(peakResidentKiB() - before, 200 * 1024) << "no body held in memory";
+    endless.kill();
+    endless.waitForFinished();
+}
+
+}  // namespace
+
+namespace {
+
+// A small file system of the test's own (a tmpfs, which needs the right to mount), unmounted at
+// the end.
+class SmallDisk {
+  public:
+    explicit SmallDisk(const std::string& size) {
+        if (!dir_.isValid()) return;
+        mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=" + QString::fromStdString(size),
+                                               "tmpfs", dir_.path()}) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) QProcess::execute("umount", {dir_.path()});
+    }
+    bool mounted() const { return mounted_; }
+    std::string path(const std::string& name) const {
+        return dir_.filePath(QString::fromStdString(name)).toStdString();
+    }
+    // Writes a filler file until the file system is full.
+    void fill() {
+        std::ofstream out(path("filler"), std::ios::binary);
+        const std::string block(64 * 1024, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    void makeRoom() { std::filesystem::remove(path("filler")); }
+
+  private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+TEST(ChatStorage, MessagesThatCameWhileStorageWasFullAreFetchedAgainOnceThereIsRoom) {
+    auto* server = PrivateProsody::shared();
+    ASSERT_NE(server, nullptr);
+    SmallDisk disk("16m");
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system here";
+    chattest::XmppBackend backend;
+    auto alice = chattest::makeDevice(backend, PrivateProsody::freshAccount());
+    auto bob = std::make_unique<chattest::Device>();
+    bob->account = PrivateProsody::freshAccount();
+    bob->service = backend.make();
+    bob->service->setStorageFolder(disk.path("chat"));
+    bob->service->addObserver(bob->log);
+    ASSERT_FALSE(bob->service->registerApp("parents#parentsapp", "pstore", backend.config()));
+    ASSERT_FALSE(chattest::loginAndWait(*bob->service, bob->account, PrivateProsody::kPassword).error);
+
+    auto first = alice->service->sendMessage(bob->account, false, MessageBody::makeText("还有地方"), {});
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, first.messageId, 30000));
+    disk.fill();
+    std::vector<std::string> ids;
+    for (int i = 0; i < 3; ++i) {
+        ids.push_back(
+            alice->service
+                ->sendMessage(bob->account, false,
+                              MessageBody::makeText("满了 " + std::to_string(i) + std::string(2000, 'x')), {})
+                .messageId);
+    }
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->storageFull > 0; }, 30000))
+        << "the parent is told the storage is full";
+    EXPECT_EQ(bob->log->storageFull, 1) << "once, not for every message";
     EXPECT_TRUE(bob->service->isLoggedIn());
+
+    disk.makeRoom();
+    for (const auto& id : ids) {
+        EXPECT_TRUE(
+            testsupport::waitUntil([&] { return bob->service->messageWithId(id).has_value(); }, 60000))
+            << "fetched again once there is room";
+        auto all = bob->log->arrivals();
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const Message& m) { return m.messageId == id; }),
+                  1);
+    }
+    EXPECT_EQ(bob->service->loadMessages(alice->account, 10, 1LL << 60).size(), 4u);
+    ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
+    bob.reset();
 }
 
 }  // namespace

@@ -77,6 +77,7 @@ class MessageLog : public chat::ChatObserver {
         attachmentChanges.push_back({m, e});
     }
     void didUnreadMessagesCountChanged() override { ++unreadChanges; }
+    void didFailToStoreMessages(const chat::ChatError&) override { ++storageFull; }
     void didUpdateGroupList(const std::vector<chat::ChatGroup>& g,
                             const std::optional<chat::ChatError>&) override {
         groups = g;
@@ -93,7 +94,7 @@ class MessageLog : public chat::ChatObserver {
     const chat::Message* arrivalWith(const std::string& messageId) const;
 
     std::vector<chat::Message> received, commands, offline;
-    int catchUpsStarted = 0, catchUpsFinished = 0, unreadChanges = 0, groupUpdates = 0;
+    int catchUpsStarted = 0, catchUpsFinished = 0, unreadChanges = 0, groupUpdates = 0, storageFull = 0;
     std::vector<SendResult> sendResults, attachmentChanges;
     std::vector<chat::ChatGroup> groups;
     std::vector<std::string> left;

@@ -23,6 +23,10 @@ struct MemoryBackend {
     std::unique_ptr<chat::StoredChatService> make() { return std::make_unique<chat::MemoryChatService>(hub); }
     chat::ChatServerConfig config() { return {}; }
     std::string freshAccount() { return account(++next); }
+    bool makeGroup(const std::string& groupId, const std::vector<std::string>& accounts) {
+        hub->setGroupMembers(groupId, {accounts.begin(), accounts.end()});
+        return true;
+    }
 };
 
 struct XmppBackend {
@@ -34,6 +38,10 @@ struct XmppBackend {
         return server ? server->config() : chat::ChatServerConfig{};
     }
     std::string freshAccount() { return PrivateProsody::freshAccount(); }
+    bool makeGroup(const std::string& groupId, const std::vector<std::string>& accounts) {
+        auto* server = PrivateProsody::shared();
+        return server && server->makeGroup(groupId, accounts);
+    }
 };
 
 class BackendNames {

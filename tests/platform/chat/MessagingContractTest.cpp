@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <type_traits>
 
 #include "tests/platform/chat/MessagingBackends.h"
@@ -48,6 +49,22 @@ class MessagingContract : public testing::Test {
                    [&] { return d.log->catchUpsFinished > catchUps && !d.service->isBusy(); }, 15000);
     }
     std::string file(const std::string& name) const { return files_.path().toStdString() + "/" + name; }
+    // A group the application server keeps, with these members.
+    static std::string freshGroup() {
+        return "group-" + chat::StoredChatService::newMessageId().substr(0, 8);
+    }
+    void makeGroup(const std::string& groupId, const std::vector<std::string>& accounts) {
+        ASSERT_TRUE(backend_.makeGroup(groupId, accounts));
+    }
+    static bool inGroup(const Device& d, const std::string& groupId) {
+        auto groups = d.service->joinedGroups();
+        return std::any_of(groups.begin(), groups.end(),
+                           [&](const chat::ChatGroup& g) { return g.groupId == groupId; });
+    }
+    // Waits until the device has the group and has settled in it (entered, caught up).
+    static bool settledIn(const Device& d, const std::string& groupId) {
+        return testsupport::waitUntil([&] { return inGroup(d, groupId) && !d.service->isBusy(); }, 30000);
+    }
 
     // The extension an installation writes: strings and the one boolean.
     static core::Value ext() {
@@ -117,7 +134,7 @@ TYPED_TEST(MessagingContract, EveryKindArrivesWithItsExtensionAndIsDelivered) {
     for (auto body : this->everyKind()) {
         auto m = alice->service->sendMessage(bob->account, false, body, this->ext());
         EXPECT_FALSE(m.messageId.empty());
-        EXPECT_TRUE(m.deliveryState == DeliveryState::Sending || m.deliveryState == DeliveryState::Pending);
+        EXPECT_EQ(m.deliveryState, DeliveryState::Sending);
         EXPECT_EQ(m.from, alice->account);
         EXPECT_EQ(m.conversation, bob->account);
         sent.push_back(m);
@@ -137,7 +154,7 @@ TYPED_TEST(MessagingContract, EveryKindArrivesWithItsExtensionAndIsDelivered) {
         EXPECT_EQ(stored->ext, this->ext()) << "kept in the store as it came";
 
         auto result = chattest::waitForSendResult(*alice->log, m.messageId);
-        ASSERT_TRUE(result) << "the sender never heard of the delivery";
+        ASSERT_TRUE(result) << "the sender never heard that the server took it";
         EXPECT_FALSE(result->error);
         EXPECT_EQ(alice->service->messageWithId(m.messageId)->deliveryState, DeliveryState::Delivered);
     }
@@ -227,7 +244,8 @@ TYPED_TEST(MessagingContract, AttachmentsDownloadByteIdentical) {
 TYPED_TEST(MessagingContract, GroupChatCarriesEveryKindWithItsSender) {
     auto alice = this->device(this->fresh());
     auto bob = this->device(this->fresh());
-    const std::string group = "group-" + chat::StoredChatService::newMessageId().substr(0, 8);
+    const std::string group = this->freshGroup();
+    this->makeGroup(group, {alice->account, bob->account});
     ASSERT_FALSE(chattest::joinGroupAndWait(*alice->service, group));
     ASSERT_FALSE(chattest::joinGroupAndWait(*bob->service, group));
     ASSERT_EQ(bob->service->joinedGroups().size(), 1u);
@@ -271,10 +289,13 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
     for (const char* text : {"第一条", "second"})
         ids.push_back(
             alice->service->sendMessage(bob->account, false, MessageBody::makeText(text), {}).messageId);
-    // Taken by the server, not yet by the receiver.
-    testsupport::waitUntil(
-        [&] { return alice->service->messageWithId(ids[1])->deliveryState != DeliveryState::Pending; });
-    EXPECT_EQ(alice->service->messageWithId(ids[0])->deliveryState, DeliveryState::Sending);
+    // Delivered once the server has them, while the receiver is still away.
+    for (const auto& id : ids) {
+        auto result = chattest::waitForSendResult(*alice->log, id);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->error);
+        EXPECT_EQ(alice->service->messageWithId(id)->deliveryState, DeliveryState::Delivered);
+    }
 
     ASSERT_TRUE(this->loginAndCatchUp(*bob));
     for (const auto& id : ids) {
@@ -283,7 +304,6 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
                   1)
             << "caught up once";
         EXPECT_TRUE(bob->service->messageWithId(id));
-        ASSERT_TRUE(chattest::waitForSendResult(*alice->log, id)) << "the receipt came after the login";
     }
     EXPECT_EQ(bob->service->loadMessages(alice->account, 50, 1LL << 60).size(), 2u);
     EXPECT_EQ(bob->service->unreadMessagesCount(alice->account), 2u);
@@ -298,8 +318,9 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
 TYPED_TEST(MessagingContract, GroupHistoryComesFromTheRoomsArchiveOnce) {
     auto alice = this->device(this->fresh());
     auto bob = this->device(this->fresh());
-    const std::string group = "group-" + chat::StoredChatService::newMessageId().substr(0, 8);
-    ASSERT_FALSE(chattest::joinGroupAndWait(*alice->service, group));
+    const std::string group = this->freshGroup();
+    this->makeGroup(group, {alice->account});
+    ASSERT_TRUE(this->settledIn(*alice, group));
     auto said = [&](const char* text) {
         return alice->service->sendMessage(group, true, MessageBody::makeText(text), {}).messageId;
     };
@@ -315,9 +336,10 @@ TYPED_TEST(MessagingContract, GroupHistoryComesFromTheRoomsArchiveOnce) {
     const auto early = said("开会前");
     ASSERT_TRUE(chattest::waitForSendResult(*alice->log, early));
 
-    // A member who joins later reads what was said before from the room's archive.
-    ASSERT_FALSE(chattest::joinGroupAndWait(*bob->service, group));
-    ASSERT_TRUE(chattest::waitForArrival(*bob->log, early));
+    // A member added later reads what was said before from the room's archive, without
+    // opening the group.
+    this->makeGroup(group, {alice->account, bob->account});
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, early, 30000));
     EXPECT_EQ(bob->service->messageWithId(early)->groupSender, alice->account);
 
     // What the room heard while the member was signed out comes at the next login, once.
@@ -345,6 +367,65 @@ TYPED_TEST(MessagingContract, GroupHistoryComesFromTheRoomsArchiveOnce) {
     ASSERT_TRUE(this->loginAndCatchUp(*bob));
     EXPECT_EQ(bob->log->offline.size(), caughtBefore);
     EXPECT_EQ(groupMessages().size(), 4u);
+}
+
+TYPED_TEST(MessagingContract, MemberWhoNeverOpenedAGroupGetsItsMessagesWhileOnlineAndAtLogin) {
+    auto alice = this->device(this->fresh());
+    auto bob = this->device(this->fresh());
+    const auto group = this->freshGroup();
+    this->makeGroup(group, {alice->account, bob->account});
+    // Neither opens it: the application server's list of the account's groups brings it.
+    ASSERT_TRUE(this->settledIn(*alice, group));
+    ASSERT_TRUE(this->settledIn(*bob, group));
+    auto live = alice->service->sendMessage(group, true, MessageBody::makeText("家长会改到周五"), {});
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, live.messageId, 30000));
+    auto rows = bob->service->loadAllConversationsFromDatabase();
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.front().peer, group) << "a row of its own";
+    EXPECT_TRUE(rows.front().isGroup);
+    EXPECT_EQ(bob->service->unreadMessagesCount(group), 1u);
+    EXPECT_EQ(bob->service->totalUnreadMessagesCount(), 1u) << "the badge counts it";
+
+    // Away, a meeting is called and both groups speak; the next login brings all of it.
+    ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
+    const auto meeting = this->freshGroup();
+    this->makeGroup(meeting, {alice->account, bob->account});
+    ASSERT_TRUE(this->settledIn(*alice, meeting));
+    std::vector<Message> whileAway = {
+        alice->service->sendMessage(meeting, true, MessageBody::makeText("会议开始"), {}),
+        alice->service->sendMessage(group, true, MessageBody::makeText("收到请回复"), {})};
+    for (const auto& m : whileAway) ASSERT_TRUE(chattest::waitForSendResult(*alice->log, m.messageId, 30000));
+    ASSERT_TRUE(this->loginAndCatchUp(*bob));
+    for (const auto& m : whileAway) {
+        auto got = bob->service->messageWithId(m.messageId);
+        ASSERT_TRUE(got) << "caught up before the login was idle";
+        EXPECT_EQ(got->conversation, m.conversation);
+        EXPECT_EQ(got->groupSender, alice->account);
+    }
+    EXPECT_TRUE(this->inGroup(*bob, meeting));
+    EXPECT_EQ(bob->service->unreadMessagesCount(meeting), 1u);
+    EXPECT_EQ(bob->service->unreadMessagesCount(group), 2u);
+    EXPECT_EQ(bob->service->totalUnreadMessagesCount(), 3u);
+    std::set<std::string> peers;
+    for (const auto& c : bob->service->loadAllConversationsFromDatabase()) peers.insert(c.peer);
+    EXPECT_TRUE(peers.count(meeting) && peers.count(group));
+}
+
+TYPED_TEST(MessagingContract, AccountOutsideAGroupCannotJoinItOrHearIt) {
+    auto alice = this->device(this->fresh());
+    auto carol = this->device(this->fresh());
+    const auto group = this->freshGroup();
+    this->makeGroup(group, {alice->account});
+    ASSERT_TRUE(this->settledIn(*alice, group));
+    auto refused = chattest::joinGroupAndWait(*carol->service, group);
+    ASSERT_TRUE(refused) << "not a member";
+    EXPECT_FALSE(this->inGroup(*carol, group));
+    auto said = alice->service->sendMessage(group, true, MessageBody::makeText("只给成员"), {});
+    ASSERT_TRUE(chattest::waitForSendResult(*alice->log, said.messageId, 30000));
+    ASSERT_FALSE(chattest::logoffAndWait(*carol->service));
+    ASSERT_TRUE(this->loginAndCatchUp(*carol));
+    EXPECT_FALSE(carol->service->messageWithId(said.messageId));
+    EXPECT_TRUE(carol->service->loadMessages(group, 10, 1LL << 60).empty());
 }
 
 TYPED_TEST(MessagingContract, SecondDeviceOfAnAccountKeepsTheSameConversation) {
