@@ -24,12 +24,21 @@
 #include "src/chat/reading/MessageReadManager.h"
 #include "src/chat/reminder/NewMessageReminder.h"
 #include "src/common/MultiLayerNavigation/MLNavigationController.h"
+#include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/classViewController.h"
 #include "src/posts/community/communityViewController.h"
 
 namespace {
+
+// The device's storage is full: new chat messages wait on the server until there is room.
+class ChatStorageWarning : public chat::ChatObserver {
+  public:
+    void didFailToStoreMessages(const chat::ChatError&) override {
+        UIViewControllerHUD::showHint(core::localized("chat.storageFull"));
+    }
+};
 
 chat::ChatServerConfig chatServerFromConfig(const AppConfig& config) {
     chat::ChatServerConfig server;
@@ -116,6 +125,9 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
         "logout", [this, life](const core::Notification&) {
             if (!life.expired()) userDidSignOut();
         });
+    auto warning = std::make_shared<ChatStorageWarning>();
+    chat.addObserver(warning);
+    chatStorageWarning_ = warning;
     return true;
 }
 

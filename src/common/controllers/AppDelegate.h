@@ -64,6 +64,8 @@ class AppDelegate : public baseAppDelegate, public ui::TabBarControllerDelegate,
     std::shared_ptr<TabBarController> tabBarController_;
     std::shared_ptr<IncomingCallPresenter> callPresenter_;
     std::shared_ptr<NewMessageReminder> messageReminder_;
+    // Says so when arriving chat messages cannot be kept for lack of room.
+    std::shared_ptr<void> chatStorageWarning_;
     std::unique_ptr<location::LocationManager> locationmanager_;
     bool isActived_ = false;
     core::Observation logoutObservation_;
