@@ -49,6 +49,19 @@ std::vector<std::vector<std::string>> rows(const e2e::AppDump& dump) {
     return out;
 }
 
+// The texts of the row that names `name`; none when no row does.
+std::vector<std::string> rowOf(const std::vector<std::vector<std::string>>& all, const std::string& name) {
+    for (const auto& row : all)
+        if (std::find(row.begin(), row.end(), name) != row.end()) return row;
+    return {};
+}
+
+// The messages tab's unread count (no badge: none).
+int unreadOnTab(const e2e::AppDump& dump) {
+    const auto badge = messagesTab(dump).badge;
+    return badge.empty() ? 0 : std::stoi(badge);
+}
+
 bool has(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -61,14 +74,15 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
                       look(mother, "2-chat") + "type placeholder=输入新消息 " + kHello +
                       "\nkey return\nidle\nwait 500\n" + look(mother, "2-chat-sent") +
                       "tap image=nav_back\nidle\n" + "tap tag=1\nidle\nwait 1000\n" + look(mother, "3-sent") +
-                      "waitunread 1\n"
+                      "waitfor text=" + kAnswer +
+                      " 60000\n"
                       "tap text=班级\nidle\ntap text=消息\nidle\nwait 1000\n" +
                       look(mother, "4-answered") + "quit\n");
     start(
         other,
-        signedIn("13800000005", "parent05") + "waitunread 1\n" + "tap text=消息\nidle\nwait 1000\n" +
-            look(other, "1-unread") + "tap text=小明妈妈\nidle\nwait 1000\n" + look(other, "2-opened") +
-            "tap image=nav_back\nidle\nwait 1000\n" + look(other, "3-read") +
+        signedIn("13800000005", "parent05") + "tap text=消息\nidle\nwaitfor text=" + kHello +
+            " 60000\nidle\nwait 1000\n" + look(other, "1-unread") + "tap text=小明妈妈\nidle\nwait 1000\n" +
+            look(other, "2-opened") + "tap image=nav_back\nidle\nwait 1000\n" + look(other, "3-read") +
             "tap text=班级\nidle\nwait 300\n# The \"通讯录\" icon's button.\ntap tag=276\nidle\nwait 1000\n" +
             look(other, "4-address-book") + "tap text=小明妈妈\nidle\nwait 500\n" +
             "type placeholder=输入新消息 " + kAnswer + "\nkey return\nidle\nwait 500\n" +
@@ -82,45 +96,48 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
     EXPECT_FALSE(contacts.withText("张一凡妈妈").empty()) << "the class's other parent is listed";
     EXPECT_EQ(dump(mother, "2-chat.json").navigationTitle(), "张一凡妈妈");
     EXPECT_FALSE(dump(mother, "2-chat-sent.json").withText(kHello).empty()) << "typed and sent with Return";
-    // Her own message heads her list under the peer's name, never her own.
-    const auto sent = rows(dump(mother, "3-sent.json"));
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_TRUE(has(sent[0], "张一凡妈妈")) << testing::PrintToString(sent[0]);
-    EXPECT_TRUE(has(sent[0], kHello));
-    EXPECT_FALSE(has(sent[0], "小明妈妈"));
+    // Her own message shows on the peer's row, under the peer's name, never her own; the rooms
+    // of her class's meetings have rows of their own, with their history.
+    const e2e::AppDump sentDump = dump(mother, "3-sent.json");
+    const auto sent = rowOf(rows(sentDump), "张一凡妈妈");
+    ASSERT_FALSE(sent.empty());
+    EXPECT_TRUE(has(sent, "张一凡妈妈")) << testing::PrintToString(sent);
+    EXPECT_TRUE(has(sent, kHello));
+    EXPECT_FALSE(has(sent, "小明妈妈"));
 
-    // The second parent: one unread message on the row and on the tab.
+    // The second parent: one unread message on the row, and one more on the tab than once it is
+    // read (the meetings' history waits unread too).
     const e2e::AppDump unread = dump(other, "1-unread.json");
-    EXPECT_EQ(messagesTab(unread).badge, "1");
-    const auto arrived = rows(unread);
-    ASSERT_EQ(arrived.size(), 1u);
-    EXPECT_TRUE(has(arrived[0], "小明妈妈")) << testing::PrintToString(arrived[0]);
-    EXPECT_TRUE(has(arrived[0], kHello));
-    EXPECT_TRUE(has(arrived[0], "1")) << "the row's unread count";
+    const auto arrived = rowOf(rows(unread), "小明妈妈");
+    ASSERT_FALSE(arrived.empty());
+    EXPECT_TRUE(has(arrived, "小明妈妈")) << testing::PrintToString(arrived);
+    EXPECT_TRUE(has(arrived, kHello));
+    EXPECT_TRUE(has(arrived, "1")) << "the row's unread count";
     const e2e::AppDump opened = dump(other, "2-opened.json");
     EXPECT_EQ(opened.navigationTitle(), "小明妈妈");
     EXPECT_FALSE(opened.withText(kHello).empty()) << "the message shows in the conversation";
     // Opening it cleared both.
     const e2e::AppDump read = dump(other, "3-read.json");
-    EXPECT_EQ(messagesTab(read).badge, "");
-    const auto afterReading = rows(read);
-    ASSERT_EQ(afterReading.size(), 1u);
-    ASSERT_EQ(read.ofClass("ChatListCell").size(), 1u);
+    EXPECT_EQ(unreadOnTab(unread), unreadOnTab(read) + 1);
+    const auto afterReading = rowOf(rows(read), "小明妈妈");
+    ASSERT_FALSE(afterReading.empty());
+    ASSERT_FALSE(read.ofClass("ChatListCell").empty());
+    ASSERT_FALSE(unread.ofClass("ChatListCell").empty());
     EXPECT_EQ(read.ofClass("ChatListCell")[0]["frame"]["y"].toDouble(),
               unread.ofClass("ChatListCell")[0]["frame"]["y"].toDouble())
         << "the tab's page stands where it stood before the conversation";
-    EXPECT_FALSE(has(afterReading[0], "1")) << testing::PrintToString(afterReading[0]);
+    EXPECT_FALSE(has(afterReading, "1")) << testing::PrintToString(afterReading);
     // The answer goes from the class address book.
     EXPECT_EQ(dump(other, "4-address-book.json").navigationTitle(), "通讯录");
     EXPECT_EQ(dump(other, "5-answered.json").navigationTitle(), "小明妈妈");
 
     // Back in the first app the answer waits unread.
     const e2e::AppDump answered = dump(mother, "4-answered.json");
-    EXPECT_EQ(messagesTab(answered).badge, "1");
-    const auto withAnswer = rows(answered);
-    ASSERT_EQ(withAnswer.size(), 1u);
-    EXPECT_TRUE(has(withAnswer[0], kAnswer)) << testing::PrintToString(withAnswer[0]);
-    EXPECT_TRUE(has(withAnswer[0], "1"));
+    EXPECT_EQ(unreadOnTab(answered), unreadOnTab(sentDump) + 1);
+    const auto withAnswer = rowOf(rows(answered), "张一凡妈妈");
+    ASSERT_FALSE(withAnswer.empty());
+    EXPECT_TRUE(has(withAnswer, kAnswer)) << testing::PrintToString(withAnswer);
+    EXPECT_TRUE(has(withAnswer, "1"));
 }
 
 }  // namespace
