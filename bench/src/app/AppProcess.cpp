@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -129,6 +130,53 @@ double Child::cpuSeconds() const {
     for (int i = 3; i <= 15 && fields >> field; ++i)
         if (i >= 14) ticks += std::stod(field);
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+std::map<int, long> Child::sleepsByThread() const {
+    std::map<int, long> sleeps;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                sleeps[std::stoi(task.path().filename().string())] =
+                    std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return sleeps;
+}
+
+double Child::residentMb() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    }
+    return -1;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+long wakeUpsBetween(const std::map<int, long>& before, const std::map<int, long>& after) {
+    long wakes = 0;
+    for (const auto& [thread, sleeps] : after) {
+        const auto was = before.find(thread);
+        wakes += sleeps - (was == before.end() ? 0 : was->second);
+    }
+    return wakes;
+}
+
+double loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    double load = -1;
+    file >> load;
+    return load;
 }
 
 int runBenchmarks(int argc, char** argv) {

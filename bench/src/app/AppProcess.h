@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,12 @@ class Child {
     bool running() const;
     // CPU time the process has used so far, all its threads, user and system, in seconds.
     double cpuSeconds() const;
+    // Times each of its threads (by id) has gone to sleep and been woken so far (its voluntary
+    // context switches; being preempted by a busy machine is not a wake-up).
+    std::map<int, long> sleepsByThread() const;
+    // Its resident memory now, in MB; negative when it cannot be read.
+    double residentMb() const;
+    pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
@@ -53,5 +60,12 @@ class Child {
 // Runs the benchmarks with the programs they start drawing offscreen and reading no
 // configuration from the environment.
 int runBenchmarks(int argc, char** argv);
+
+double median(std::vector<double> values);
+// Wake-ups between two readings of sleepsByThread: threads born meanwhile count whole, threads
+// gone meanwhile are lost with their counts.
+long wakeUpsBetween(const std::map<int, long>& before, const std::map<int, long>& after);
+// The machine's load over the last minute (runnable processes), to note beside a figure.
+double loadAverage();
 
 }  // namespace benchapp

@@ -1,7 +1,9 @@
 // Start-up to the first painted frame: the app binary (--quit-after-first-frame) beside a bare
-// Qt window, each timed from spawning the process until it has exited, under the offscreen
-// platform. The app's configuration points its servers at a loopback port that refuses
-// connections: what is measured is the way to the first frame, not the network.
+// Qt window, under the offscreen platform, each timed from spawning the process until it has
+// exited. The runs alternate (app, window, app, window...), so whatever else the machine does
+// falls on both alike; reported are the medians of both and their ratio. The app's
+// configuration points its servers at a loopback port that refuses connections: what is
+// measured is the way to the first frame, not the network.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,43 +16,51 @@ namespace {
 
 using benchapp::runToExit;
 
-void timeRuns(benchmark::State& state, const std::vector<std::string>& args) {
-    // One untimed run first: the libraries and fonts come from the page cache, as on a machine
-    // that has started the program before.
-    if (runToExit(args) != 0) {
-        state.SkipWithError(("cannot run " + args.front()).c_str());
-        return;
-    }
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const int status = runToExit(args);
-        const auto end = std::chrono::steady_clock::now();
-        if (status != 0) {
-            state.SkipWithError((args.front() + " exited with " + std::to_string(status)).c_str());
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    }
+// Seconds one run took; negative when it failed.
+double timedRun(const std::vector<std::string>& args) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = runToExit(args);
+    const auto end = std::chrono::steady_clock::now();
+    return status == 0 ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
-void AppToFirstFrame(benchmark::State& state) {
+void StartUpBesideABareWindow(benchmark::State& state) {
     benchapp::RefusedConfig config;
     if (!config.ok()) {
         state.SkipWithError("cannot prepare the configuration");
         return;
     }
-    // The home is made by the untimed run: later starts find it, as a user's do.
-    std::vector<std::string> args = config.appArguments();
-    args.push_back("--quit-after-first-frame");
-    timeRuns(state, args);
+    std::vector<std::string> app = config.appArguments();
+    app.push_back("--quit-after-first-frame");
+    std::vector<std::string> bare = {benchapp::bareWindowBinary()};
+    // One untimed run of each first: the libraries and fonts come from the page cache, as on a
+    // machine that has started the program before, and the app finds the home it made.
+    for (const std::vector<std::string>* args : {&app, &bare}) {
+        if (runToExit(*args) != 0) {
+            state.SkipWithError(("cannot run " + args->front()).c_str());
+            return;
+        }
+    }
+    std::vector<double> appTimes, bareTimes;
+    for (auto _ : state) {
+        const double a = timedRun(app);
+        const double b = timedRun(bare);
+        if (a < 0 || b < 0) {
+            state.SkipWithError("a run failed");
+            return;
+        }
+        appTimes.push_back(a);
+        bareTimes.push_back(b);
+        state.SetIterationTime(a);
+    }
+    const double appMedian = benchapp::median(appTimes), bareMedian = benchapp::median(bareTimes);
+    state.counters["app_ms"] = appMedian * 1000;
+    state.counters["bare_window_ms"] = bareMedian * 1000;
+    state.counters["ratio"] = appMedian / bareMedian;
+    state.counters["load"] = benchapp::loadAverage();
 }
 
-void BareQtWindowToFirstFrame(benchmark::State& state) {
-    timeRuns(state, {benchapp::bareWindowBinary()});
-}
-
-BENCHMARK(AppToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BareQtWindowToFirstFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(StartUpBesideABareWindow)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

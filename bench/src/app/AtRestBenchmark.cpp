@@ -1,0 +1,172 @@
+// The app at rest beside a bare Qt window at rest (one that stays open, painting only when the
+// system asks), both running at the same time under the offscreen platform: after a settling
+// time, the CPU time each process uses over a span (all threads, user and system), the times
+// its threads are woken (context switches) and its resident memory.
+// - Signed out, on the me tab it opens with; its servers refuse connections.
+// - Signed in with the chat connected, on the messages tab, against the sample server and a
+//   private Prosody. The keep-alive of the chat (a ping a minute) is the one thing that should
+//   wake it.
+// Counters: app_* and bare_window_* for cpu_ms, wakeups and rss_mb, rss_ratio, load.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "AppProcess.h"
+#include "platform/core/AppHome.h"
+#include "platform/core/Json.h"
+#include "platform/core/Value.h"
+#include "tests/e2e/ChatServerProcess.h"
+#include "tests/e2e/E2ePaths.h"
+#include "tests/e2e/SampleServerProcess.h"
+
+namespace {
+
+constexpr auto kSettle = std::chrono::seconds(6);
+
+// Both processes over the same span, the app's CPU time as the benchmark's time.
+void measureBeside(benchmark::State& state, benchapp::Child& app, std::chrono::seconds span) {
+    benchapp::Child bare({benchapp::bareWindowBinary(), "--stay"});
+    std::this_thread::sleep_for(kSettle);
+    const double appCpu = app.cpuSeconds(), bareCpu = bare.cpuSeconds();
+    const auto appSleeps = app.sleepsByThread(), bareSleeps = bare.sleepsByThread();
+    std::this_thread::sleep_for(span);
+    if (!app.running() || !bare.running() || appCpu < 0 || bareCpu < 0) {
+        state.SkipWithError("a process ended before it was measured");
+        return;
+    }
+    const double appSpent = app.cpuSeconds() - appCpu, bareSpent = bare.cpuSeconds() - bareCpu;
+    state.SetIterationTime(appSpent);
+    state.counters["span_s"] = double(span.count());
+    state.counters["app_cpu_ms"] = appSpent * 1000;
+    state.counters["bare_window_cpu_ms"] = bareSpent * 1000;
+    state.counters["app_wakeups"] = double(benchapp::wakeUpsBetween(appSleeps, app.sleepsByThread()));
+    state.counters["bare_window_wakeups"] =
+        double(benchapp::wakeUpsBetween(bareSleeps, bare.sleepsByThread()));
+    const double appRss = app.residentMb(), bareRss = bare.residentMb();
+    state.counters["app_rss_mb"] = appRss;
+    state.counters["bare_window_rss_mb"] = bareRss;
+    state.counters["rss_ratio"] = appRss / bareRss;
+    state.counters["load"] = benchapp::loadAverage();
+}
+
+void AppAtRestSignedOut(benchmark::State& state) {
+    benchapp::RefusedConfig config;
+    if (!config.ok()) {
+        state.SkipWithError("cannot prepare the configuration");
+        return;
+    }
+    for (auto _ : state) {
+        benchapp::Child app(config.appArguments());
+        measureBeside(state, app, std::chrono::seconds(10));
+    }
+}
+
+// The sample server and a private Prosody, and a configuration of the app pointed at them.
+class ChatServers {
+  public:
+    ChatServers() {
+        const core::Value example = exampleConfig();
+        chat_ = e2e::ChatServerProcess::shared(example["chatPassword"].str(),
+                                               example["chatDomain"].toString("localhost"), &error_);
+        if (!chat_ || !dir_.isValid()) return;
+        auto environment = QProcessEnvironment::systemEnvironment();
+        if (!server_.start({}, environment, dir_.filePath("sample-server.log").toStdString(), &error_))
+            return;
+        core::Value config = example;
+        config.set("serverPort", server_.port());
+        config.set("chatHost", "127.0.0.1");
+        config.set("chatPort", chat_->port());
+        config.set("chatCertificates", chat_->folder() + "/tls/server.crt");
+        configFile_ = dir_.filePath("config.json").toStdString();
+        std::ofstream(configFile_) << core::json::writePretty(config);
+    }
+    bool ok() const { return !configFile_.empty(); }
+    const std::string& error() const { return error_; }
+    std::string file(const char* name) const { return dir_.filePath(name).toStdString(); }
+    std::vector<std::string> appArguments(const std::string& script) const {
+        return {benchapp::appBinary(), "--config",     configFile_, "--home",
+                file("home"),          "--automation", script};
+    }
+
+  private:
+    static core::Value exampleConfig() {
+        std::ifstream example(core::Resources::path("config.example.json"));
+        std::stringstream text;
+        text << example.rdbuf();
+        return core::json::parse(text.str());
+    }
+
+    QTemporaryDir dir_;
+    e2e::ChatServerProcess* chat_ = nullptr;
+    e2e::SampleServerProcess server_;
+    std::string configFile_;
+    std::string error_;
+};
+
+// Signs the class-101 parent in, opens the messages tab, says the chat's state, then rests.
+const char* kSignInAndRest = R"(idle
+tap class=meHeaderView
+idle
+type placeholder=请输入手机号或用户名 13800000001
+type placeholder=请输入登录密码 parent01
+tap text=登 录
+idle 20000
+tap text=消息
+idle 30000
+chat %s
+wait 3600000
+)";
+
+bool waitForConnectedChat(const std::string& stateFile, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream file(stateFile);
+        std::stringstream text;
+        text << file.rdbuf();
+        if (core::json::parse(text.str())["connection"].str() == "connected") return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
+
+void AppAtRestSignedInWithChat(benchmark::State& state) {
+    ChatServers servers;
+    if (!servers.ok()) {
+        state.SkipWithError(("the servers did not start: " + servers.error()).c_str());
+        return;
+    }
+    const std::string script = servers.file("script.txt"), chatState = servers.file("chat.json");
+    {
+        char text[1024];
+        std::snprintf(text, sizeof text, kSignInAndRest, chatState.c_str());
+        std::ofstream(script) << text;
+    }
+    for (auto _ : state) {
+        benchapp::Child app(servers.appArguments(script));
+        if (!waitForConnectedChat(chatState, std::chrono::seconds(120))) {
+            state.SkipWithError("the app did not sign in with its chat connected");
+            return;
+        }
+        measureBeside(state, app, std::chrono::seconds(30));
+    }
+}
+
+BENCHMARK(AppAtRestSignedOut)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(AppAtRestSignedInWithChat)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The sample server's and Prosody's helpers use Qt's process classes.
+    QCoreApplication application(argc, argv);
+    return benchapp::runBenchmarks(argc, argv);
+}
