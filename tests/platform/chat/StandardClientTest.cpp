@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "platform/chat/XmppCallService.h"
 #include "tests/platform/chat/MessagingBackends.h"
 #include "tests/platform/chat/StandardPeer.h"
 #include "tests/support/EventLoop.h"
@@ -155,6 +156,26 @@ TEST(StandardClient, SeesTheAppsCapabilitiesAndCanCheckThem) {
     });
     ASSERT_TRUE(changed) << "a new presence with the new capabilities";
     EXPECT_TRUE(has(checked(*changed), "urn:example:added"));
+
+    // What a standard client looks for before it offers a voice call, while calls can be taken.
+    const std::vector<std::string> callFeatures = {
+        "urn:xmpp:jingle:1",         "urn:xmpp:jingle:apps:rtp:1",           "urn:xmpp:jingle:apps:rtp:audio",
+        "urn:xmpp:jingle-message:0", "urn:xmpp:jingle:transports:ice-udp:1", "urn:xmpp:jingle:apps:dtls:0"};
+    auto presenceAfter = [&](const core::Value& before) {
+        return peer.waitFor([&](const core::Value& line) {
+            return appInRoom(line) && line.get("ver").str() != before.get("ver").str();
+        });
+    };
+    auto calls = std::make_unique<chat::XmppCallService>(*xmpp);
+    auto withCalls = presenceAfter(*changed);
+    ASSERT_TRUE(withCalls) << peer.transcript();
+    const auto offered = checked(*withCalls);
+    for (const auto& feature : callFeatures) EXPECT_TRUE(has(offered, feature)) << feature;
+    calls.reset();
+    auto withoutCalls = presenceAfter(*withCalls);
+    ASSERT_TRUE(withoutCalls) << peer.transcript();
+    const auto left = checked(*withoutCalls);
+    for (const auto& feature : callFeatures) EXPECT_FALSE(has(left, feature)) << feature;
 }
 
 }  // namespace
