@@ -127,6 +127,8 @@ AppDelegate& launch() {
 }
 
 void shutdown() {
+    // A voice still being recorded stops while the sound devices are still there.
+    media::VoiceRecorder::shared().cancel();
     baseAppDelegate::setShared(nullptr);
     // The chat client's sockets and the requests still in flight go while the Qt application
     // still runs: afterwards, what the network thread holds for them would never be freed.

@@ -152,20 +152,26 @@ std::string AppTest::writeConfig(int serverPort, std::string* error) {
 }
 
 AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
-    AppRun run;
+    Started started = startApp(script, launch);
+    if (!started.process) return {};
+    return finishApp(started);
+}
+
+AppTest::Started AppTest::startApp(const std::string& script, const Launch& launch) {
+    Started started;
     std::string error;
     if (!dir_.isValid()) {
         ADD_FAILURE() << "cannot create a temporary folder";
-        return run;
+        return started;
     }
     if (!startServers(&error)) {
         ADD_FAILURE() << error;
-        return run;
+        return started;
     }
     const std::string config = writeConfig(launch.serverPort, &error);
     if (config.empty()) {
         ADD_FAILURE() << error;
-        return run;
+        return started;
     }
     // The script's relative file names land in the run's own folder.
     const QString runDir = dir_.filePath("run-" + QString::number(++runs_));
@@ -177,10 +183,10 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     const QString scriptFile = runDir + "/script.txt";
     if (!writeFile(scriptFile.toStdString(), script)) {
         ADD_FAILURE() << "cannot write " << scriptFile.toStdString();
-        return run;
+        return started;
     }
 
-    QProcess app;
+    auto app = std::make_unique<QProcess>();
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     environment.remove("PARENTS_CONFIG");
@@ -194,27 +200,39 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     QStringList arguments{"--config",     QString::fromStdString(config),
                           "--size",       QString::fromStdString(launch.size),
                           "--automation", launch.whileRunning ? QString("-") : scriptFile};
+    for (const std::string& argument : launch.arguments) arguments << QString::fromStdString(argument);
     if (launch.withoutHome) {
         environment.remove("HOME");
         environment.remove("XDG_DATA_HOME");
     } else {
         arguments << "--home" << QString::fromStdString(home());
     }
-    app.setProcessEnvironment(environment);
-    app.setWorkingDirectory(runDir);
+    app->setProcessEnvironment(environment);
+    app->setWorkingDirectory(runDir);
     const std::string program = launch.program.empty() ? E2ePaths::binDir() + "/parents" : launch.program;
-    app.start(QString::fromStdString(program), arguments);
-    if (!app.waitForStarted(launch.timeoutMs)) {
-        ADD_FAILURE() << "cannot run the app: " << app.errorString().toStdString();
-        return run;
+    app->start(QString::fromStdString(program), arguments);
+    if (!app->waitForStarted(launch.timeoutMs)) {
+        ADD_FAILURE() << "cannot run the app: " << app->errorString().toStdString();
+        return started;
     }
     if (launch.whileRunning) {
-        app.write(QByteArray::fromStdString(script));
-        app.waitForBytesWritten(launch.timeoutMs);
-        launch.whileRunning(app);
-        app.closeWriteChannel();
+        app->write(QByteArray::fromStdString(script));
+        app->waitForBytesWritten(launch.timeoutMs);
+        launch.whileRunning(*app);
+        app->closeWriteChannel();
     }
-    run.finished = app.waitForFinished(launch.timeoutMs);
+    started.process = std::move(app);
+    started.runDir = runDir;
+    started.timeoutMs = launch.timeoutMs;
+    return started;
+}
+
+AppRun AppTest::finishApp(Started& started) {
+    AppRun run;
+    if (!started.process) return run;
+    QProcess& app = *started.process;
+    // It may have ended already, while the test waited for something else.
+    run.finished = app.state() == QProcess::NotRunning || app.waitForFinished(started.timeoutMs);
     if (!run.finished) {
         app.kill();
         app.waitForFinished(5000);
@@ -224,9 +242,10 @@ AppRun AppTest::runApp(const std::string& script, const Launch& launch) {
     run.standardOutput = app.readAllStandardOutput().toStdString();
     run.standardError = app.readAllStandardError().toStdString();
     if (!run.finished) ADD_FAILURE() << run.describe();
+    started.process.reset();
 
     const std::filesystem::path shots = shotsDir();
-    for (const auto& entry : std::filesystem::directory_iterator(runDir.toStdString())) {
+    for (const auto& entry : std::filesystem::directory_iterator(started.runDir.toStdString())) {
         const std::string name = entry.path().filename().string();
         if (entry.path().extension() == ".json") {
             AppDump dump = AppDump::parse(readFile(entry.path().string()));

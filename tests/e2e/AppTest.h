@@ -50,6 +50,8 @@ class AppTest : public testing::Test {
         std::function<void(QProcess& app)> whileRunning = {};
         // Another app binary than the build's (an installed one).
         std::string program = {};
+        // Added to the app's command line.
+        std::vector<std::string> arguments = {};
     };
 
     // Script lines that open the sign-in from the me tab, fill it in for a parent (by default the
@@ -84,6 +86,16 @@ class AppTest : public testing::Test {
     // Runs the app with the script until it ends (killed after the time limit).
     AppRun runApp(const std::string& script, const Launch& launch);
     AppRun runApp(const std::string& script) { return runApp(script, Launch()); }
+
+    // The same in two steps, for a test that acts while the app runs: started (null, and a
+    // failed test, when it could not start), then waited for until it ends.
+    struct Started {
+        std::unique_ptr<QProcess> process;
+        QString runDir;
+        int timeoutMs = 0;
+    };
+    Started startApp(const std::string& script, const Launch& launch);
+    AppRun finishApp(Started& started);
 
     std::string home() const;
     // The HOME of the runs (the desktop's pictures folder is its "Pictures").

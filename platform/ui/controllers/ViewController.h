@@ -76,6 +76,9 @@ class ViewController : public Responder, public SharedSelf<ViewController> {
     // What this screen or its container presents.
     ViewController* presentedViewController() const;
     ViewController* presentingViewController() const;
+    // Something typed, picked or recorded here that leaving the screen would lose: a back swipe
+    // asks before it leaves it.
+    virtual bool hasUnsentInput() const { return false; }
 
     Responder* nextResponder() const override;
 

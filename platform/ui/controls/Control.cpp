@@ -77,7 +77,7 @@ void Control::setContentVerticalAlignment(ContentVerticalAlignment a) {
 }
 
 bool Control::isInsideTrackingArea(Point p) const {
-    return bounds().insetBy(-kTouchSlop, -kTouchSlop).contains(p);
+    return bounds().insetBy(-allowance_, -allowance_).contains(p);
 }
 
 // A disabled control passes its touches up the responder chain, as the phone does.

@@ -58,8 +58,9 @@ struct CallableArg<R (C::*)(A)> {
 // Touch rules: a touch down highlights the control and sends touch-down; while the touch moves
 // the control counts as "inside" within its bounds grown by 70 points on every side (the
 // phone's allowance for a finger), sending drag-enter/drag-exit as that changes; touch up inside
-// that area sends touch-up-inside, elsewhere touch-up-outside. A disabled control hands its
-// touches to the next responder.
+// that area sends touch-up-inside, elsewhere touch-up-outside. A touch that a gesture takes
+// over is cancelled: the highlight goes and touch-cancel is sent, so that whatever touch-down
+// began ends there. A disabled control hands its touches to the next responder.
 class Control : public View {
   public:
     using Action = std::function<void(Control&)>;
@@ -69,6 +70,10 @@ class Control : public View {
     std::string className() const override { return "Control"; }
 
     static constexpr double kTouchSlop = 70;
+    // How far outside its bounds a touch still counts as inside (kTouchSlop unless set); a
+    // control that must say where the pointer is (a hold-to-talk button) sets 0.
+    double touchAllowance() const { return allowance_; }
+    void setTouchAllowance(double points) { allowance_ = points; }
 
     // The action receives the control as its own type when the callable asks for it:
     // addTarget(ControlEventTouchUpInside, [](Button& b) { ... }).
@@ -136,6 +141,7 @@ class Control : public View {
     bool tracking_ = false;
     bool touchInside_ = false;
     bool forwarding_ = false;
+    double allowance_ = kTouchSlop;
     ContentHorizontalAlignment hAlign_ = ContentHorizontalAlignment::Center;
     ContentVerticalAlignment vAlign_ = ContentVerticalAlignment::Center;
 };

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QImage>
 #include <QTimer>
 #include <algorithm>
@@ -55,6 +56,12 @@ struct AddedCommand {
     Automation::Command run;
     bool waits = false;
 };
+
+// The application is quitting (Ctrl+Q, the window closed): every event loop ends at once.
+bool& quitting() {
+    static bool quit = false;
+    return quit;
+}
 
 std::map<std::string, AddedCommand>& commands() {
     static std::map<std::string, AddedCommand> table;
@@ -189,6 +196,8 @@ void Automation::runWhenStarted(const std::string& path, WindowHost* host,
                                 std::function<void(int)> finished) {
     QTimer::singleShot(0, [path, host, finished = std::move(finished)] {
         auto done = [finished](int status) {
+            // Quit by the user meanwhile: the application ends with its own status.
+            if (quitting()) return;
             if (finished) {
                 finished(status);
             } else {
@@ -239,7 +248,8 @@ void Automation::runEventLoop(int ms) {
     }
     QEventLoop loop;
     QTimer::singleShot(std::max(ms, 0), &loop, &QEventLoop::quit);
-    loop.exec();
+    // The application quitting (Ctrl+Q, the window closed) ends every event loop at once.
+    if (loop.exec() < 0) quitting() = true;
 }
 
 bool Automation::waitUntilIdle(int maxMs) {
@@ -259,7 +269,7 @@ bool Automation::waitUntilIdle(int maxMs) {
 bool Automation::runUntil(const std::function<bool()>& condition, long long maxMs) {
     for (long long waited = 0;; waited += kWaitStepMs) {
         if (condition()) return true;
-        if (waited >= maxMs) return false;
+        if (waited >= maxMs || quitting()) return false;
         runEventLoop(kWaitStepMs);
     }
 }
@@ -280,6 +290,10 @@ bool Automation::waitForView(const std::string& selectorText, bool shows, int ma
         *error = selector->describe() + (shows ? " did not show" : " still shows") + " after " +
                  std::to_string(maxMs) + " ms";
     return met;
+}
+
+bool Automation::stopped() const {
+    return quit_ || timedOut_ || quitting();
 }
 
 bool Automation::timedOut(std::string* error, const std::string& reason) {
@@ -361,7 +375,11 @@ bool Automation::execute(const std::string& rawLine, int lineNumber) {
     const std::string name = line.substr(0, space);
     const std::string rest = space == std::string::npos ? std::string() : trim(line.substr(space));
     std::string error;
-    if (!command(name, rest, &error)) return fail(lineNumber, line, error);
+    if (!command(name, rest, &error)) {
+        // A wait cut short by the application quitting is no failure of the script.
+        if (quitting()) return false;
+        return fail(lineNumber, line, error);
+    }
     return true;
 }
 
@@ -386,6 +404,9 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
         if (path.empty()) return failWith(error, "waitfile takes a path");
         if (!runUntil([&] { return std::filesystem::exists(path); }, limit))
             return timedOut(error, "no " + path + " after " + std::to_string(limit) + " ms");
+        // What the window system sent before the signal (a test's clicks and keys) is handled
+        // before the script goes on.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::sync();
         return true;
     }
     if (name == "quit") {

@@ -62,14 +62,16 @@ class Automation {
     // outlive that call).
     void runLines(int fd, std::function<void(int status)> finished);
     // A quit, or a wait that ran out of time.
-    bool stopped() const { return quit_ || timedOut_; }
+    // Quit, timed out, or the application is quitting.
+    bool stopped() const;
 
     // One command line; false (reason printed) when it failed.
     bool execute(const std::string& line, int lineNumber);
 
     // For the app's main: once the event loop runs, runs the script (a file, or "-" for
     // standard input, read through the event loop) on the live app, then hands its status to `finished` (by
-    // default the application exits with it).
+    // default the application exits with it). An application that quits meanwhile (Ctrl+Q, the
+    // window closed) ends the script where it is, with the application's own status.
     static void runWhenStarted(const std::string& path, WindowHost* host = nullptr,
                                std::function<void(int status)> finished = {});
 

@@ -30,6 +30,16 @@ Point GestureRecognizer::locationInView(const View* view) const {
     return view ? view->convertPointFrom(last_, nullptr) : last_;
 }
 
+View* GestureRecognizer::touchedView() const {
+    auto session = session_.lock();
+    return session ? session->hitView() : nullptr;
+}
+
+bool GestureRecognizer::touchTakenByAnother() const {
+    auto session = session_.lock();
+    return session && session->recognizedByAnother(*this);
+}
+
 void GestureRecognizer::touchesBegan(Point windowPoint) {
     start_ = windowPoint;
     last_ = windowPoint;

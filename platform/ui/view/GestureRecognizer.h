@@ -41,6 +41,10 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
 
     // Where the touch is now (the last touch seen), in a view's coordinates (null: the window).
     Point locationInView(const View* view) const;
+    // The view the current touch went down on; null outside a touch.
+    View* touchedView() const;
+    // Some other recogniser of the current touch has recognised it (began, changed or ended).
+    bool touchTakenByAnother() const;
 
     // Delegate hooks; an empty one counts as "yes" (for shouldRecognizeSimultaneously: "no").
     std::function<bool(GestureRecognizer&)> shouldBegin;

@@ -1,5 +1,7 @@
 #include "platform/ui/view/TouchSession.h"
 
+#include <algorithm>
+
 #include "platform/ui/view/GestureRecognizer.h"
 #include "platform/ui/view/View.h"
 
@@ -29,6 +31,12 @@ bool TouchSession::mayBegin(GestureRecognizer& recognizer) const {
         if (!simultaneous(recognizer, *other)) return false;
     }
     return true;
+}
+
+bool TouchSession::recognizedByAnother(const GestureRecognizer& recognizer) const {
+    return std::any_of(recognizers_.begin(), recognizers_.end(), [&](const auto& other) {
+        return other.get() != &recognizer && active(other->state());
+    });
 }
 
 void TouchSession::cancelViewTouches() {

@@ -26,6 +26,8 @@ class TouchSession {
     // A recogniser that cancels touches in its view has recognised: the hit view gets
     // touchesCancelled once and no more touches.
     void cancelViewTouches();
+    // Another recogniser than this one has recognised the touch.
+    bool recognizedByAnother(const GestureRecognizer& recognizer) const;
 
   private:
     std::shared_ptr<View> hitView_;

@@ -296,8 +296,17 @@ void ChatViewController::viewDidLayoutSubviews() {
     laidOutTableHeight_ = height;
 }
 
+void ChatViewController::viewDidAppear(bool animated) {
+    BasicViewController::viewDidAppear(animated);
+    // Typing goes into the field without a click first.
+    focusInput();
+}
+
 void ChatViewController::viewWillDisappear(bool animated) {
     BasicViewController::viewWillDisappear(animated);
+    // A voice being recorded when the screen goes is not sent, and the microphone stops.
+    chatToolBar_->cancelTouchRecord();
+    media::VoiceRecorder::shared().cancel();
     chat::ChatService& service = chat::ChatService::shared();
     if (service.isLoggedIn() && !chatter_.empty()) service.markAllMessagesAsRead(chatter_);
     media::ProximitySensor::shared().setMonitoringEnabled(false);

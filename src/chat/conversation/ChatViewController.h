@@ -66,8 +66,11 @@ class ChatViewController : public BasicViewController,
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     void viewDidLayoutSubviews() override;
+    // A typed draft, or a voice being recorded.
+    bool hasUnsentInput() const override;
     // Stops the meeting ("关闭").
     void rightBtnClicked(ui::Button* sender) override;
     // The meeting's (or group's) files.
@@ -171,6 +174,10 @@ class ChatViewController : public BasicViewController,
     void observeService();
     void openPicker(bool camera, bool movies);
     bool canRecord() const;
+    // The input bar's field shows and takes input (not voice mode, not an ended meeting).
+    bool inputReady() const;
+    // Makes the field the one that edits; false when it cannot.
+    bool focusInput();
 
     // Chat events of this conversation.
     void didReceiveMessage(const chat::Message& message);

@@ -59,6 +59,23 @@ void ChatViewController::keyBoardHidden() {
     if (chatToolBar_) chatToolBar_->endEditing(true);
 }
 
+bool ChatViewController::inputReady() const {
+    ui::TextView* field = chatToolBar_ ? chatToolBar_->inputTextView() : nullptr;
+    return field && !field->isHidden() && chatToolBar_->isUserInteractionEnabled() && !endedOverlay_;
+}
+
+bool ChatViewController::focusInput() {
+    if (!inputReady() || !isOnScreen()) return false;
+    ui::TextView& field = *chatToolBar_->inputTextView();
+    return field.isFirstResponder() || field.becomeFirstResponder();
+}
+
+bool ChatViewController::hasUnsentInput() const {
+    const bool draft =
+        chatToolBar_ && chatToolBar_->inputTextView() && chatToolBar_->inputTextView()->hasText();
+    return draft || media::VoiceRecorder::shared().isRecording();
+}
+
 void ChatViewController::didSendText(const std::string& text) {
     if (!text.empty()) sendTextMessage(text);
 }
@@ -154,6 +171,8 @@ bool ChatViewController::canRecord() const {
 void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
     // Nothing records until the answer about the microphone is in.
     if (!canRecord()) return;
+    // A recording still running here was never ended (its touch lost): it is not this one.
+    media::VoiceRecorder::shared().cancel();
     recordView.setCenter(ui::Point(view()->bounds().midX(), view()->bounds().midY()));
     view()->addSubview(recordView.sharedSelf<ui::View>());
     view()->bringSubviewToFront(&recordView);

@@ -124,6 +124,8 @@ void DXMessageToolBar::setupSubviews() {
     recordButton_->setTitle(core::localized(kRecordTouchKey), ui::ControlStateNormal);
     recordButton_->setTitle(core::localized(kRecordSendKey), ui::ControlStateHighlighted);
     recordButton_->setHidden(true);
+    // The hint says "release to cancel" as soon as the pointer leaves the button itself.
+    recordButton_->setTouchAllowance(0);
     std::weak_ptr<DXMessageToolBar> weak = weakSelf<DXMessageToolBar>();
     auto on = [&](unsigned event, void (DXMessageToolBar::*action)()) {
         recordButton_->addTarget(event, [weak, action] {
@@ -132,6 +134,8 @@ void DXMessageToolBar::setupSubviews() {
     };
     on(ui::ControlEventTouchDown, &DXMessageToolBar::recordButtonTouchDown);
     on(ui::ControlEventTouchUpOutside, &DXMessageToolBar::recordButtonTouchUpOutside);
+    // A touch taken from the button (by a gesture, a window that lost the pointer) cancels.
+    on(ui::ControlEventTouchCancel, &DXMessageToolBar::recordButtonTouchUpOutside);
     on(ui::ControlEventTouchUpInside, &DXMessageToolBar::recordButtonTouchUpInside);
     on(ui::ControlEventTouchDragExit, &DXMessageToolBar::recordDragOutside);
     on(ui::ControlEventTouchDragEnter, &DXMessageToolBar::recordDragInside);
@@ -265,12 +269,15 @@ void DXMessageToolBar::buttonAction(ui::Button& button) {
             ui::Button& other = face ? *moreButton_ : *faceButton_;
             if (selected) {
                 other.setSelected(false);
-                if (styleChangeButton_->isSelected())
+                const bool fromVoice = styleChangeButton_->isSelected();
+                if (fromVoice)
                     styleChangeButton_->setSelected(false);
                 else
                     inputTextView_->resignFirstResponder();
                 willShowBottomView(face ? faceView_ : moreView_);
                 setSelectedMode(false);
+                // The draft kept through voice mode shows at its height again.
+                if (fromVoice) textViewDidChange(*inputTextView_);
             } else if (face && styleChangeButton_->isSelected()) {
                 willShowBottomView(nullptr);
             } else {
@@ -284,11 +291,12 @@ void DXMessageToolBar::buttonAction(ui::Button& button) {
                 faceButton_->setSelected(false);
                 moreButton_->setSelected(false);
                 willShowBottomView(nullptr);
-                inputTextView_->setText("");
-                textViewDidChange(*inputTextView_);
+                // The draft stays for the way back to text; the row shrinks to the button.
+                willShowInputTextViewToHeight(kItemSide);
                 inputTextView_->resignFirstResponder();
             } else {
                 inputTextView_->becomeFirstResponder();
+                textViewDidChange(*inputTextView_);
             }
             setSelectedMode(selected);
             if (auto* delegate = delegate_.get()) delegate->didStyleChangeToRecord(selected);

@@ -37,7 +37,9 @@ class DXMessageToolBarDelegate : public virtual ui::DelegateLifetime {
 // switch, a growing text field (or the hold-to-talk button in its place), the face button and
 // the more button, and below the row room for the face panel, the more panel or the keyboard.
 // It keeps its bottom edge and grows upwards, telling its delegate each new height. Return
-// hands the text over; it never becomes a line break.
+// hands the text over; it never becomes a line break. A draft stays while the bar is in voice
+// mode and shows again back in text mode. The hold-to-talk button cancels its recording when
+// its touch is released outside it or taken from it.
 class DXMessageToolBar : public ui::View, public ui::TextViewDelegate, public DXFaceDelegate {
   public:
     explicit DXMessageToolBar(ui::Rect frame);

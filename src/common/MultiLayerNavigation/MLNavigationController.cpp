@@ -7,9 +7,10 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/BackNavigation.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/view/Animation.h"
-#include "platform/ui/view/PanGestureRecognizer.h"
+#include "platform/ui/view/EdgePanGestureRecognizer.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Window.h"
 
@@ -50,7 +51,9 @@ void MLNavigationController::viewDidLoad() {
     root->addSubview(shadow);
 
     auto weak = weakSelf<MLNavigationController>();
-    pan_ = std::make_shared<ui::PanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
+    // From the window's left edge only, and never a drag a control, a text field or another
+    // gesture (a photo being reordered) has taken.
+    pan_ = std::make_shared<ui::EdgePanGestureRecognizer>([weak](ui::GestureRecognizer& g) {
         if (auto nav = weak.lock()) nav->paningGestureReceive(static_cast<ui::PanGestureRecognizer&>(g));
     });
     pan_->shouldBegin = [weak](ui::GestureRecognizer& g) {
@@ -244,6 +247,17 @@ void MLNavigationController::endDrag(ui::Point touch) {
     const bool straight = std::fabs(static_cast<float>(touch.y - startTouch_.y)) < kVerticalBand;
     if (!(straight && touch.x - startTouch_.x > kPopDistance)) {
         slideBack();
+        return;
+    }
+    // A screen with unsent input slides back and asks; it goes only when the parent says so.
+    if (ui::ViewController* top = topViewController(); top && top->hasUnsentInput()) {
+        slideBack();
+        auto weak = weakSelf<MLNavigationController>();
+        auto screen = top->weakSelf<ui::ViewController>();
+        ui::leaveAfterAsking(*top, [weak, screen] {
+            auto self = weak.lock();
+            if (self && self->topViewController() == screen.lock().get()) self->popViewController(true);
+        });
         return;
     }
     backgroundView_->setHidden(false);

@@ -5,18 +5,21 @@
 
 #include "platform/ui/base/Geometry.h"
 #include "platform/ui/base/Image.h"
-#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/ImageView.h"
 
 namespace ui {
 class GestureRecognizer;
 class PanGestureRecognizer;
+class EdgePanGestureRecognizer;
 }  // namespace ui
 
-// The navigation controller of the tab stacks. A finger dragged to the right anywhere on the
-// top screen slides it away; underneath, a picture of the screen below grows and brightens, and
-// a release far enough to the right pops. The picture is taken at each push (what the window
-// showed then), so the screen below never renders live during a drag.
+// The navigation controller of the tab stacks. A drag to the right from the window's left edge
+// slides the top screen away; underneath, a picture of the screen below grows and brightens, and
+// a release far enough to the right pops (a screen with unsent input slides back and asks
+// first). A drag that a control, a text field or another gesture took is never a back swipe.
+// The picture is taken at each push (what the window showed then), so the screen below never
+// renders live during a drag.
 //
 // Each picture belongs to the screen it shows and goes when that screen leaves the stack, by
 // whatever road (pop, pop-to, pop-to-root, a replaced stack): a drag reveals the screen that is
@@ -88,5 +91,5 @@ class MLNavigationController : public ui::NavigationController {
     std::shared_ptr<ui::View> backgroundView_;
     std::shared_ptr<ui::ImageView> lastScreenShotView_;
     std::shared_ptr<ui::View> blackMask_;
-    std::shared_ptr<ui::PanGestureRecognizer> pan_;
+    std::shared_ptr<ui::EdgePanGestureRecognizer> pan_;
 };

@@ -196,6 +196,13 @@ bool newSubjectViewController::refuse(const char* text) {
     return false;
 }
 
+bool newSubjectViewController::hasUnsentInput() const {
+    const bool typed = (_textSubject && _textSubject->hasText()) || (_textFiled && _textFiled->hasText());
+    const bool picked = (_viewSlectImage && _viewSlectImage->totalCount() > 0) ||
+                        (_addVideo && (_addVideo->videoFrame() || _addVideo->video()));
+    return typed || picked;
+}
+
 bool newSubjectViewController::check() {
     if (_textSubject && isEmptyString(core::Value(_textSubject->text()))) return refuse("请填写话题标题");
     if (_textSubject && core::utf16Length(_textSubject->text()) > kMaxTitleLength)

@@ -46,6 +46,8 @@ class newSubjectViewController : public BasicViewController,
     void viewDidLayoutSubviews() override;
     // Validates the form; a refusal shows its text for a second.
     virtual bool check();
+    // Something typed or picked that is not published yet.
+    bool hasUnsentInput() const override;
     // The send button's action.
     virtual void OK();
 

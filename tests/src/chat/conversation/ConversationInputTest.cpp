@@ -135,29 +135,32 @@ TEST_F(ConversationInputTest, FacesAreTypedAndSentFromTheFacePanel) {
     EXPECT_EQ(bar.frame().maxY(), bottom);
 }
 
-TEST_F(ConversationInputTest, TheFieldGrowsUpwardsAndVoiceModeDiscardsTheText) {
+TEST_F(ConversationInputTest, TheFieldGrowsUpwardsAndVoiceModeKeepsTheDraftForTheWayBack) {
     auto screen = openPeer();
     DXMessageToolBar& bar = screen->toolBar();
     const double bottom = bar.frame().maxY();
+    const std::string draft =
+        "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
     bar.inputTextView()->becomeFirstResponder();
-    bar.inputTextView()->insertText(
-        "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
+    bar.inputTextView()->insertText(draft);
     window->layoutIfNeeded();
-    EXPECT_GT(bar.frame().height(), 46);
+    const double grown = bar.frame().height();
+    EXPECT_GT(grown, 46);
     EXPECT_EQ(bar.frame().maxY(), bottom);
     EXPECT_EQ(screen->tableView().frame().maxY(), bar.frame().y());
     tap(*bar.styleChangeButton());
     finishAnimations();
-    EXPECT_EQ(bar.inputTextView()->text(), "");
-    EXPECT_EQ(bar.frame().height(), 46);
+    EXPECT_EQ(bar.frame().height(), 46) << "voice mode shows the button alone";
     EXPECT_TRUE(bar.inputTextView()->isHidden());
     EXPECT_FALSE(bar.recordButton()->isHidden());
-    // The more button leaves voice mode and shows its panel.
+    EXPECT_EQ(bar.inputTextView()->text(), draft) << "the draft waits for the way back";
+    // The more button leaves voice mode and shows its panel, and the draft at its height.
     tap(*bar.moreButton());
     finishAnimations();
     EXPECT_FALSE(bar.inputTextView()->isHidden());
+    EXPECT_EQ(bar.inputTextView()->text(), draft);
     EXPECT_EQ(bar.activityButtomView(), &screen->moreView());
-    EXPECT_EQ(bar.frame().height(), 46 + 80);
+    EXPECT_EQ(bar.frame().height(), grown + 80);
 }
 
 TEST_F(ConversationInputTest, TheMorePanelsButtonsOpenThePickersWhereThereIsACamera) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/overlays/AlertView.h"
 #include "src/common/MultiLayerNavigation/UINavigationControllerAdditions.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
@@ -102,7 +103,7 @@ TEST_F(MLNavigationTest, StartsDraggableWithAShadowAlongTheLeftEdge) {
 }
 
 TEST_F(MLNavigationTest, ADragOnTheRootScreenDoesNothing) {
-    drag({100, 300}, 200, 0);
+    drag({10, 300}, 200, 0);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
     EXPECT_EQ(nav->view()->frame().x(), 0);
     EXPECT_FALSE(nav->isMoving());
@@ -115,11 +116,11 @@ TEST_F(MLNavigationTest, ADragTracesTheGestureOnlyWhenTracesAreOn) {
     core::setLogSink([&](const std::string& line) { lines.push_back(line); });
     const bool before = core::tracesEnabled();
     core::setTracesEnabled(false);
-    drag({100, 300}, 200, 0);
+    drag({10, 300}, 200, 0);
     EXPECT_TRUE(lines.empty()) << lines.front();
 
     core::setTracesEnabled(true);
-    drag({100, 300}, 200, 0);
+    drag({10, 300}, 200, 0);
     core::setTracesEnabled(before);
     core::setLogSink({});
     ASSERT_FALSE(lines.empty());
@@ -140,7 +141,7 @@ TEST_F(MLNavigationTest, EachPushKeepsAPictureOfTheScreenItCovers) {
 
 TEST_F(MLNavigationTest, WhileDraggingTheScreenFollowsTheFingerOverADimmedShrunkPicture) {
     push(screenOf(kGreen));
-    beginDrag({100, 300});
+    beginDrag({10, 300});
     ASSERT_TRUE(nav->isMoving());
     ASSERT_NE(nav->backgroundView(), nullptr);
     EXPECT_EQ(nav->backgroundView()->tag(), MLNavigationController::kBackgroundTag);
@@ -161,7 +162,7 @@ TEST_F(MLNavigationTest, WhileDraggingTheScreenFollowsTheFingerOverADimmedShrunk
     EXPECT_FLOAT_EQ(float(nav->lastScreenShotView()->transform().a), 0.95f);
     EXPECT_DOUBLE_EQ(nav->blackMask()->alpha(), 0.4);
 
-    window->sendTouchMoved({270, 300});  // 160 points right of where the drag began
+    window->sendTouchMoved({180, 300});  // 160 points right of where the drag began
     EXPECT_EQ(nav->view()->frame().x(), 160);
     EXPECT_FLOAT_EQ(float(nav->lastScreenShotView()->transform().a), 0.975f);
     EXPECT_FLOAT_EQ(float(nav->lastScreenShotView()->transform().d), 0.975f);
@@ -169,14 +170,14 @@ TEST_F(MLNavigationTest, WhileDraggingTheScreenFollowsTheFingerOverADimmedShrunk
     viewtest::renderToFile(*window, "swipe_back_drag");
 
     // Drifting out of the band leaves the screen where it was; back in the band it follows again.
-    window->sendTouchMoved({300, 312});
+    window->sendTouchMoved({210, 312});
     EXPECT_EQ(nav->view()->frame().x(), 160);
-    window->sendTouchMoved({210, 305});
+    window->sendTouchMoved({120, 305});
     EXPECT_EQ(nav->view()->frame().x(), 100);
     // Left of the start it rests at 0.
-    window->sendTouchMoved({50, 300});
+    window->sendTouchMoved({5, 300});
     EXPECT_EQ(nav->view()->frame().x(), 0);
-    window->sendTouchEnded({50, 300});
+    window->sendTouchEnded({5, 300});
     settle();
 }
 
@@ -201,7 +202,7 @@ TEST_F(MLNavigationTest, AReleaseMoreThan50PointsRightWithLittleDriftPops) {
         auto top = screenOf(kGreen);
         push(top);
         ASSERT_EQ(nav->screenshotCount(), 1u);
-        drag({60, 300}, c.dx, c.dy);
+        drag({10, 300}, c.dx, c.dy);
         EXPECT_EQ(nav->topViewController() == root.get(), c.pops);
         EXPECT_EQ(nav->screenshotCount(), c.pops ? 0u : 1u)
             << "a pop drops the picture of the screen now on top";
@@ -233,7 +234,7 @@ TEST_F(MLNavigationTest, OnAWideScreenTheScreenStopsAt320BeforeThePop) {
 
 TEST_F(MLNavigationTest, ACancelledDragSlidesBackAndHidesTheLayerBehind) {
     push(screenOf(kGreen));
-    beginDrag({60, 300});
+    beginDrag({10, 300});
     window->sendTouchMoved({200, 300});
     ASSERT_GT(nav->view()->frame().x(), 0);
     window->sendTouchCancelled();
@@ -306,9 +307,9 @@ TEST_F(MLNavigationTest, TheDragAlwaysShowsTheScreenThatIsReallyBelow) {
         c.change(*nav, screens);
         settle();
         EXPECT_EQ(nav->screenshotCount(), c.pictures);
-        beginDrag({60, 300});
+        beginDrag({10, 300});
         EXPECT_EQ(pictureColour(), c.below);
-        window->sendTouchEnded({70, 300});
+        window->sendTouchEnded({20, 300});
         settle();
     }
 }
@@ -316,13 +317,52 @@ TEST_F(MLNavigationTest, TheDragAlwaysShowsTheScreenThatIsReallyBelow) {
 TEST_F(MLNavigationTest, ThePictureOfAScreenNeverShownStandsBelowTheBar) {
     nav->setViewControllers({screenOf(kYellow), screenOf(kPurple)}, false);
     settle();
-    beginDrag({60, 300});
+    beginDrag({10, 300});
     const QImage& pixels = nav->lastScreenShotView()->image()->qimage();
     const double scale = ui::Screen::scale();
     EXPECT_EQ(pixels.pixelColor(10, int(80 * scale)), kYellow);
     EXPECT_NE(pixels.pixelColor(10, int(30 * scale)), kYellow) << "the bar's place is not the screen's";
-    window->sendTouchEnded({70, 300});
+    window->sendTouchEnded({20, 300});
     settle();
+}
+
+TEST_F(MLNavigationTest, OnlyADragFromTheLeftEdgeSwipesBack) {
+    push(screenOf(kGreen));
+    drag({60, 300}, 200, 0);
+    EXPECT_EQ(nav->viewControllers().size(), 2u) << "a drag in the middle of the screen";
+    EXPECT_FALSE(nav->isMoving());
+    drag({10, 300}, 200, 0);
+    clock.advance(0.31);
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << "a drag from the edge";
+}
+
+// A screen holding something the parent typed and has not sent.
+class DraftScreen : public ColourScreen {
+  public:
+    DraftScreen() : ColourScreen(kBlue) {}
+    bool hasUnsentInput() const override { return true; }
+};
+
+TEST_F(MLNavigationTest, ASwipeFromAScreenWithUnsentInputSlidesBackAndAsksFirst) {
+    struct Answer {
+        const char* name;
+        long button;
+        std::size_t screensAfter;
+    };
+    for (const Answer a : {Answer{"取消", 0, 2}, Answer{"离开", 1, 1}}) {
+        SCOPED_TRACE(a.name);
+        start(ui::Screen::bounds());
+        push(ui::ViewController::create<DraftScreen>());
+        drag({10, 300}, 200, 0);
+        clock.advance(0.31);
+        EXPECT_EQ(nav->viewControllers().size(), 2u) << "still there while the parent is asked";
+        EXPECT_EQ(nav->view()->frame().x(), 0) << "slid back";
+        const auto alerts = ui::AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u);
+        alerts.front()->pressButton(a.button);
+        clock.advance(1);
+        EXPECT_EQ(nav->viewControllers().size(), a.screensAfter);
+    }
 }
 
 }  // namespace

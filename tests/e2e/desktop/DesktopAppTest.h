@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+#include "platform/ui/base/Geometry.h"
+#include "tests/e2e/AppTest.h"
+
+namespace e2e {
+
+// The app in a real X window on the private X server of the test binary, driven by the
+// pointer and the keyboard through xdotool while its script waits. The script and the test
+// take turns: the script shows where it is with "dump NAME.json" and waits with
+// "waitfile NAME"; the test reads the dump with awaitDump, acts on the window, and lets the
+// script go on with proceed.
+//
+//   launch(signInLines() + "idle 20000\ndump home.json\nwaitfile clicked\ndump after.json\n");
+//   const AppDump home = awaitDump("home.json");
+//   click(centreOf(home, "班级"));
+//   proceed("clicked");
+//   const AppRun run = finish();
+class DesktopAppTest : public AppTest {
+  public:
+    // The centre of the first view of the dump that shows this text (or placeholder), in the
+    // phone's points; fails the test when none shows.
+    static ui::Point centreOf(const AppDump& dump, const std::string& text);
+    static ui::Rect frameOf(const core::Value& view);
+    // The first view that shows with this placeholder (null when none does).
+    static std::optional<core::Value> withPlaceholder(const AppDump& dump, const std::string& placeholder);
+
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Script lines that sign in as a parent (see AppTest::signInLines) and wait until the
+    // sign-in's hint has gone.
+    static std::string signedIn(const std::string& account = "13800000001",
+                                const std::string& password = "parent01");
+
+    // Starts the app with the script on the X server and waits for its window.
+    void launch(const std::string& script, Launch options = {});
+    // The dump the script writes under this name, once it is whole (a null dump, and a failed
+    // test, when none comes within a minute).
+    AppDump awaitDump(const std::string& name);
+    // A file the script wrote into its folder (a screenshot), by its name.
+    std::string runFile(const std::string& name) const;
+    // Lets a script waiting with "waitfile NAME" go on.
+    void proceed(const std::string& name);
+    // Waits for the app to end by itself.
+    AppRun finish();
+
+    // The X window of the app now running, and its title and its place and size on the screen
+    // (X pixels).
+    const QString& currentWindow() const { return window_; }
+    std::string windowTitle();
+    struct Geometry {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Geometry windowGeometry();
+
+    // The pointer and the keys, at the phone's points (mapped into the window as it is scaled).
+    void moveTo(ui::Point p);
+    void press(int button = 1);
+    void release(int button = 1);
+    void click(ui::Point p, int button = 1);
+    // Pressed at `from`, moved in steps of a few points to `to`, released there.
+    void drag(ui::Point from, ui::Point to, int steps = 12);
+    // A quick throw from one point to another, released while still moving (a flick).
+    void flick(ui::Point from, ui::Point to);
+    // Wheel clicks over a point: positive down, negative up.
+    void wheel(ui::Point p, int clicks);
+    void keys(const QString& names);
+    void type(const QString& text);
+
+  private:
+    QStringList windowPoint(ui::Point p);
+
+    Started app_;
+    QString window_;
+    ui::Size screen_{375, 667};
+};
+
+}  // namespace e2e

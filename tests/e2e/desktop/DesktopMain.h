@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace desktopE2e {
+
+// True when the scenarios run against their private X server (else they skip).
+bool hasXServer();
+// That server's display (":N").
+std::string display();
+
+}  // namespace desktopE2e
