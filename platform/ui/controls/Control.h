@@ -123,6 +123,7 @@ class Control : public View {
 
     bool automationSelected() const override { return selected_; }
     bool automationEnabled() const override { return enabled_; }
+    bool automationHighlighted() const override { return highlighted_; }
 
   protected:
     // Called when the state changes (to refresh what is shown).

@@ -23,6 +23,7 @@
 #include "platform/ui/host/AutomationSelector.h"
 #include "platform/ui/host/LineFeed.h"
 #include "platform/ui/host/WindowHost.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/view/Animation.h"
@@ -231,6 +232,7 @@ std::string Automation::busyReason() {
         if (const int n = probe.pending(); n > 0) return std::to_string(n) + " " + probe.what;
     }
     if (const auto n = Animator::inFlight(); n > 0) return std::to_string(n) + " animations";
+    if (const int n = ScrollView::inMotion(); n > 0) return std::to_string(n) + " lists still moving";
     // Replies being parsed, pictures being decoded: their results are still to show.
     if (const int n = core::BackgroundQueue::pending(); n > 0) return std::to_string(n) + " background jobs";
     return {};

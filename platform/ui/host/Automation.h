@@ -14,8 +14,8 @@ class WindowHost;
 
 // Drives the live app from a script, one command per line, in order:
 //   wait MS                 run the event loop for MS milliseconds
-//   idle [MS]               run it until no HTTP request, busy probe or animation is in flight
-//                           (at most MS, default 60000)
+//   idle [MS]               run it until no HTTP request, busy probe, animation or moving list
+//                           is in flight (at most MS, default 60000)
 //   dump [FILE]             the key window's tree as JSON (stdout without FILE)
 //   tap SELECTOR            touch down and up at the view's centre, through hit testing
 //   longpress SELECTOR      touch down, hold, up

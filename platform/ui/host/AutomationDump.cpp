@@ -80,6 +80,7 @@ core::Value node(View& view, const std::string& id, Rect clip) {
         {"image", view.automationImageName()},
         {"selected", view.automationSelected()},
         {"enabled", view.automationEnabled()},
+        {"highlighted", view.automationHighlighted()},
     });
     if (ViewController* vc = view.viewController()) out.set("controller", vc->className());
     if (dynamic_cast<const Control*>(&view)) out.set("control", true);

@@ -202,22 +202,26 @@ void HostWindow::mouseReleaseEvent(QMouseEvent* e) {
 void HostWindow::wheelEvent(QWheelEvent* e) {
     ui::Window* key = ui::Window::keyWindow();
     if (!key) return;
-    // The innermost scroll view under the pointer that can scroll moves by the wheel's pixels,
-    // in points.
     const ScreenFit fit = owner_.fit();
     View* hit = key->hitTest(fit.toScreen(pointOf(e->position())));
     const QPointF delta =
         QPointF(e->pixelDelta().isNull() ? e->angleDelta() / 4 : e->pixelDelta()) / fit.scale();
+    // The innermost scroll view under the pointer that the step moves, in points; else a pager
+    // the wheel turns across its axis (a photo viewer's pages).
     for (View* v = hit; v; v = v->superview()) {
         auto* scroll = dynamic_cast<ScrollView*>(v);
-        if (!scroll || !scroll->isScrollEnabled()) continue;
-        const Point offset = scroll->contentOffset();
-        const Point wanted =
-            scroll->clampedOffset({offset.x - delta.x(), offset.y - delta.y()}, scroll->contentInset());
-        if (wanted == offset) continue;
-        scroll->setContentOffset(wanted);
-        owner_.requestFrame();
-        return;
+        if (scroll && scroll->scrollByWheel(-delta.x(), -delta.y())) {
+            owner_.requestFrame();
+            return;
+        }
+    }
+    const double across = delta.y() != 0 ? delta.y() : delta.x();
+    for (View* v = hit; v; v = v->superview()) {
+        auto* scroll = dynamic_cast<ScrollView*>(v);
+        if (scroll && scroll->turnPageByWheel(-across)) {
+            owner_.requestFrame();
+            return;
+        }
     }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/ui/lists/ListCell.h"
 
+#include <cmath>
+#include <utility>
+
 namespace ui {
 
 ListCellHost* ListCell::cellHost() const {
@@ -14,6 +17,8 @@ void ListCell::setCellHost(ListCellHost* host, View& list) {
 }
 
 void ListCell::touchesBegan(Point p) {
+    touchStart_ = convertPoint(p, nullptr);
+    dragged_ = false;
     if (auto* host = cellHost())
         host->cellTouchBegan(*this);
     else
@@ -21,21 +26,28 @@ void ListCell::touchesBegan(Point p) {
 }
 
 void ListCell::touchesMoved(Point p) {
-    if (!cellHost()) View::touchesMoved(p);
+    auto* host = cellHost();
+    if (!host) return View::touchesMoved(p);
+    const Point at = convertPoint(p, nullptr);
+    if (dragged_ || std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) < kDragDistance) return;
+    dragged_ = true;
+    host->cellTouchCancelled(*this);
 }
 
 void ListCell::touchesEnded(Point p) {
-    if (auto* host = cellHost())
-        host->cellTouchEnded(*this);
-    else
+    if (auto* host = cellHost()) {
+        if (!std::exchange(dragged_, false)) host->cellTouchEnded(*this);
+    } else {
         View::touchesEnded(p);
+    }
 }
 
 void ListCell::touchesCancelled() {
-    if (auto* host = cellHost())
-        host->cellTouchCancelled(*this);
-    else
+    if (auto* host = cellHost()) {
+        if (!std::exchange(dragged_, false)) host->cellTouchCancelled(*this);
+    } else {
         View::touchesCancelled();
+    }
 }
 
 }  // namespace ui

@@ -9,8 +9,9 @@
 namespace ui {
 
 // Base of table and collection cells: the reuse identifier and the list that shows the cell.
-// While a list shows it, the touches on the cell go to the list; a cell outside a list handles
-// them as any view.
+// While a list shows it, the touches on the cell go to the list; a touch that moves as far as a
+// drag goes is no tap, and the list hears it cancelled at once (its highlight ends). A cell
+// outside a list handles them as any view.
 class ListCell : public View {
   public:
     using View::View;
@@ -28,8 +29,12 @@ class ListCell : public View {
     void touchesEnded(Point p) override;
     void touchesCancelled() override;
 
+    static constexpr double kDragDistance = 10;
+
   private:
     std::string reuseIdentifier_;
+    Point touchStart_;  // window points
+    bool dragged_ = false;
     ListCellHost* host_ = nullptr;
     std::weak_ptr<View> list_;
 };

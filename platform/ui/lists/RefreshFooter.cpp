@@ -53,6 +53,11 @@ void RefreshFooter::scrollViewChanged(ScrollView::Event event) {
     double visible = scroll->bounds().height() - in.top - in.bottom;
     setFrame(Rect(0, std::max(scroll->contentSize().height, visible), scroll->bounds().width(), kHeight));
     if (isRefreshing() || state() == State::NoMoreData) return;
+    // The wheel, the keys or a flick reached the end: the next page comes as after a pull-up.
+    if (event == ScrollView::Event::ReachedEnd) {
+        if (!isHidden() && !scroll->isDragging()) beginRefreshing();
+        return;
+    }
     double percent = (scroll->contentOffset().y - appearOffset()) / kHeight;
     if (event == ScrollView::Event::DidEndDragging) {
         if (state() == State::Pulling) beginRefreshing();

@@ -5,8 +5,9 @@
 namespace ui {
 
 // The load-more footer that shows below the last row when the list is pulled up: "上拉可以加载更多",
-// "松开立即加载更多", "正在加载更多的数据...". The no-more-data mark ("已经全部加载完毕") stops
-// further loads until it is reset; ending a refresh keeps it.
+// "松开立即加载更多", "正在加载更多的数据...". Reaching the end with the wheel, the keys or a
+// flick loads the same way. The no-more-data mark ("已经全部加载完毕") stops further loads until
+// it is reset; ending a refresh keeps it.
 class RefreshFooter : public RefreshControl {
   public:
     static constexpr double kHeight = 44;

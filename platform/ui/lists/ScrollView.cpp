@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/Scheduler.h"
 #include "platform/ui/lists/RefreshFooter.h"
@@ -28,8 +29,11 @@ double clampValue(double v, double lo, double hi) {
     return std::max(lo, std::min(v, hi));
 }
 
+}  // namespace
+
 // The scroll view's own pan: begins after the finger has moved a few points and reports the
-// translation since the touch went down and the finger's recent velocity.
+// translation since the touch went down and the finger's recent velocity. A touch on moving
+// content stops it and takes the touch: it is no tap on what lies under it.
 class ScrollPanRecognizer : public GestureRecognizer {
   public:
     explicit ScrollPanRecognizer(Action action) : GestureRecognizer(std::move(action)) {}
@@ -44,6 +48,11 @@ class ScrollPanRecognizer : public GestureRecognizer {
         start_ = last_ = p;
         velocity_ = {};
         lastTime_ = core::Scheduler::nowMillis();
+        caught_ = false;
+        if (auto* scroll = dynamic_cast<ScrollView*>(view()); scroll && scroll->touchDown(p)) {
+            caught_ = true;
+            claimTouch();
+        }
     }
     void touchesMoved(Point p) override {
         GestureRecognizer::touchesMoved(p);
@@ -62,6 +71,7 @@ class ScrollPanRecognizer : public GestureRecognizer {
             const bool takes =
                 !scroll || (scroll->isScrollEnabled() && scroll->shouldBeginDrag(translation()));
             setState(takes ? GestureState::Began : GestureState::Failed);
+            if (!takes) settleCaught();
         } else if (state() == GestureState::Began || state() == GestureState::Changed) {
             setState(GestureState::Changed);
         }
@@ -71,19 +81,31 @@ class ScrollPanRecognizer : public GestureRecognizer {
         // A finger that rested before lifting throws nothing.
         if (core::Scheduler::nowMillis() - lastTime_ > 100) velocity_ = {};
         last_ = p;
-        if (state() == GestureState::Began || state() == GestureState::Changed)
+        if (state() == GestureState::Began || state() == GestureState::Changed) {
             setState(GestureState::Ended);
-        else if (state() == GestureState::Possible)
+        } else if (state() == GestureState::Possible) {
             setState(GestureState::Failed);
+            settleCaught();
+        }
+    }
+    void touchesCancelled() override {
+        const bool dragging = state() == GestureState::Began || state() == GestureState::Changed;
+        GestureRecognizer::touchesCancelled();
+        if (!dragging) settleCaught();
     }
 
   private:
     static constexpr double kSlop = 10;
+
+    void settleCaught() {
+        if (!std::exchange(caught_, false)) return;
+        if (auto* scroll = dynamic_cast<ScrollView*>(view())) scroll->settle();
+    }
+
     Point start_, last_, velocity_;
     long long lastTime_ = 0;
+    bool caught_ = false;
 };
-
-}  // namespace
 
 ScrollView::ScrollView() = default;
 ScrollView::ScrollView(Rect frame) : View(frame) {}
@@ -297,13 +319,86 @@ Point ScrollView::pageTarget(Point velocity) const {
     return {axis(o.x, b.width(), velocity.x, lo.x, hi.x), axis(o.y, b.height(), velocity.y, lo.y, hi.y)};
 }
 
-void ScrollView::scrollByWheel(double dx, double dy) {
+bool ScrollView::shouldBeginDrag(Point translation) const {
+    const bool sideways = std::fabs(translation.x) > std::fabs(translation.y);
+    return sideways ? scrollsHorizontally() : scrollsVertically();
+}
+
+bool ScrollView::touchDown(Point windowPoint) {
+    dragOrigin_ = convertPointFrom(windowPoint, nullptr);
+    // Gliding after a flick, or settling after a drag: the finger stops it where it is.
+    if (motion_ != Motion::Decelerating && motion_ != Motion::Settling) return false;
+    stopScrolling();
+    return true;
+}
+
+void ScrollView::settle() {
+    if (dragging_ || motion_ != Motion::None) return;
+    const Point offset = contentOffset();
+    const Point target = paging_ ? pageTarget({0, 0}) : clampOffset(offset);
+    if (!(target == offset)) startMotion(Motion::Settling, target);
+}
+
+void ScrollView::noteEnd() {
+    if (scrollsVertically() && contentOffset().y >= maximumOffset().y - 0.5) notify(Event::ReachedEnd);
+}
+
+bool ScrollView::scrollByWheel(double dx, double dy) {
+    if (!scrollEnabled_) return false;
+    if (paging_) {
+        const double along = scrollsHorizontally() ? dx : scrollsVertically() ? dy : 0;
+        return along != 0 && turnPageByWheel(along);
+    }
+    const bool vertical = scrollsVertically() && dy != 0;
+    const bool horizontal = scrollsHorizontally() && dx != 0;
+    if (!vertical && !horizontal) return false;
+    const Point was = contentOffset();
+    Point o = was;
+    if (horizontal) o.x += dx;
+    if (vertical) o.y += dy;
+    o = clampOffset(o);
+    const bool atEnd = vertical && dy > 0 && o.y >= maximumOffset().y - 0.5;
+    if (o == was && !atEnd) return false;
+    stopScrolling();
+    applyOffset(o);
+    if (atEnd) noteEnd();
+    return true;
+}
+
+bool ScrollView::turnPageByWheel(double delta) {
+    if (!paging_ || !scrollEnabled_) return false;
+    // A notch of the wheel turns a page; a touchpad's small steps add up to one.
+    constexpr double kWheelPerPage = 30;
+    wheelTurn_.x += delta;
+    if (std::fabs(wheelTurn_.x) < kWheelPerPage) return true;
+    const bool forward = wheelTurn_.x > 0;
+    wheelTurn_ = {};
+    turnPage(forward);
+    return true;
+}
+
+bool ScrollView::turnPage(bool forward) {
+    if (!paging_ || !scrollEnabled_) return false;
+    const bool horizontal = scrollsHorizontally();
+    const double page = horizontal ? bounds().width() : bounds().height();
+    if (page <= 0) return false;
+    // From where a turn already under way is going.
+    const Point from = motion_ == Motion::None ? contentOffset() : animTo_;
+    const double at = std::round((horizontal ? from.x : from.y) / page);
+    const Point lo = minimumOffset(), hi = maximumOffset();
+    const double next =
+        clampValue((at + (forward ? 1 : -1)) * page, horizontal ? lo.x : lo.y, horizontal ? hi.x : hi.y);
+    const Point target = horizontal ? Point{next, from.y} : Point{from.x, next};
+    if (target == from) return false;
+    setContentOffset(target, true);
+    return true;
+}
+
+void ScrollView::scrollToEdge(bool end) {
     if (!scrollEnabled_) return;
     stopScrolling();
-    Point o = contentOffset();
-    if (scrollsHorizontally()) o.x += dx;
-    if (scrollsVertically()) o.y += dy;
-    applyOffset(clampOffset(o));
+    applyOffset({contentOffset().x, end ? maximumOffset().y : minimumOffset().y});
+    if (end) noteEnd();
 }
 
 bool ScrollView::scrollToTop() {
@@ -324,8 +419,17 @@ void ScrollView::startMotion(Motion motion, Point target) {
     startTimer();
 }
 
+namespace {
+int moving = 0;
+}  // namespace
+
+int ScrollView::inMotion() {
+    return moving;
+}
+
 void ScrollView::startTimer() {
     if (timer_) return;
+    ++moving;
     auto weak = weakSelf<ScrollView>();
     timer_ = core::Timer::scheduled(std::chrono::milliseconds(static_cast<int>(kFrameMillis)), true, [weak] {
         if (auto v = weak.lock()) v->tick();
@@ -333,7 +437,9 @@ void ScrollView::startTimer() {
 }
 
 void ScrollView::stopTimer() {
-    if (timer_) timer_->invalidate();
+    if (!timer_) return;
+    --moving;
+    timer_->invalidate();
     timer_.reset();
 }
 
@@ -363,11 +469,14 @@ void ScrollView::tick() {
     double decay = std::pow(decelerationRate_, dt);
     velocity_ = {velocity_.x * decay, velocity_.y * decay};
     Point clamped = clampOffset(o);
+    // A flick that carried the content to its end loads more, as a pull-up does.
+    const bool reachedEnd = o.y > clamped.y;
     if (!(clamped == o)) {
         if (bounces_) {
             // Past an edge: overshoot a little, then settle back on the edge.
             applyOffset(rubberBand(o));
             startMotion(Motion::Settling, clamped);
+            if (reachedEnd) notify(Event::ReachedEnd);
             return;
         }
         if (clamped.x != o.x) velocity_.x = 0;
@@ -376,6 +485,7 @@ void ScrollView::tick() {
     }
     applyOffset(o);
     if (std::hypot(velocity_.x, velocity_.y) < kMinimumVelocity) finishMotion();
+    if (reachedEnd) notify(Event::ReachedEnd);
 }
 
 void ScrollView::finishMotion() {

@@ -14,6 +14,7 @@ class Timer;
 namespace ui {
 
 class ScrollView;
+class ScrollPanRecognizer;
 class RefreshHeader;
 class RefreshFooter;
 
@@ -52,6 +53,9 @@ class ScrollView : public View {
     void setContentInset(EdgeInsets inset);
     // Scrolls so that the rectangle (content coordinates) is visible.
     void scrollRectToVisible(Rect rect, bool animated);
+    // Whether the content moves along an axis: it is larger than the view, or always bounces.
+    bool scrollsVertically() const;
+    bool scrollsHorizontally() const;
     // The offsets the content may rest at, insets included.
     Point minimumOffset() const;
     Point maximumOffset() const;
@@ -102,14 +106,28 @@ class ScrollView : public View {
     void dragMoved(Point translation);
     void dragEnded(Point velocity);
     void dragCancelled() { dragEnded({0, 0}); }
-    // Moves the content by a wheel step (the window host), clamped to the content.
-    void scrollByWheel(double dx, double dy);
+    // Moves the content by a step of the wheel or the keys, clamped to the content, along the
+    // axes it scrolls; a pager turns a page per step instead. A step down that reaches the end,
+    // or pushes against it, tells the observers (ReachedEnd) as a pull-up would. False when
+    // the step could do nothing here (it may go to a scroll view around this one).
+    bool scrollByWheel(double dx, double dy);
+    // A pager turned by a wheel across its axis (a photo viewer's pages under a vertical wheel):
+    // a page per step. False when this is no pager or has no page that way.
+    bool turnPageByWheel(double delta);
+    // The next page (or the previous one) of a pager, animated; false when there is none.
+    bool turnPage(bool forward);
+    // Moves to the top or to the end (a list's end tells the observers, as a step down does).
+    void scrollToEdge(bool end);
     // Asked once a finger has moved far enough to start a drag, with its movement so far;
-    // answering false leaves the drag to the gesture recognisers of the views around it (a
-    // pager that takes only sideways drags, a photo page that takes none while it fits).
-    virtual bool shouldBeginDrag(Point /*translation*/) const { return true; }
+    // answering false leaves the drag to the gesture recognisers of the views around it. By
+    // default a scroll view takes a drag only along an axis it can scroll (the photo strip of a
+    // composer leaves a vertical drag to the form around it).
+    virtual bool shouldBeginDrag(Point translation) const;
     // The status bar tap.
     bool scrollToTop();
+    // Scroll views whose content moves by itself now (gliding, settling, animating): what an
+    // automation's "idle" waits for too.
+    static int inMotion();
     // Stops deceleration and offset animations where they are.
     void stopScrolling();
 
@@ -120,7 +138,15 @@ class ScrollView : public View {
     const std::shared_ptr<RefreshFooter>& refreshFooter() const { return footer_; }
 
     // Observers that follow the scroll view without being its delegate (refresh controls).
-    enum class Event { DidScroll, WillBeginDragging, DidEndDragging, ContentSizeChanged, InsetChanged };
+    // ReachedEnd: the wheel, the keys or a flick brought the content to its end.
+    enum class Event {
+        DidScroll,
+        WillBeginDragging,
+        DidEndDragging,
+        ContentSizeChanged,
+        InsetChanged,
+        ReachedEnd
+    };
     using Observer = std::function<void(ScrollView&, Event)>;
     int addObserver(Observer observer);
     void removeObserver(int id);
@@ -134,19 +160,24 @@ class ScrollView : public View {
     // itself (a row swipe) by answering false, which leaves the offset alone.
     virtual bool shouldScrollForDrag(Point /*translation*/) { return true; }
     virtual void dragDidBegin() {}
-    // Where the current drag started, in this view's coordinates.
+    // Where the current touch went down, in this view's coordinates.
     Point dragOrigin() const { return dragOrigin_; }
 
   private:
+    friend class ScrollPanRecognizer;
     // What moves the offset without a finger: an animated offset, free deceleration, or a
     // settling animation after a drag (bounce back, page snap).
     enum class Motion { None, Animating, Decelerating, Settling };
 
     void applyOffset(Point offset);
     void notify(Event event);
-    bool scrollsVertically() const;
-    bool scrollsHorizontally() const;
     Point clampOffset(Point offset) const;
+    // A touch went down on the content; a touch on moving content stops it (true).
+    bool touchDown(Point windowPoint);
+    // A touch that stopped the content ended without a drag: it settles where it may rest.
+    void settle();
+    // Tells the observers when the offset is at the end of the content.
+    void noteEnd();
     Point rubberBand(Point offset) const;
     Point pageTarget(Point velocity) const;
     void startTimer();
@@ -174,7 +205,8 @@ class ScrollView : public View {
     bool dragScrolls_ = false;
     Point dragStart_;
     Point dragOrigin_;
-    Point velocity_;  // content points per second
+    Point velocity_;   // content points per second
+    Point wheelTurn_;  // wheel travel toward the next page turn
     Point animFrom_, animTo_;
     long long animStart_ = 0;
     double animDuration_ = 0;

@@ -40,6 +40,10 @@ bool GestureRecognizer::touchTakenByAnother() const {
     return session && session->recognizedByAnother(*this);
 }
 
+void GestureRecognizer::claimTouch() {
+    if (auto session = session_.lock()) session->claim(*this);
+}
+
 void GestureRecognizer::touchesBegan(Point windowPoint) {
     start_ = windowPoint;
     last_ = windowPoint;

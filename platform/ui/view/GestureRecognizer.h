@@ -69,6 +69,9 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     // Possible and Failed.
     void setState(GestureState state);
     Point startLocation() const { return start_; }
+    // Takes the whole touch: the touched view and the other recognisers get no more of it (a
+    // touch that stops a gliding list is no tap on what lies under it).
+    void claimTouch();
 
   private:
     std::vector<Action> actions_;

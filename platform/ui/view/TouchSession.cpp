@@ -39,6 +39,13 @@ bool TouchSession::recognizedByAnother(const GestureRecognizer& recognizer) cons
     });
 }
 
+void TouchSession::claim(GestureRecognizer& by) {
+    cancelViewTouches();
+    for (auto& other : std::vector(recognizers_)) {
+        if (other.get() != &by && other->state() == GestureState::Possible) other->touchesCancelled();
+    }
+}
+
 void TouchSession::cancelViewTouches() {
     if (viewCancelled_) return;
     viewCancelled_ = true;

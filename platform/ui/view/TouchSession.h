@@ -28,6 +28,9 @@ class TouchSession {
     void cancelViewTouches();
     // Another recogniser than this one has recognised the touch.
     bool recognizedByAnother(const GestureRecognizer& recognizer) const;
+    // One recogniser takes the whole touch: the hit view's touches are cancelled and the others
+    // fail.
+    void claim(GestureRecognizer& by);
 
   private:
     std::shared_ptr<View> hitView_;

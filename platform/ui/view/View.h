@@ -229,6 +229,8 @@ class View : public Responder, public SharedSelf<View> {
     virtual std::string automationImageName() const { return {}; }
     virtual bool automationSelected() const { return false; }
     virtual bool automationEnabled() const { return true; }
+    // Drawn as pressed (a button under the finger, a touched row).
+    virtual bool automationHighlighted() const { return false; }
 
   protected:
     // Called once by create(); subclasses build their subviews here (shared_from_this works).

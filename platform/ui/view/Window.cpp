@@ -178,9 +178,10 @@ void Window::sendTouchBegan(Point p) {
     }
     auto session = std::make_shared<TouchSession>(hit->weak_from_this().lock(), recognizers);
     session_ = session;
+    for (auto& g : recognizers) g->setSession(session);
     for (auto& g : recognizers) {
-        g->setSession(session);
-        g->touchesBegan(p);
+        // One that an earlier recogniser's claim of the touch failed sees no more of it.
+        if (g->state() != GestureState::Failed) g->touchesBegan(p);
     }
     if (!session->viewTouchesCancelled()) hit->touchesBegan(hit->convertPointFrom(p, nullptr));
 }

@@ -27,6 +27,7 @@ class CollectionViewCell : public ListCell {
     bool isSelected() const { return selected_; }
     virtual void setSelected(bool selected);
     bool isHighlighted() const { return highlighted_; }
+    bool automationHighlighted() const override { return highlighted_; }
     virtual void setHighlighted(bool highlighted);
 
     virtual void prepareForReuse();

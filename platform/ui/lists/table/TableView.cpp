@@ -819,6 +819,16 @@ void TableView::dragDidBegin() {
     swipeHandled_ = false;
 }
 
+bool TableView::shouldBeginDrag(Point translation) const {
+    if (ScrollView::shouldBeginDrag(translation)) return true;
+    if (std::abs(translation.x) <= std::abs(translation.y)) return false;
+    if (deleteRow_) return true;
+    auto path = layout_.rowAt(dragOrigin().y);
+    auto* self = const_cast<TableView*>(this);
+    return translation.x < 0 && path && !(editing_ && allowsMultipleEditing_) &&
+           self->editingStyleFor(*path) == TableViewCellEditingStyle::Delete;
+}
+
 bool TableView::shouldScrollForDrag(Point translation) {
     if (swipeHandled_) return false;
     if (std::abs(translation.x) > std::abs(translation.y)) {

@@ -145,6 +145,9 @@ class TableView : public ScrollView, public ListCellHost {
 
   protected:
     void contentOffsetDidChange() override;
+    // Besides the scroll view's axes: a sideways drag that swipes a row to delete, or closes a
+    // row's delete button.
+    bool shouldBeginDrag(Point translation) const override;
     bool shouldScrollForDrag(Point translation) override;
     void dragDidBegin() override;
 

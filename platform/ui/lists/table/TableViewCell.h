@@ -64,6 +64,7 @@ class TableViewCell : public ListCell {
     virtual void setSelected(bool selected, bool animated);
     void setSelected(bool selected) { setSelected(selected, false); }
     bool isHighlighted() const { return highlighted_; }
+    bool automationHighlighted() const override { return highlighted_; }
     virtual void setHighlighted(bool highlighted, bool animated);
 
     // The separator's insets; the table's unless the cell sets its own.

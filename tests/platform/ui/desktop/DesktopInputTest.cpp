@@ -3,21 +3,17 @@
 // (xclip), as on a user's desktop.
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QWindow>
 #include <memory>
 #include <string>
 
-#include "platform/ui/base/Screen.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/TextField.h"
-#include "platform/ui/host/WindowHost.h"
 #include "platform/ui/overlays/AlertView.h"
-#include "platform/ui/view/Window.h"
-#include "tests/platform/ui/desktop/XvfbMain.h"
+#include "tests/platform/ui/desktop/DesktopFixture.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
+
+using desktopTests::DesktopFixture;
 
 // A form as the sign-in has it: a name, a password whose Return submits, and a count of
 // submissions.
@@ -42,84 +38,13 @@ class FormScreen : public ui::ViewController {
     int submitted = 0;
 };
 
-// A tool run against the X server while the event loop goes on (the app takes the events and
-// answers clipboard requests meanwhile); its standard output.
-std::string tool(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(5000)) {
-        ADD_FAILURE() << program.toStdString() << " did not start";
-        return {};
-    }
-    if (!input.isEmpty()) process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(testsupport::waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000))
-        << program.toStdString() << " " << arguments.join(' ').toStdString();
-    return process.readAllStandardOutput().toStdString();
-}
-
-void xdotool(const QStringList& arguments) {
-    tool(QStringLiteral("xdotool"), arguments);
-}
-void keys(const QString& names) {
-    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20")} +
-            names.split(' '));
-}
-std::string clipboard() {
-    return tool(QStringLiteral("xclip"),
-                {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
-}
-
-class DesktopInputTest : public ::testing::Test {
+class DesktopInputTest : public DesktopFixture {
   protected:
     void SetUp() override {
-        if (!desktopTests::hasXServer()) GTEST_SKIP() << "no X server";
-        saved = ui::Screen::bounds();
-        host = std::make_unique<ui::WindowHost>();
-        window = ui::View::create<ui::Window>(ui::Screen::bounds());
         screen = ui::ViewController::create<FormScreen>();
-        window->setRootViewController(ui::ViewController::create<ui::NavigationController>(screen));
-        window->makeKeyAndVisible();
-        host->setQuitHandler([this] { ++quits; });
-        host->show();
-        ASSERT_TRUE(testsupport::waitUntil([&] { return host->qwindow()->isExposed(); }));
-        wid = QString::number(host->qwindow()->winId());
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), wid});
-        ASSERT_TRUE(testsupport::waitUntil([&] { return host->qwindow()->isActive(); }));
+        show(screen);
     }
-    void TearDown() override {
-        if (!host) return;
-        window->endEditing(true);
-        host.reset();
-        window.reset();
-        ui::Screen::setBounds(saved);
-    }
-
-    // The pointer to a point of the tree (window points), through the X server.
-    void moveTo(ui::Point p) {
-        const QPoint at = host->qwindow()->mapToGlobal(QPoint(int(p.x), int(p.y)));
-        xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
-                 QString::number(at.y())});
-    }
-    void clickAt(ui::Point p) {
-        moveTo(p);
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    }
-    ui::Point centre(ui::View& view) {
-        window->layoutIfNeeded();
-        const ui::Rect r = view.convertRect(view.bounds(), nullptr);
-        return {r.midX(), r.midY()};
-    }
-    static void typeText(const QString& text) {
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-    }
-
-    ui::Rect saved;
-    std::unique_ptr<ui::WindowHost> host;
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<FormScreen> screen;
-    QString wid;
-    int quits = 0;
 };
 
 TEST_F(DesktopInputTest, AUserFillsTheFormWithTheMouseTheKeyboardAndTheClipboard) {
@@ -145,18 +70,16 @@ TEST_F(DesktopInputTest, AUserFillsTheFormWithTheMouseTheKeyboardAndTheClipboard
     EXPECT_EQ(clipboard(), "parent01");
 
     // Another program's text pasted into the name.
-    tool(QStringLiteral("xclip"),
-         {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")},
-         QByteArrayLiteral("家长会"));
+    setClipboard("家长会");
     keys(QStringLiteral("shift+Tab End ctrl+v"));
     ASSERT_TRUE(testsupport::waitUntil([&] { return name.text() == "parent01家长会"; })) << name.text();
 
     // A drag with the mouse selects from where it began.
     const ui::Rect text = name.convertRect(name.textRect(), nullptr);
     moveTo({text.x() + 1, text.midY()});
-    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    press();
     moveTo({text.x() + 40, text.midY()});
-    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+    release();
     ASSERT_TRUE(testsupport::waitUntil([&] { return name.selectedRange().length > 0; }));
     const ui::TextRange dragged = name.selectedRange();
     EXPECT_EQ(dragged.location, 0u);

@@ -1,0 +1,124 @@
+// Lists under a desktop's mouse and keys: the next page comes however the end is reached, a
+// click on a gliding list only stops it, and a row lets go of its highlight when the touch
+// turns into a drag.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/e2e/desktop/DesktopAppTest.h"
+
+namespace {
+
+using e2e::AppDump;
+using e2e::AppRun;
+
+class ListScenario : public e2e::DesktopAppTest {};
+
+const char* kClassHome = "三年级二班";
+
+// The highest reply floor ("21楼") that shows.
+int lastFloor(const AppDump& dump) {
+    static const std::regex floor("([0-9]+)楼");
+    int last = 0;
+    for (const std::string& text : dump.texts()) {
+        std::smatch m;
+        if (std::regex_match(text, m, floor)) last = std::max(last, std::stoi(m[1]));
+    }
+    return last;
+}
+
+ui::Point tableCentre(const AppDump& dump) {
+    const auto tables = dump.ofClass("TableView");
+    if (tables.empty()) {
+        ADD_FAILURE() << "no list shows";
+        return {};
+    }
+    const ui::Rect r = e2e::DesktopAppTest::frameOf(tables.front());
+    return {r.midX(), r.midY()};
+}
+
+TEST_F(ListScenario, TheWheelAndTheEndKeyLoadANoticesNextRepliesAsThePullUpDoes) {
+    ASSERT_TRUE(useChat());
+    launch(signedIn() + R"(push gonggaoDetailViewController {"type":0,"ID":"5301"}
+idle
+dump notice.json
+waitfile wheeled
+waitgone text=正在加载更多的数据... 30000
+idle
+dump wheeled.json
+screenshot wheel-loaded.png
+waitfile end-key
+waitfor text=45楼 30000
+idle
+dump end.json
+screenshot end-key-loaded.png
+)");
+    const AppDump notice = awaitDump("notice.json");
+    ASSERT_EQ(notice.navigationTitle(), "公告详情");
+    EXPECT_LE(lastFloor(notice), 20);
+    // Down to the end of the first twenty replies, and a little on.
+    wheel(tableCentre(notice), 200);
+    proceed("wheeled");
+    const AppDump wheeled = awaitDump("wheeled.json");
+    EXPECT_GT(lastFloor(wheeled), 20) << "the next replies came with the wheel";
+
+    keys("End");
+    proceed("end-key");
+    const AppDump end = awaitDump("end.json");
+    EXPECT_EQ(lastFloor(end), 45) << "End reached the last page";
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(ListScenario, AClickOnAGlidingListStopsItAndOpensNothing) {
+    ASSERT_TRUE(useChat());
+    // The class home's feed: thirty posts, a page at a time.
+    launch(signedIn() + R"(tap text=班级
+idle
+dump list.json
+waitfile clicked
+idle
+dump after-click.json
+waitfile rested
+idle
+dump rested.json
+)");
+    const AppDump list = awaitDump("list.json");
+    ASSERT_EQ(list.navigationTitle(), kClassHome);
+    const ui::Point centre = tableCentre(list);
+    flick({centre.x, centre.y + 150}, {centre.x, centre.y - 150});
+    click(centre);
+    proceed("clicked");
+    const AppDump afterClick = awaitDump("after-click.json");
+    EXPECT_EQ(afterClick.navigationTitle(), kClassHome) << "the click stopped the list and opened nothing";
+
+    // At rest, a click opens the row as before.
+    click(centre);
+    proceed("rested");
+    EXPECT_NE(awaitDump("rested.json").navigationTitle(), kClassHome);
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(ListScenario, AFlickToTheEndLoadsTheNextPage) {
+    ASSERT_TRUE(useChat());
+    launch(signedIn() + R"(push gonggaoDetailViewController {"type":0,"ID":"5301"}
+idle
+dump notice.json
+waitfile flicked
+idle
+dump flicked.json
+)");
+    const AppDump notice = awaitDump("notice.json");
+    EXPECT_LE(lastFloor(notice), 20);
+    const ui::Point centre = tableCentre(notice);
+    // Flicks until the end comes: the first twenty replies are a few screens long.
+    for (int i = 0; i < 10; ++i) flick({centre.x, centre.y + 150}, {centre.x, centre.y - 150});
+    proceed("flicked");
+    EXPECT_GT(lastFloor(awaitDump("flicked.json")), 20);
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The toolkit's gestures under a real mouse in an X window: a scroll view takes only the drags
+// along an axis it scrolls, and a click on gliding content stops it and presses nothing.
+#include <gtest/gtest.h>
+
+#include <QCursor>
+#include <QWindow>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/view/LongPressGestureRecognizer.h"
+#include "tests/platform/ui/desktop/DesktopFixture.h"
+#include "tests/support/EventLoop.h"
+
+namespace {
+
+using desktopTests::DesktopFixture;
+
+// A page taller than the window holding a strip that scrolls only sideways, then a column of
+// buttons, a text field and a view that takes long presses.
+class PageScreen : public ui::ViewController {
+  public:
+    void viewDidLoad() override {
+        const double w = view()->bounds().width();
+        page = ui::View::create<ui::ScrollView>(view()->bounds());
+        page->setContentSize({w, 2500});
+        page->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        view()->addSubview(page);
+        strip = ui::View::create<ui::ScrollView>(ui::Rect(0, 20, w, 100));
+        strip->setContentSize({w * 4, 100});
+        strip->setBackgroundColor(ui::Color::rgb255(0xdd, 0xee, 0xff));
+        page->addSubview(strip);
+        for (int i = 0; i < 40; ++i) {
+            auto button = ui::View::create<ui::Button>(ui::Rect(20, 140 + 56.0 * i, w - 40, 48));
+            button->setTitle("第" + std::to_string(i + 1) + "行", ui::ControlStateNormal);
+            button->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
+            button->addTarget(ui::ControlEventTouchUpInside, [this] { ++pressed; });
+            page->addSubview(button);
+            buttons.push_back(button);
+        }
+        field = ui::View::create<ui::TextField>(ui::Rect(20, 2420, w - 40, 40));
+        page->addSubview(field);
+    }
+    std::shared_ptr<ui::ScrollView> page;
+    std::shared_ptr<ui::ScrollView> strip;
+    std::vector<std::shared_ptr<ui::Button>> buttons;
+    std::shared_ptr<ui::TextField> field;
+    int pressed = 0;
+};
+
+class DesktopGestureTest : public DesktopFixture {
+  protected:
+    void SetUp() override {
+        screen = ui::ViewController::create<PageScreen>();
+        show(screen);
+    }
+    std::shared_ptr<PageScreen> screen;
+};
+
+TEST_F(DesktopGestureTest, AScrollViewTakesOnlyTheDragsAlongAnAxisItScrolls) {
+    const ui::Point strip = centre(*screen->strip);
+    // Up over the strip, which does not scroll up and down: the page does.
+    drag(strip, {strip.x, strip.y - 60});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return screen->page->contentOffset().y > 20; }))
+        << screen->page->contentOffset().y;
+    EXPECT_EQ(screen->strip->contentOffset().x, 0);
+    // Sideways over it: the strip.
+    screen->page->setContentOffset({0, 0});
+    const double pageY = screen->page->contentOffset().y;
+    const ui::Point now = centre(*screen->strip);
+    drag({now.x + 100, now.y}, {now.x - 100, now.y});
+    EXPECT_TRUE(testsupport::waitUntil([&] { return screen->strip->contentOffset().x > 50; }))
+        << screen->strip->contentOffset().x;
+    EXPECT_EQ(screen->page->contentOffset().y, pageY);
+    EXPECT_EQ(screen->pressed, 0);
+}
+
+TEST_F(DesktopGestureTest, AClickOnGlidingContentStopsItAndPressesNothing) {
+    const ui::Point middle = centre(*screen->view());
+    flick({middle.x, middle.y + 150}, {middle.x, middle.y - 150});
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->page->isDecelerating(); }, 30000))
+        << "the flick threw the page";
+    clickAt(middle);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->page->isDecelerating(); }, 30000))
+        << "the click stopped the page where it was";
+    EXPECT_EQ(screen->pressed, 0) << "the button under the click was not pressed";
+
+    // At rest, a click presses; only that one counts.
+    clickAt(middle);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return screen->pressed > 0; }));
+    EXPECT_EQ(screen->pressed, 1);
+}
+
+}  // namespace
