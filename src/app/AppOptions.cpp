@@ -18,7 +18,7 @@ constexpr std::array<NamedSize, 3> kSizes{
 
 std::string AppOptions::usage() {
     return "usage: parents [--config FILE] [--home DIR] [--size 320x568|375x667|414x736] "
-           "[--automation FILE|-]\n";
+           "[--automation FILE|-] [--profile NAME]\n";
 }
 
 std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args, std::string* error) {
@@ -50,6 +50,8 @@ std::optional<AppOptions> AppOptions::parse(const std::vector<std::string>& args
             target = &options.home;
         else if (name == "--automation")
             target = &options.automation;
+        else if (name == "--profile")
+            target = &options.profile;
         else if (name == "--size")
             target = &sizeText;
         else

@@ -12,6 +12,7 @@ struct AppOptions {
     std::string home;                  // --home DIR (empty: the default app home)
     ui::Size size{375, 667};           // --size 320x568|375x667|414x736
     std::string automation;            // --automation FILE|- (empty: none)
+    std::string profile;               // --profile NAME (scripts/run's): shown in the window's title
     bool quitAfterFirstFrame = false;  // --quit-after-first-frame (start-up benchmark)
     bool help = false;
 

@@ -8,6 +8,7 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/media/PhotoLibrary.h"
 #include "platform/media/PhotoShareSheet.h"
 #include "platform/media/VoiceRecorder.h"
@@ -47,6 +48,7 @@ namespace AppStartup {
 namespace {
 
 constexpr const char* kMicrophoneFileVariable = "PARENTS_MICROPHONE_FILE";
+constexpr const char* kWindowKey = "window";
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -86,9 +88,38 @@ std::string windowTitle() {
     return core::localized("CFBundleDisplayName", "InfoPlist");
 }
 
-void dressWindow(ui::WindowHost& host) {
-    host.setTitle(windowTitle());
+std::string windowTitle(const std::string& screenTitle, const std::string& profile) {
+    std::string title = screenTitle.empty() ? windowTitle() : screenTitle + " - " + windowTitle();
+    return profile.empty() ? title : profile + ": " + title;
+}
+
+void dressWindow(ui::WindowHost& host, const std::string& profile) {
+    host.setTitleFormat([profile](const std::string& screen) { return windowTitle(screen, profile); });
     host.setSurroundColor(UIColorCommon::colorWithHexString(core::Value(BasicViewController::kBarColor)));
+}
+
+namespace {
+
+core::UserDefaults windowStore() {
+    return core::UserDefaults(core::AppHome::library() + "/Preferences/window.json");
+}
+
+}  // namespace
+
+void placeWindow(ui::WindowHost& host) {
+    const core::Value kept = windowStore().objectForKey(kWindowKey);
+    if (!kept.isDictionary()) return;
+    auto number = [&kept](const char* key) { return static_cast<int>(kept[key].toDouble()); };
+    host.restorePlacement({number("x"), number("y"), number("width"), number("height")});
+}
+
+void keepWindowPlacement(const ui::WindowHost& host) {
+    const ui::WindowHost::Placement at = host.placement();
+    core::UserDefaults store = windowStore();
+    store.setObject(
+        core::Value::dictionary({{"x", at.x}, {"y", at.y}, {"width", at.width}, {"height", at.height}}),
+        kWindowKey);
+    store.synchronize();
 }
 
 void registerScreens() {

@@ -20,8 +20,16 @@ void chooseQtPlatform();
 std::string prepare(const AppOptions& options);
 // The window's title: the app's display name from the string tables.
 std::string windowTitle();
-// Gives the window the app's title and fills the room around the screen in the bar colour.
-void dressWindow(ui::WindowHost& host);
+// The title of the window while a screen with this title shows, for a run with this profile
+// (empty: none): "mother: 三年级二班 - 家校通家长版".
+std::string windowTitle(const std::string& screenTitle, const std::string& profile);
+// Titles the window after the screen in front (and the profile), and fills the room around the
+// screen in the bar colour.
+void dressWindow(ui::WindowHost& host, const std::string& profile = {});
+// Opens the window where and as large as it was when the app last ended (kept in the app home).
+void placeWindow(ui::WindowHost& host);
+// Keeps the window's place and size for the next run.
+void keepWindowPlacement(const ui::WindowHost& host);
 // Makes the screens that others open by class name available.
 void registerScreens();
 // Installs a new AppDelegate as the shared delegate and launches it.

@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
     int status = 0;
     {
         ui::WindowHost host(options->size);
-        AppStartup::dressWindow(host);
+        AppStartup::dressWindow(host, options->profile);
+        AppStartup::placeWindow(host);
         AppStartup::registerScreens();
         AppDelegate& app = AppStartup::launch();
         // The app is active while its window is the desktop's active one.
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
             ui::Automation::runWhenStarted(options->automation, &host);
         }
         status = application.exec();
+        AppStartup::keepWindowPlacement(host);
         AppStartup::shutdown();
     }
     return status;

@@ -238,4 +238,22 @@ void PhotoBrowser::updateControls() {
     next_->setEnabled(current_ + 1 < count_);
 }
 
+bool PhotoBrowser::keyPressed(const KeyPress& press) {
+    if (press.modifiers != KeyModifierNone) return false;
+    switch (press.key) {
+        case Key::Left:
+        case Key::Up:
+        case Key::PageUp:
+            showPreviousPhoto(true);
+            return true;
+        case Key::Right:
+        case Key::Down:
+        case Key::PageDown:
+            showNextPhoto(true);
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace ui

@@ -18,7 +18,8 @@ class Button;
 // shows "n / count"; the action button (when shown and someone takes its report: the screen,
 // or else the desktop's share sheet) reports the current photo; presented as the root of its own stack,
 // "完成" dismisses it; navigation arrows at the bottom step through the photos; a tap hides and shows the
-// controls unless they always show. Only the pages next to the current one are kept.
+// controls unless they always show. The arrow keys and the wheel turn the pages too. Only the
+// pages next to the current one are kept.
 class PhotoBrowser : public ViewController, public ScrollViewDelegate {
   public:
     explicit PhotoBrowser(PhotoBrowserDataSource* dataSource = nullptr);
@@ -69,6 +70,7 @@ class PhotoBrowser : public ViewController, public ScrollViewDelegate {
     void viewWillAppear(bool animated) override;
     void viewDidLayoutSubviews() override;
     void scrollViewDidScroll(ScrollView&) override;
+    bool keyPressed(const KeyPress& press) override;
 
   private:
     void layoutPages();

@@ -1,10 +1,14 @@
 #include "platform/ui/controllers/BackNavigation.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controls/Control.h"
 #include "platform/ui/overlays/AlertView.h"
+#include "platform/ui/view/Window.h"
 
 namespace ui {
 
@@ -14,6 +18,21 @@ constexpr const char* kLeaveTitle = "提示";
 constexpr const char* kLeaveMessage = "输入的内容还没有发送，离开后将不再保留。";
 constexpr const char* kStay = "取消";
 constexpr const char* kLeave = "离开";
+
+// The first control that shows and takes touches in a bar item's view: the back button.
+Control* buttonIn(View* view) {
+    if (!view || view->isHidden() || !view->isUserInteractionEnabled()) return nullptr;
+    if (auto* control = dynamic_cast<Control*>(view); control && control->isEnabled()) return control;
+    for (const ViewPtr& sub : view->subviews())
+        if (Control* found = buttonIn(sub.get())) return found;
+    return nullptr;
+}
+
+// The left button of a navigation controller's bar while the bar shows.
+Control* barButton(NavigationController& nav) {
+    if (nav.isNavigationBarHidden()) return nullptr;
+    return buttonIn(nav.navigationBar().leftView());
+}
 
 }  // namespace
 
@@ -27,6 +46,33 @@ void leaveAfterAsking(const ViewController& screen, std::function<void()> leave)
         if (index == 1) leave();
     });
     alert->show();
+}
+
+bool goBack(Window& window) {
+    ViewController* root = window.rootViewController();
+    if (!root) return false;
+    ViewController* front = root->frontmostViewController();
+    for (ViewController* vc = front; vc; vc = vc->parentViewController()) {
+        auto* nav = dynamic_cast<NavigationController*>(vc);
+        const bool pushed = nav && nav->viewControllers().size() > 1;
+        const bool presented = !vc->parentViewController() && vc->presentingViewController();
+        if (!pushed && !presented) continue;
+        auto target = vc->weakSelf<ViewController>();
+        leaveAfterAsking(*front, [target, pushed] {
+            auto screen = target.lock();
+            if (!screen) return;
+            auto* stack = dynamic_cast<NavigationController*>(screen.get());
+            if (Control* back = stack ? barButton(*stack) : nullptr) {
+                back->sendActions(ControlEventTouchUpInside);
+            } else if (pushed) {
+                stack->popViewController(true);
+            } else {
+                screen->dismissViewController(true);
+            }
+        });
+        return true;
+    }
+    return false;
 }
 
 }  // namespace ui

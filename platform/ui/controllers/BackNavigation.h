@@ -5,6 +5,14 @@
 namespace ui {
 
 class ViewController;
+class Window;
+
+// The way back from what a window shows, for Esc, Alt+Left and the mouse's back button, as
+// the screen's own back button goes: a pushed screen goes back through the back button on its
+// navigation bar (or pops when the bar shows none), a presented screen closes through its
+// bar's left button (or is dismissed). A screen with unsent input asks first. False when there
+// is no way back (a root screen, nothing presented).
+bool goBack(Window& window);
 
 // Asks whether to leave a screen whose unsent input leaving would lose; `leave` runs only when
 // the user says so. Without unsent input it runs at once.

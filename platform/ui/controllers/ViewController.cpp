@@ -112,6 +112,19 @@ ViewController* ViewController::presentingViewController() const {
     return nullptr;
 }
 
+ViewController* ViewController::frontmostViewController() {
+    ViewController* vc = this;
+    while (true) {
+        if (vc->presented_) {
+            vc = vc->presented_.get();
+            continue;
+        }
+        const std::vector<ViewController*> shown = vc->appearanceChildren();
+        if (shown.empty() || !shown.front()) return vc;
+        vc = shown.front();
+    }
+}
+
 Responder* ViewController::nextResponder() const {
     if (view_ && view_->superview()) return view_->superview();
     if (parent_) return parent_;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/view/KeyPress.h"
 #include "platform/ui/view/View.h"
 
 namespace ui {
@@ -76,9 +77,16 @@ class ViewController : public Responder, public SharedSelf<ViewController> {
     // What this screen or its container presents.
     ViewController* presentedViewController() const;
     ViewController* presentingViewController() const;
-    // Something typed, picked or recorded here that leaving the screen would lose: a back swipe
-    // asks before it leaves it.
+    // The screen in front: what is presented on top, else the shown child of each container
+    // down from here (the selected tab, the top of a stack).
+    ViewController* frontmostViewController();
+
+    // Something typed, picked or recorded here that leaving the screen would lose: a back swipe,
+    // Esc and the mouse's back button ask before they leave it.
     virtual bool hasUnsentInput() const { return false; }
+    // A key that nothing in the window took, offered to the screen in front and then to its
+    // containers; true when taken.
+    virtual bool keyPressed(const KeyPress& /*press*/) { return false; }
 
     Responder* nextResponder() const override;
 

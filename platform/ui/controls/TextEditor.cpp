@@ -33,6 +33,8 @@ std::string oneLine(std::string text) {
 
 bool TextEditor::keyPressed(const KeyPress& press) {
     if (!client_.isEditing()) return false;
+    // Alt with a key is the window's (Alt+Left goes back).
+    if (press.alt()) return false;
     const bool shift = press.shift();
     const bool word = press.control();
     const bool secure = client_.isSecureTextInput();
@@ -48,11 +50,17 @@ bool TextEditor::keyPressed(const KeyPress& press) {
                 cut();
             } else if (press.isControlLetter('v')) {
                 paste();
+            } else if (press.control() && (press.text == "z" || press.text == "y")) {
+                // Ctrl+Z undoes; Ctrl+Shift+Z and Ctrl+Y redo.
+                if (press.text == "z" && !press.shift())
+                    undo();
+                else
+                    redo();
             } else if (press.control()) {
                 return false;
             } else {
                 const std::string typed = Keyboard::filter(press.text, client_.keyboardType());
-                if (!typed.empty()) insert(typed);
+                if (!typed.empty()) insert(typed, TextHistory::Kind::Typing);
             }
             return true;
         case Key::Left:
@@ -122,13 +130,45 @@ void TextEditor::moveCaret(std::size_t to, bool extend) {
 }
 
 void TextEditor::insert(const std::string& text) {
+    insert(text, TextHistory::Kind::Other);
+}
+
+void TextEditor::insert(const std::string& text, TextHistory::Kind kind) {
     buffer_.setMarkedText({});
-    client_.replaceText(buffer_.rangeForInsert(), text);
+    change(buffer_.rangeForInsert(), text, kind);
 }
 
 void TextEditor::deleteRange(TextRange range) {
     if (range.length == 0) return;
-    client_.replaceText(range, {});
+    // Backspace after backspace is one step; removing a selection is a step of its own.
+    const bool atCaret = buffer_.selection().length == 0;
+    change(range, {}, atCaret ? TextHistory::Kind::Deleting : TextHistory::Kind::Other);
+}
+
+void TextEditor::change(TextRange range, const std::string& text, TextHistory::Kind kind) {
+    TextHistory::State before{buffer_.text(), buffer_.selection()};
+    client_.replaceText(range, text);
+    // The client's delegate may have refused it.
+    if (buffer_.text() == before.text) return;
+    history_.changed(std::move(before), kind, buffer_.caret());
+}
+
+void TextEditor::restore(std::optional<TextHistory::State> state) {
+    if (!state) return;
+    const auto [range, text] = difference(buffer_.text(), state->text);
+    client_.replaceText(range, text);
+    buffer_.setSelection(state->selection);
+    client_.selectionDidChange();
+}
+
+void TextEditor::undo() {
+    if (!buffer_.markedText().empty()) return;
+    restore(history_.undo({buffer_.text(), buffer_.selection()}));
+}
+
+void TextEditor::redo() {
+    if (!buffer_.markedText().empty()) return;
+    restore(history_.redo({buffer_.text(), buffer_.selection()}));
 }
 
 void TextEditor::deleteBackward() {
@@ -165,7 +205,7 @@ void TextEditor::copy() {
 void TextEditor::cut() {
     if (!canCopy()) return;
     copy();
-    deleteRange(buffer_.selection());
+    change(buffer_.selection(), {}, TextHistory::Kind::Other);
 }
 
 void TextEditor::paste() {

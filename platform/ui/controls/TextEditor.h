@@ -8,6 +8,7 @@
 
 #include "platform/ui/base/Geometry.h"
 #include "platform/ui/controls/TextBuffer.h"
+#include "platform/ui/controls/TextHistory.h"
 #include "platform/ui/view/KeyPress.h"
 #include "platform/ui/view/TextInput.h"
 
@@ -43,8 +44,9 @@ class TextEditorClient : public TextInput {
 //   Arrows, Home and End move the caret (Control: by word, and to the start and end; Shift
 //   extends the selection). Backspace and Delete remove the selection or a whole character
 //   (Control: a word). Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, Shift+Insert, Ctrl+Insert and
-//   Shift+Delete use the system clipboard; a secure input never copies or cuts. Return is the
-//   input's return key; typing replaces the selection.
+//   Shift+Delete use the system clipboard; a secure input never copies or cuts. Ctrl+Z undoes
+//   and Ctrl+Shift+Z (or Ctrl+Y) redoes, a run of typing at a time. Return is the input's
+//   return key; typing replaces the selection. Keys with Alt are left to the window.
 //   A click places the caret, a drag selects, a double click selects a word and a triple click
 //   everything; a long press shows the edit menu.
 class TextEditor {
@@ -75,6 +77,10 @@ class TextEditor {
     void selectAll();
     // The word at the caret.
     void selectWord();
+    void undo();
+    void redo();
+    // A text set from outside (not typed) starts a history of its own.
+    void clearHistory() { history_.clear(); }
 
     // Touches in the view's coordinates while editing.
     void touchBegan(Point p);
@@ -98,10 +104,17 @@ class TextEditor {
   private:
     void moveCaret(std::size_t to, bool extend);
     void deleteRange(TextRange range);
+    // Every change of the text goes here: through the client (and its delegate), into the
+    // history when it happened.
+    void change(TextRange range, const std::string& text, TextHistory::Kind kind);
+    // Text in place of the selection and of any text being composed.
+    void insert(const std::string& text, TextHistory::Kind kind);
+    void restore(std::optional<TextHistory::State> state);
     void registerClick(Point p);
 
     TextEditorClient& client_;
     TextBuffer buffer_;
+    TextHistory history_;
     long long lastClickMs_ = -1;
     Point lastClick_;
     int clicks_ = 0;

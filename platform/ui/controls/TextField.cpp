@@ -70,6 +70,7 @@ void TextField::didCreate() {
 void TextField::setText(const std::string& text) {
     setNeedsDisplay();
     buffer().setText(text);
+    editor_.clearHistory();
     scrollToCaret();
     setNeedsLayout();
 }

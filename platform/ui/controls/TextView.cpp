@@ -16,12 +16,21 @@ TextView::TextView(Rect frame) : View(frame) {}
 TextView::~TextView() = default;
 
 void TextView::didCreate() {
+    // Scrolled text never shows outside the view.
+    setClipsToBounds(true);
     addGestureRecognizer(editor_.makeMenuGesture());
+}
+
+void TextView::layoutSubviews() {
+    View::layoutSubviews();
+    // A new height (a growing input bar, say) keeps the offset in range and the caret in view.
+    keepCaretInView();
 }
 
 void TextView::setText(const std::string& text) {
     setNeedsDisplay();
     buffer().setText(text);
+    editor_.clearHistory();
     textChanged();
 }
 
@@ -137,6 +146,10 @@ void TextView::setContentOffset(Point offset) {
 
 void TextView::textChanged() {
     setNeedsDisplay();
+    keepCaretInView();
+}
+
+void TextView::keepCaretInView() {
     // Keep the caret in view while editing (on the last line, all the way down); never scroll
     // past the content.
     double maxY = std::max(0.0, contentSize().height - bounds().height());

@@ -91,6 +91,7 @@ class TextView : public View, public EditableText {
     // A click in the text places the caret: a screen's tap to close the keyboard waits.
     bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const override;
     void drawContent(QPainter& painter) const override;
+    void layoutSubviews() override;
 
     std::string automationText() const override { return text(); }
     std::string automationPlaceholder() const override { return placeholder_; }
@@ -114,6 +115,7 @@ class TextView : public View, public EditableText {
     std::unique_ptr<TextLayout> shownLayout() const;
     Point textOrigin() const;
     void textChanged();
+    void keepCaretInView();
     void post(const char* name);
 
     std::string placeholder_;

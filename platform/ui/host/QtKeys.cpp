@@ -35,6 +35,12 @@ Key namedKey(int qtKey) {
             return Key::End;
         case Qt::Key_Insert:
             return Key::Insert;
+        case Qt::Key_PageUp:
+            return Key::PageUp;
+        case Qt::Key_PageDown:
+            return Key::PageDown;
+        case Qt::Key_Back:
+            return Key::Back;
         default:
             return Key::Other;
     }

@@ -1,21 +1,30 @@
 #include "platform/ui/host/WindowHost.h"
 
 #include <QBackingStore>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/ScreenTitle.h"
+#include "platform/ui/controls/Control.h"
+#include "platform/ui/controls/TextField.h"
+#include "platform/ui/controls/TextView.h"
 #include "platform/ui/host/QtKeys.h"
 #include "platform/ui/host/ScreenFit.h"
+#include "platform/ui/lists/ListCell.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/Renderer.h"
@@ -34,6 +43,36 @@ TextInput* currentTextInput() {
 
 Point pointOf(const QPointF& p) {
     return {p.x(), p.y()};
+}
+
+// What the pointer is over: the view a click would act on (shaded while the pointer rests
+// there) and the cursor that says so.
+struct PointerTarget {
+    View* shaded = nullptr;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+};
+
+PointerTarget pointerTarget(View* hit) {
+    for (View* v = hit; v; v = v->superview()) {
+        if (auto* field = dynamic_cast<TextField*>(v)) {
+            if (field->isEnabled()) return {nullptr, Qt::IBeamCursor};
+            return {};
+        }
+        if (auto* text = dynamic_cast<TextView*>(v)) {
+            if (text->isEditable()) return {nullptr, Qt::IBeamCursor};
+            continue;
+        }
+        if (auto* control = dynamic_cast<Control*>(v)) {
+            if (control->isEnabled()) return {control, Qt::PointingHandCursor};
+            return {};
+        }
+        if (auto* cell = dynamic_cast<ListCell*>(v)) {
+            ListCellHost* host = cell->cellHost();
+            if (host && host->cellTakesTaps(*cell)) return {cell, Qt::PointingHandCursor};
+            return {};
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -83,6 +122,38 @@ struct WindowHost::Impl {
     const Responder* responder = nullptr;
     // The window that takes the focus in the app's place ("deactivate").
     std::unique_ptr<QWindow> standIn;
+    std::function<std::string(const std::string&)> titleFormat;
+    std::string screenTitle;
+    bool titled = false;
+    // Where the pointer last was over the window (window pixels), and what it shades.
+    std::optional<QPointF> pointer;
+    std::weak_ptr<View> shaded;
+
+    // The pointer's target again (the views under it may have changed with no move).
+    void updatePointer() {
+        PointerTarget target;
+        ui::Window* key = ui::Window::keyWindow();
+        if (key && pointer && fit().containsWindowPoint(pointOf(*pointer)))
+            target = pointerTarget(key->hitTest(fit().toScreen(pointOf(*pointer))));
+        if (mouseDown) target.shaded = nullptr;
+        auto was = shaded.lock();
+        if (was.get() != target.shaded) {
+            if (was) was->setHovered(false);
+            if (target.shaded) target.shaded->setHovered(true);
+            shaded = target.shaded ? target.shaded->weak_from_this() : std::weak_ptr<View>();
+        }
+        if (window.cursor().shape() != target.cursor) window.setCursor(target.cursor);
+    }
+
+    void updateTitle() {
+        if (!titleFormat) return;
+        ui::Window* key = ui::Window::keyWindow();
+        const std::string now = key ? shownScreenTitle(*key) : std::string();
+        if (titled && now == screenTitle) return;
+        titled = true;
+        screenTitle = now;
+        window.setTitle(QString::fromStdString(titleFormat(now)));
+    }
 
     // Where the screen sits in the window now.
     ScreenFit fit() const { return ScreenFit{points, Size{double(window.width()), double(window.height())}}; }
@@ -110,6 +181,10 @@ struct WindowHost::Impl {
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
         } else if (painting && responder) {
             QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
+        }
+        if (painting) {
+            updateTitle();
+            updatePointer();
         }
         if (painting && window.isExposed()) window.paint(dirty ? QRegion() : region);
         if (animating) requestFrame();
@@ -174,18 +249,35 @@ void HostWindow::paint(const QRegion& region) {
 }
 
 // The mouse acts as a finger on the screen: positions map through the scale, and a press in
-// the free space around the screen touches nothing.
+// the free space around the screen touches nothing. The right button is a long press (menus),
+// the back button the back key.
 void HostWindow::mousePressEvent(QMouseEvent* e) {
-    if (e->button() != Qt::LeftButton) return;
     const ScreenFit fit = owner_.fit();
+    ui::Window* key = ui::Window::keyWindow();
+    if (e->button() == Qt::BackButton) {
+        if (key) key->sendKeyPress({Key::Back, KeyModifierNone, {}});
+        owner_.requestFrame();
+        return;
+    }
     if (!fit.containsWindowPoint(pointOf(e->position()))) return;
+    if (e->button() == Qt::RightButton && !owner_.mouseDown) {
+        if (key) key->sendLongPress(fit.toScreen(pointOf(e->position())));
+        owner_.requestFrame();
+        return;
+    }
+    if (e->button() != Qt::LeftButton) return;
     owner_.mouseDown = true;
-    if (ui::Window* key = ui::Window::keyWindow()) key->sendTouchBegan(fit.toScreen(pointOf(e->position())));
+    owner_.updatePointer();
+    if (key) key->sendTouchBegan(fit.toScreen(pointOf(e->position())));
     owner_.requestFrame();
 }
 
 void HostWindow::mouseMoveEvent(QMouseEvent* e) {
-    if (!owner_.mouseDown) return;
+    owner_.pointer = e->position();
+    if (!owner_.mouseDown) {
+        owner_.updatePointer();
+        return;
+    }
     if (ui::Window* key = ui::Window::keyWindow())
         key->sendTouchMoved(owner_.fit().toScreen(pointOf(e->position())));
     owner_.requestFrame();
@@ -240,6 +332,10 @@ void HostWindow::closeEvent(QCloseEvent*) {
 }
 
 bool HostWindow::event(QEvent* e) {
+    if (e->type() == QEvent::Leave) {
+        owner_.pointer.reset();
+        owner_.updatePointer();
+    }
     if (e->type() == QEvent::InputMethodQuery) {
         auto* query = static_cast<QInputMethodQueryEvent*>(e);
         TextInput* input = currentTextInput();
@@ -371,6 +467,35 @@ QImage WindowHost::grabWindow() const {
 
 void WindowHost::setTitle(const std::string& title) {
     d_->window.setTitle(QString::fromStdString(title));
+}
+
+void WindowHost::setTitleFormat(std::function<std::string(const std::string&)> format) {
+    d_->titleFormat = std::move(format);
+    d_->titled = false;
+    d_->updateTitle();
+}
+
+std::string WindowHost::title() const {
+    return d_->window.title().toStdString();
+}
+
+WindowHost::Placement WindowHost::placement() const {
+    const QPoint at = d_->window.framePosition();
+    return {at.x(), at.y(), d_->window.width(), d_->window.height()};
+}
+
+void WindowHost::restorePlacement(const Placement& placement) {
+    const QSize smallest = d_->window.minimumSize();
+    if (placement.width >= smallest.width() && placement.height >= smallest.height())
+        d_->window.resize(placement.width, placement.height);
+    // Only a place where the window can still be reached on some screen.
+    const QRect wanted(placement.x, placement.y, d_->window.width(), d_->window.height());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->availableGeometry().intersects(wanted)) {
+            d_->window.setFramePosition(wanted.topLeft());
+            return;
+        }
+    }
 }
 
 void WindowHost::setSurroundColor(Color color) {

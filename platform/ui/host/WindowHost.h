@@ -17,8 +17,10 @@ class Window;
 // The Qt window that shows the key window's tree: paints it with the Renderer, scaled to fit
 // the window whole and centred (the free space around it in the surround colour), turns the
 // mouse into touches at the screen's points (through Window's hit testing and gestures), the
-// wheel into scrolling, keys into the window's key presses and input-method text into the
-// first responder's text input (composing at its caret). Ctrl+Q and closing the window quit.
+// right button into a long press, the back button into the back key, the wheel into scrolling,
+// keys into the window's key presses and input-method text into the first responder's text
+// input (composing at its caret). The pointer shades what a click would act on (a button, a
+// row) and shows a hand there and an I-beam over text. Ctrl+Q and closing the window quit.
 // It runs a frame only when a view asked to be painted or laid out (nothing at rest), at most
 // one per frame time, and paints only the parts the views marked dirty (all of it while an
 // animation runs). A request for the user's attention (Window::requestAttention) alerts the
@@ -44,6 +46,20 @@ class WindowHost {
     // The phone's screen in points (the window itself may be larger or smaller).
     Size size() const { return size_; }
     void setTitle(const std::string& title);
+    // Titles the window after the screen in front (shownScreenTitle), made into the window's
+    // title by `format`, and again whenever that changes (a push, a tab, a presented screen).
+    void setTitleFormat(std::function<std::string(const std::string& screenTitle)> format);
+    std::string title() const;
+
+    // Where the window is on the desktop and how large (pixels, the frame's top left corner),
+    // to open there the next time.
+    struct Placement {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Placement placement() const;
+    // Moves and sizes the window to a placement kept from an earlier run; a place outside
+    // every screen now attached keeps the size only, a size below the smallest is ignored.
+    void restorePlacement(const Placement& placement);
     // The colour of the window around the scaled screen (the navigation bar's by default).
     void setSurroundColor(Color color);
 

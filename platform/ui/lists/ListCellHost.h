@@ -12,6 +12,8 @@ class ListCellHost {
     virtual void cellTouchEnded(ListCell& cell) = 0;
     virtual void cellTouchCancelled(ListCell& cell) = 0;
     virtual void cellEditControlTapped(ListCell& cell) = 0;
+    // A tap on the cell would select it (the pointer over it shows a hand).
+    virtual bool cellTakesTaps(ListCell& cell) = 0;
 
   protected:
     ~ListCellHost() = default;

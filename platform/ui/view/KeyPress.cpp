@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, Key>, 14> kKeys{{
+constexpr std::array<std::pair<const char*, Key>, 17> kKeys{{
     {"return", Key::Return},
     {"enter", Key::Return},
     {"backspace", Key::Backspace},
@@ -24,6 +24,9 @@ constexpr std::array<std::pair<const char*, Key>, 14> kKeys{{
     {"home", Key::Home},
     {"end", Key::End},
     {"insert", Key::Insert},
+    {"pageup", Key::PageUp},
+    {"pagedown", Key::PageDown},
+    {"back", Key::Back},
 }};
 
 constexpr std::array<std::pair<const char*, KeyModifier>, 4> kModifiers{{

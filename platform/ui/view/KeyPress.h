@@ -20,6 +20,10 @@ enum class Key {
     Home,
     End,
     Insert,
+    PageUp,
+    PageDown,
+    // A keyboard's or a mouse's back button.
+    Back,
     Other
 };
 
@@ -39,6 +43,7 @@ struct KeyPress {
 
     bool shift() const { return (modifiers & KeyModifierShift) != 0; }
     bool control() const { return (modifiers & KeyModifierControl) != 0; }
+    bool alt() const { return (modifiers & KeyModifierAlt) != 0; }
     // Control with that letter (Shift and Alt not held).
     bool isControlLetter(char letter) const {
         return key == Key::Character && modifiers == KeyModifierControl && text.size() == 1 &&

@@ -28,6 +28,13 @@ void LongPressGestureRecognizer::touchesBegan(Point windowPoint) {
     });
 }
 
+bool LongPressGestureRecognizer::recognizeNow() {
+    if (state() != GestureState::Possible) return false;
+    stopTimer();
+    setState(GestureState::Began);
+    return state() == GestureState::Began;
+}
+
 void LongPressGestureRecognizer::touchesMoved(Point windowPoint) {
     GestureRecognizer::touchesMoved(windowPoint);
     if (state() == GestureState::Possible) {

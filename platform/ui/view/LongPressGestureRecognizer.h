@@ -23,6 +23,10 @@ class LongPressGestureRecognizer : public GestureRecognizer {
     double allowableMovement() const { return allowableMovement_; }
     void setAllowableMovement(double points) { allowableMovement_ = points; }
 
+    // Recognises at once, without waiting out the duration (a right-click); false when it
+    // could not begin.
+    bool recognizeNow();
+
     void touchesBegan(Point windowPoint) override;
     void touchesMoved(Point windowPoint) override;
     void touchesEnded(Point windowPoint) override;

@@ -64,6 +64,13 @@ void drawView(View& view, QPainter& p, const Target& target) {
     if (visible) view.drawContent(p);
     for (const auto& sub : std::vector<ViewPtr>(view.subviews())) drawView(*sub, p, target);
     p.restore();
+    if (visible && view.isHovered()) {
+        const QColor shade(0, 0, 0, 20);
+        if (radius > 0)
+            p.fillPath(shape, shade);
+        else
+            p.fillRect(box, shade);
+    }
 
     if (visible && view.borderWidth() > 0 && !view.borderColor().isClear()) {
         // The border lies inside the bounds, as the phone draws it.

@@ -294,6 +294,12 @@ void View::setHidden(bool hidden) {
     if (window_) ShownTimer::viewsChanged();
 }
 
+void View::setHovered(bool hovered) {
+    if (hovered == hovered_) return;
+    hovered_ = hovered;
+    setNeedsDisplay();
+}
+
 void View::setAlpha(double alpha) {
     alpha = std::clamp(alpha, 0.0, 1.0);
     if (alpha == alpha_) return;

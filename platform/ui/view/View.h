@@ -156,6 +156,10 @@ class View : public Responder, public SharedSelf<View> {
     void setClipsToBounds(bool clips);
     bool isUserInteractionEnabled() const { return interaction_; }
     void setUserInteractionEnabled(bool enabled) { interaction_ = enabled; }
+    // The desktop's pointer rests over it and a click would act (a button, a row): drawn with a
+    // light shade over it.
+    bool isHovered() const { return hovered_; }
+    void setHovered(bool hovered);
     unsigned autoresizingMask() const { return autoresizing_; }
     void setAutoresizingMask(unsigned mask) { autoresizing_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
@@ -260,6 +264,7 @@ class View : public Responder, public SharedSelf<View> {
     std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
     long tag_ = 0;
     bool hidden_ = false;
+    bool hovered_ = false;
     double alpha_ = 1;
     std::optional<Color> background_;
     double cornerRadius_ = 0;

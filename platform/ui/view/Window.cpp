@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/ui/controllers/BackNavigation.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/lists/KeyScrolling.h"
 #include "platform/ui/view/FocusOrder.h"
 #include "platform/ui/view/GestureRecognizer.h"
+#include "platform/ui/view/LongPressGestureRecognizer.h"
 #include "platform/ui/view/TouchSession.h"
 
 namespace ui {
@@ -216,17 +219,57 @@ void Window::sendTap(Point p) {
     sendTouchEnded(p);
 }
 
+bool Window::sendLongPress(Point p) {
+    if (session_) sendTouchCancelled();
+    layoutIfNeeded();
+    View* hit = hitTest(p);
+    if (!hit) return false;
+    std::vector<std::shared_ptr<GestureRecognizer>> presses;
+    for (auto& g : recognizersFor(hit, p)) {
+        if (!dynamic_cast<LongPressGestureRecognizer*>(g.get())) continue;
+        const GestureState s = g->state();
+        if (s == GestureState::Ended || s == GestureState::Cancelled || s == GestureState::Failed) g->reset();
+        presses.push_back(g);
+    }
+    auto session = std::make_shared<TouchSession>(hit->weak_from_this().lock(), presses);
+    // The view itself sees nothing: a right-click on a button presses nothing.
+    session->cancelViewTouches();
+    for (auto& g : presses) g->setSession(session);
+    for (auto& g : presses) g->touchesBegan(p);
+    bool began = false;
+    for (auto& g : presses) {
+        if (static_cast<LongPressGestureRecognizer&>(*g).recognizeNow()) {
+            began = true;
+            break;
+        }
+    }
+    for (auto& g : presses) g->touchesEnded(p);
+    return began;
+}
+
 // ----- keys
 
 bool Window::sendKeyPress(const KeyPress& press) {
-    // From the front; an alert or a sheet takes every key while it shows.
+    // From the front; an alert or a sheet takes every key while it shows, and so does a view
+    // shown over the screens (a photo viewer).
     const std::vector<ViewPtr> list = subviews();
+    View* rootView = root_ && root_->isViewLoaded() ? root_->view().get() : nullptr;
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
-        if (isOverlay(it->get()) && !(*it)->isHidden() && (*it)->keyPressed(press)) return true;
+        if (it->get() != rootView && !(*it)->isHidden() && (*it)->keyPressed(press)) return true;
     }
     if (auto* view = dynamic_cast<View*>(firstResponder()); view && view->keyPressed(press)) return true;
     if (press.key == Key::Tab && (press.modifiers & ~KeyModifierShift) == 0) return moveFocus(!press.shift());
-    return false;
+    // The screen in front, then its containers and the screens it was presented from.
+    ViewController* front = root_ ? root_->frontmostViewController() : nullptr;
+    for (ViewController* vc = front; vc;
+         vc = vc->parentViewController() ? vc->parentViewController() : vc->presentingViewController()) {
+        if (vc->keyPressed(press)) return true;
+    }
+    const bool back = (press.key == Key::Escape && press.modifiers == KeyModifierNone) ||
+                      (press.key == Key::Left && press.modifiers == KeyModifierAlt) || press.key == Key::Back;
+    if (back) return goBack(*this);
+    View* shown = front && front->isViewLoaded() ? front->view().get() : this;
+    return scrollByKey(*shown, press);
 }
 
 bool Window::moveFocus(bool forward) {

@@ -54,10 +54,16 @@ class Window : public View {
     void sendTouchCancelled();
     // Down and up at one point.
     void sendTap(Point p);
+    // What a long press at the point does, at once (a right-click): only the long-press
+    // recognisers there see the touch, the innermost that can begins; false when none did.
+    bool sendLongPress(Point p);
     bool touchInProgress() const { return static_cast<bool>(session_); }
 
     // A key press of a hardware keyboard: offered to the overlays from the front, then to the
-    // first responder; Tab and Shift+Tab left over move the first responder. True when taken.
+    // first responder; Tab and Shift+Tab left over move the first responder. What is still left
+    // goes to the screen in front and its containers; then Esc, Alt+Left and the back key go
+    // back (goBack) and the arrows, Page Up/Down, Space, Home and End scroll what shows
+    // (scrollByKey). True when taken.
     bool sendKeyPress(const KeyPress& press);
     bool sendKey(Key key, unsigned modifiers = KeyModifierNone) { return sendKeyPress({key, modifiers, {}}); }
     // Typed text (a key's character, an input method's commit) for the first responder.

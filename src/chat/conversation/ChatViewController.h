@@ -71,6 +71,8 @@ class ChatViewController : public BasicViewController,
     void viewDidLayoutSubviews() override;
     // A typed draft, or a voice being recorded.
     bool hasUnsentInput() const override;
+    // Typing while nothing else edits goes into the input bar's field.
+    bool keyPressed(const ui::KeyPress& press) override;
     // Stops the meeting ("关闭").
     void rightBtnClicked(ui::Button* sender) override;
     // The meeting's (or group's) files.

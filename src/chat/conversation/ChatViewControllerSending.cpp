@@ -76,6 +76,14 @@ bool ChatViewController::hasUnsentInput() const {
     return draft || media::VoiceRecorder::shared().isRecording();
 }
 
+bool ChatViewController::keyPressed(const ui::KeyPress& press) {
+    // Text typed after a click elsewhere (a bubble, the list) goes on into the field.
+    const bool typing =
+        press.key == ui::Key::Character && !press.control() && !press.alt() && press.text != " ";
+    if (!typing || !focusInput()) return false;
+    return chatToolBar_->inputTextView()->keyPressed(press);
+}
+
 void ChatViewController::didSendText(const std::string& text) {
     if (!text.empty()) sendTextMessage(text);
 }

@@ -96,7 +96,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
     const AppConfig& config = AppConfig::shared();
     auto& chat = chat::ChatService::shared();
     const auto error = chat.registerApp(config.chatAppKey, kApnsCertName, chatServerFromConfig(config));
-    core::debugLog("error " + (error ? error->description : std::string("(null)")));
+    if (error) core::debugLog("error " + error->description);
     // A stored session logged in by itself: its conversations are read as a sign-in reads them,
     // before any screen looks for them (the conversation list drops those without messages).
     if (chat.isLoggedIn() && !chat.importDataToNewDatabase()) chat.loadDataFromDatabase();

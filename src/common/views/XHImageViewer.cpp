@@ -167,6 +167,22 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
         });
 }
 
+bool XHImageViewer::keyPressed(const ui::KeyPress& press) {
+    const bool plain = press.modifiers == ui::KeyModifierNone;
+    if ((press.key == ui::Key::Escape && plain) || press.key == ui::Key::Back ||
+        (press.key == ui::Key::Left && press.alt())) {
+        dismissWithAnimate();
+    } else if (plain && scrollView_ &&
+               (press.key == ui::Key::Left || press.key == ui::Key::Up || press.key == ui::Key::PageUp)) {
+        scrollView_->turnPage(false);
+    } else if (plain && scrollView_ &&
+               (press.key == ui::Key::Right || press.key == ui::Key::Down ||
+                press.key == ui::Key::PageDown)) {
+        scrollView_->turnPage(true);
+    }
+    return true;
+}
+
 long XHImageViewer::pageIndex() const {
     if (!scrollView_ || scrollView_->frame().width() <= 0) return 0;
     return long(scrollView_->contentOffset().x / scrollView_->frame().width() + 0.5);

@@ -15,8 +15,9 @@
 // Shows photos full screen. A screen lends it the image views it shows and the one tapped; the
 // tapped photo flies from its place to the middle while the screen behind shrinks a little,
 // then the photos page sideways and zoom. A tap closes the viewer, and so does dragging the
-// photo 100 points up or down; the photo flies back. "保存到相册" saves the current photo into
-// the photo library. The photos go back where they were when it closes, and it forgets them.
+// photo 100 points up or down; the photo flies back. Esc (and the back keys) close it too; the
+// arrow keys and the wheel turn the pages. "保存到相册" saves the current photo into the photo
+// library. The photos go back where they were when it closes, and it forgets them.
 //
 //   auto viewer = ui::View::create<XHImageViewer>();
 //   viewer->showWithImageViews({thumb1, thumb2, thumb3}, tapped.get());
@@ -50,6 +51,8 @@ class XHImageViewer : public ui::View {
     void prepareToDismiss();
     void dismissWithAnimate();
     void didPan(ui::GestureRecognizer& pan);
+    // Keys go to the viewer while it shows, not to the screen behind it.
+    bool keyPressed(const ui::KeyPress& press) override;
 
     ui::ScrollView* scrollView() const { return scrollView_.get(); }
     const std::vector<std::shared_ptr<ui::ImageView>>& imgViews() const { return imgViews_; }

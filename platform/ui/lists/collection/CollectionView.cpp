@@ -332,6 +332,12 @@ void CollectionView::cellTouchBegan(ListCell& listCell) {
         cell.setHighlighted(true);
 }
 
+bool CollectionView::cellTakesTaps(ListCell& listCell) {
+    auto path = indexPathForCell(&static_cast<CollectionViewCell&>(listCell));
+    auto* d = collectionDelegate();
+    return path && allowsSelection_ && (!d || d->shouldHighlightItem(*this, *path));
+}
+
 void CollectionView::cellTouchEnded(ListCell& listCell) {
     auto& cell = static_cast<CollectionViewCell&>(listCell);
     cell.setHighlighted(false);

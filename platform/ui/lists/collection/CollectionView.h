@@ -94,6 +94,7 @@ class CollectionView : public ScrollView, public ListCellHost {
     void cellTouchEnded(ListCell& cell) override;
     void cellTouchCancelled(ListCell& cell) override;
     void cellEditControlTapped(ListCell&) override {}
+    bool cellTakesTaps(ListCell& cell) override;
 
     std::shared_ptr<CollectionViewFlowLayout> layout_;
     WeakDelegate<CollectionViewDataSource> dataSource_;

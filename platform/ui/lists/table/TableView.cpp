@@ -860,6 +860,14 @@ void TableView::cellTouchBegan(ListCell& listCell) {
     if (allowed && (!d || d->shouldHighlightRow(*this, *path))) cell.setHighlighted(true, false);
 }
 
+bool TableView::cellTakesTaps(ListCell& listCell) {
+    auto path = indexPathForCell(&static_cast<TableViewCell&>(listCell));
+    if (!path || deleteRow_) return false;
+    const bool allowed = editing_ ? (allowsSelectionEditing_ || allowsMultipleEditing_) : allowsSelection_;
+    auto* d = tableDelegate();
+    return allowed && (!d || d->shouldHighlightRow(*this, *path));
+}
+
 void TableView::cellTouchEnded(ListCell& listCell) {
     auto& cell = static_cast<TableViewCell&>(listCell);
     auto path = indexPathForCell(&cell);

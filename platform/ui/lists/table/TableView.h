@@ -181,6 +181,7 @@ class TableView : public ScrollView, public ListCellHost {
     void cellTouchEnded(ListCell& cell) override;
     void cellTouchCancelled(ListCell& cell) override;
     void cellEditControlTapped(ListCell& cell) override;
+    bool cellTakesTaps(ListCell& cell) override;
 
     TableViewStyle style_;
     WeakDelegate<TableViewDataSource> dataSource_;

@@ -1,5 +1,7 @@
 // The toolkit's gestures under a real mouse in an X window: a scroll view takes only the drags
-// along an axis it scrolls, and a click on gliding content stops it and presses nothing.
+// along an axis it scrolls, a click on gliding content stops it and presses nothing, the
+// pointer shades what a click would act on and shows a hand or an I-beam, and a right-click is
+// a long press.
 #include <gtest/gtest.h>
 
 #include <QCursor>
@@ -91,6 +93,37 @@ TEST_F(DesktopGestureTest, AClickOnGlidingContentStopsItAndPressesNothing) {
     clickAt(middle);
     EXPECT_TRUE(testsupport::waitUntil([&] { return screen->pressed > 0; }));
     EXPECT_EQ(screen->pressed, 1);
+}
+
+TEST_F(DesktopGestureTest, ThePointerShadesWhatAClickActsOnAndShowsAHandOrAnIBeam) {
+    ui::Button& button = *screen->buttons[1];
+    moveTo(centre(button));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return button.isHovered(); }));
+    EXPECT_EQ(host->qwindow()->cursor().shape(), Qt::PointingHandCursor);
+    // Off the buttons, over the strip: nothing to click.
+    moveTo(centre(*screen->strip));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return !button.isHovered(); }));
+    EXPECT_EQ(host->qwindow()->cursor().shape(), Qt::ArrowCursor);
+
+    screen->page->setContentOffset(screen->page->maximumOffset());
+    moveTo(centre(*screen->field));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return host->qwindow()->cursor().shape() == Qt::IBeamCursor; }));
+    EXPECT_FALSE(screen->field->isHovered()) << "text is not shaded";
+}
+
+TEST_F(DesktopGestureTest, ARightClickIsALongPressAndPressesNoButton) {
+    int began = 0;
+    auto press = std::make_shared<ui::LongPressGestureRecognizer>([&](ui::GestureRecognizer& g) {
+        if (g.state() == ui::GestureState::Began) ++began;
+    });
+    screen->buttons[2]->addGestureRecognizer(press);
+    clickAt(centre(*screen->buttons[2]), 3);
+    EXPECT_TRUE(testsupport::waitUntil([&] { return began == 1; })) << "at once, without holding";
+    clickAt(centre(*screen->buttons[3]), 3);
+    // A left click after it: only that one presses.
+    clickAt(centre(*screen->buttons[4]));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return screen->pressed > 0; }));
+    EXPECT_EQ(screen->pressed, 1) << "a right-click is no click";
 }
 
 }  // namespace

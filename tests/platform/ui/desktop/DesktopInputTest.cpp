@@ -95,6 +95,40 @@ TEST_F(DesktopInputTest, AUserFillsTheFormWithTheMouseTheKeyboardAndTheClipboard
     EXPECT_FALSE(password.isEditing());
 }
 
+TEST_F(DesktopInputTest, CtrlZUndoesARunOfTypingAndCtrlShiftZRedoesIt) {
+    ui::TextField& name = *screen->name;
+    clickAt(centre(name));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.isEditing(); }));
+    typeText(QStringLiteral("parent"));
+    keys(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("mother"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.text() == "mother"; })) << name.text();
+    keys(QStringLiteral("BackSpace BackSpace"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.text() == "moth"; })) << name.text();
+
+    // Each step back: the backspaces, the typing over the selection, the first typing.
+    const char* undone[] = {"mother", "parent", ""};
+    for (const char* text : undone) {
+        keys(QStringLiteral("ctrl+z"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return name.text() == text; }))
+            << name.text() << " for " << text;
+    }
+    keys(QStringLiteral("ctrl+z"));
+    EXPECT_EQ(name.text(), "") << "nothing more to undo";
+    const char* redone[] = {"parent", "mother", "moth"};
+    for (const char* text : redone) {
+        keys(QStringLiteral("ctrl+shift+z"));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return name.text() == text; }))
+            << name.text() << " for " << text;
+    }
+    // Typing after an undo leaves nothing to redo.
+    keys(QStringLiteral("ctrl+z"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return name.text() == "mother"; })) << name.text();
+    typeText(QStringLiteral("s"));
+    keys(QStringLiteral("ctrl+shift+z"));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return name.text() == "mothers"; })) << name.text();
+}
+
 TEST_F(DesktopInputTest, EscapeAnswersAnAlertAndCtrlQQuits) {
     auto alert =
         ui::View::create<ui::AlertView>("提示", "确定要退出么？", "确定", std::vector<std::string>{"取消"});

@@ -1,0 +1,144 @@
+// A parent's keys and the mouse's other buttons in a real window: Esc, Alt+Left and the back
+// button go back, a right-click is a long press, and a long paste stays inside its field.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/desktop/DesktopAppTest.h"
+#include "tests/support/XTools.h"
+
+namespace {
+
+using e2e::AppDump;
+using e2e::AppRun;
+
+class KeyboardScenario : public e2e::DesktopAppTest {};
+
+const char* kNotice = "push gonggaoDetailViewController {\"type\":0,\"ID\":\"5301\"}\nidle\n";
+
+TEST_F(KeyboardScenario, EscAltLeftAndTheMouseBackButtonGoBack) {
+    ASSERT_TRUE(useChat());
+    const std::string open = std::string(kNotice) + "dump open-";
+    launch(signedIn() + "dump home.json\n" + open + "1.json\nwaitfile esc\nidle\ndump back-1.json\n" + open +
+           "2.json\nwaitfile alt-left\nidle\ndump back-2.json\n" + open +
+           "3.json\nwaitfile back-button\nidle\ndump back-3.json\n");
+    const std::string home = awaitDump("home.json").navigationTitle();
+    const struct {
+        const char* name;
+        const char* signal;
+        std::function<void()> act;
+    } cases[] = {
+        {"Esc", "esc", [this] { keys("Escape"); }},
+        {"Alt+Left", "alt-left", [this] { keys("alt+Left"); }},
+        {"the mouse's back button", "back-button",
+         [this] {
+             click({187, 400}, 8);
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++n;
+        ASSERT_EQ(awaitDump("open-" + std::to_string(n) + ".json").navigationTitle(), "公告详情");
+        c.act();
+        proceed(c.signal);
+        EXPECT_EQ(awaitDump("back-" + std::to_string(n) + ".json").navigationTitle(), home);
+    }
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(KeyboardScenario, ARightClickOnABubbleShowsTheMessageMenu) {
+    ASSERT_TRUE(useChat());
+    launch(signedIn() + R"(push ChatViewController {"chatter":"zel1101","title":"张一凡妈妈"}
+idle
+dump open.json
+waitfile sent
+waitfor class=EMChatTextBubbleView 30000
+idle
+dump sent.json
+waitfile right-click
+idle
+dump menu.json
+screenshot right-click-menu.png
+)");
+    awaitDump("open.json");
+    type("Right click here");
+    keys("Return");
+    proceed("sent");
+    const AppDump sent = awaitDump("sent.json");
+    const auto bubbles = sent.ofClass("EMChatTextBubbleView");
+    ASSERT_FALSE(bubbles.empty());
+    const ui::Rect bubble = frameOf(bubbles.back());
+    click({bubble.midX(), bubble.midY()}, 3);
+    proceed("right-click");
+    const AppDump menu = awaitDump("menu.json");
+    EXPECT_FALSE(menu.withText("复制").empty());
+    EXPECT_FALSE(menu.withText("删除").empty());
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(KeyboardScenario, ALongPasteStaysInsideTheFieldAndUndoTakesItBack) {
+    ASSERT_TRUE(useChat());
+    std::string text;
+    for (int i = 0; text.size() < 2000 * 3; ++i) text += "家长会通知" + std::to_string(i % 10);
+    launch(signedIn() + R"(push ChatViewController {"chatter":"zel1003","title":"王小明家长"}
+idle
+screenshot before-paste.png
+dump open.json
+waitfile pasted
+idle
+screenshot pasted.png
+dump pasted.json
+waitfile undone
+idle
+dump undone.json
+waitfile redone
+idle
+dump redone.json
+)");
+    awaitDump("open.json");
+    testsupport::runTool("xclip", {"-selection", "clipboard", "-i"}, QByteArray::fromStdString(text));
+    keys("ctrl+v");
+    proceed("pasted");
+    const AppDump pasted = awaitDump("pasted.json");
+    const auto fields = pasted.ofClass("TextView");
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields.front()["text"].str(), text);
+    const ui::Rect field = frameOf(fields.front());
+    EXPECT_GT(field.height(), 150) << "the field grew to its largest";
+
+    // Outside the field, above it, only the empty conversation's background; inside, the text.
+    const QImage before(QString::fromStdString(runFile("before-paste.png")));
+    const QImage after(QString::fromStdString(runFile("pasted.png")));
+    ASSERT_FALSE(after.isNull());
+    const double scale = after.width() / 375.0;
+    const QColor background = before.pixelColor(int(187 * scale), int(300 * scale));
+    int stray = 0, inside = 0;
+    for (int y = int(70 * scale); y < int((field.y() - 12) * scale); y += 2)
+        for (int x = 0; x < after.width(); x += 2)
+            if (after.pixelColor(x, y) != background) ++stray;
+    for (int y = int(field.y() * scale); y < int(field.maxY() * scale); ++y)
+        for (int x = int(field.x() * scale); x < int(field.maxX() * scale); ++x)
+            if (after.pixelColor(x, y).lightness() < 100) ++inside;
+    EXPECT_EQ(stray, 0) << "nothing of the text is drawn over the conversation";
+    EXPECT_GT(inside, 500) << "the text shows in the field";
+
+    keys("ctrl+z");
+    proceed("undone");
+    EXPECT_EQ(awaitDump("undone.json").ofClass("TextView").front()["text"].str(), "")
+        << "Ctrl+Z took the paste back";
+    keys("ctrl+shift+z");
+    proceed("redone");
+    EXPECT_EQ(awaitDump("redone.json").ofClass("TextView").front()["text"].str(), text)
+        << "Ctrl+Shift+Z put it back";
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+}  // namespace

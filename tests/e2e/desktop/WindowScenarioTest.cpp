@@ -1,0 +1,87 @@
+// The app's window on a desktop: its title says where the parent is (and whose window it is),
+// and a start prints nothing that worked.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/desktop/DesktopAppTest.h"
+#include "tests/support/EventLoop.h"
+#include "tests/support/XTools.h"
+
+namespace {
+
+using e2e::AppDump;
+using e2e::AppRun;
+
+class WindowScenario : public e2e::DesktopAppTest {};
+
+TEST_F(WindowScenario, TheTitleFollowsThePushesAndTheTabsAndNamesTheProfile) {
+    ASSERT_TRUE(useChat());
+    Launch options;
+    options.arguments = {"--profile", "mother"};
+    launch(signedIn() + R"(tap text=班级
+idle
+dump class.json
+waitfile class-read
+push gonggaoDetailViewController {"type":0,"ID":"5301"}
+idle
+dump notice.json
+waitfile notice-read
+tap image=nav_back
+idle
+tap text=社区
+idle
+dump community.json
+waitfile community-read
+)",
+           options);
+    const struct {
+        const char* dump;
+        const char* signal;
+        const char* title;
+    } steps[] = {
+        {"class.json", "class-read", "mother: 三年级二班 - 家校通家长版"},
+        {"notice.json", "notice-read", "mother: 公告详情 - 家校通家长版"},
+        {"community.json", "community-read", nullptr},
+    };
+    std::string community;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.dump);
+        const AppDump dump = awaitDump(step.dump);
+        // The title follows at the frame after the change.
+        std::string title;
+        testsupport::waitUntil(
+            [&] {
+                title = windowTitle();
+                return step.title ? title == step.title : title.rfind("mother: 公告详情", 0) != 0;
+            },
+            30000);
+        if (step.title)
+            EXPECT_EQ(title, step.title);
+        else
+            community = title;
+        proceed(step.signal);
+    }
+    EXPECT_NE(community, "mother: 三年级二班 - 家校通家长版") << "the tab changed the title";
+    EXPECT_EQ(community.rfind("mother: ", 0), 0u) << community;
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(WindowScenario, AStartPrintsNothingThatWorked) {
+    ASSERT_TRUE(useChat());
+    // Signed out, then signed in (the chat connects at the start).
+    launch("idle\nquit\n");
+    AppRun run = finish();
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    EXPECT_EQ(run.standardError, "") << "a first start";
+    launch(signedIn() + "quit\n");
+    ASSERT_TRUE(finish().succeeded());
+    launch("idle 20000\nquit\n");
+    run = finish();
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    EXPECT_EQ(run.standardError, "") << "a start signed in";
+    EXPECT_EQ(run.standardOutput, "");
+}
+
+}  // namespace
