@@ -20,7 +20,9 @@ namespace e2e {
 // kept in <build>/e2e-shots/<suite>.<test>/.
 class TwoAppsTest : public testing::Test {
   protected:
-    static constexpr int kSignInMs = 60000;
+    // The first run starts Prosody (up to a minute of its own on a loaded machine) and the
+    // sample server before two apps sign in side by side.
+    static constexpr int kSignInMs = 180000;
 
     void SetUp() override;
     void TearDown() override;
