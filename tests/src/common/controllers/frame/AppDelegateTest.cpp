@@ -154,7 +154,8 @@ TEST_F(AppDelegateTest, TheLaunchRegistersForPushLocationAndChatAndClearsTheBadg
     EXPECT_EQ(service.apnsCertName(), "pstore");
     EXPECT_TRUE(service.isAutoFetchBuddyList());
     EXPECT_EQ(service.launchOptions(), options);
-    EXPECT_NE(std::find(log.begin(), log.end(), "error (null)"), log.end()) << "the registration's answer";
+    EXPECT_EQ(std::find(log.begin(), log.end(), "error (null)"), log.end())
+        << "a registration that worked prints nothing";
 }
 
 TEST_F(AppDelegateTest, ABadChatKeyIsOnlyLoggedAndTheLaunchGoesOn) {
