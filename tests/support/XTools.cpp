@@ -26,4 +26,26 @@ std::string xdotool(const QStringList& arguments) {
     return runTool(QStringLiteral("xdotool"), arguments);
 }
 
+void xdotoolDrag(const PointerTarget& at, double fromX, double fromY, double toX, double toY, int steps) {
+    xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} + at(fromX, fromY));
+    xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int i = 1; i <= steps; ++i) {
+        xdotool(QStringList{QStringLiteral("mousemove"), QStringLiteral("--sync")} +
+                at(fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps));
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+void xdotoolFlick(const PointerTarget& at, double fromX, double fromY, double toX, double toY) {
+    constexpr int kSteps = 6;
+    QStringList arguments = QStringList{QStringLiteral("mousemove")} + at(fromX, fromY);
+    arguments << QStringLiteral("mousedown") << QStringLiteral("1");
+    for (int i = 1; i <= kSteps; ++i) {
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.015") << QStringLiteral("mousemove");
+        arguments += at(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
+    }
+    arguments << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdotool(arguments);
+}
+
 }  // namespace testsupport

@@ -173,30 +173,15 @@ void DesktopAppTest::click(ui::Point p, int button) {
 }
 
 void DesktopAppTest::drag(ui::Point from, ui::Point to, int steps) {
-    moveTo(from);
-    press();
-    for (int i = 1; i <= steps; ++i)
-        moveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-    release();
+    testsupport::xdotoolDrag(pointerTarget(), from.x, from.y, to.x, to.y, steps);
 }
 
 void DesktopAppTest::flick(ui::Point from, ui::Point to) {
-    // One xdotool run, so that the moves come at a steady pace and the release right after.
-    constexpr int kSteps = 6;
-    QStringList arguments = QStringList{"mousemove", "--window", window_} + windowPoint(from);
-    arguments << "mousedown"
-              << "1";
-    for (int i = 1; i <= kSteps; ++i) {
-        const ui::Point at{from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps};
-        arguments << "sleep"
-                  << "0.015"
-                  << "mousemove"
-                  << "--window" << window_;
-        arguments += windowPoint(at);
-    }
-    arguments << "mouseup"
-              << "1";
-    testsupport::xdotool(arguments);
+    testsupport::xdotoolFlick(pointerTarget(), from.x, from.y, to.x, to.y);
+}
+
+testsupport::PointerTarget DesktopAppTest::pointerTarget() {
+    return [this](double x, double y) { return QStringList{"--window", window_} + windowPoint({x, y}); };
 }
 
 void DesktopAppTest::wheel(ui::Point p, int clicks) {

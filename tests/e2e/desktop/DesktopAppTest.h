@@ -7,6 +7,7 @@
 
 #include "platform/ui/base/Geometry.h"
 #include "tests/e2e/AppTest.h"
+#include "tests/support/XTools.h"
 
 namespace e2e {
 
@@ -76,6 +77,8 @@ class DesktopAppTest : public AppTest {
 
   private:
     QStringList windowPoint(ui::Point p);
+    // The app window's point p, as xdotool's mousemove takes it.
+    testsupport::PointerTarget pointerTarget();
 
     Started app_;
     QString window_;

@@ -58,24 +58,19 @@ void DesktopFixture::release(int button) {
 }
 
 void DesktopFixture::drag(ui::Point from, ui::Point to, int steps) {
-    moveTo(from);
-    press();
-    for (int i = 1; i <= steps; ++i)
-        moveTo({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps});
-    release();
+    testsupport::xdotoolDrag(
+        [this](double x, double y) {
+            return windowPoint({x, y});
+        },
+        from.x, from.y, to.x, to.y, steps);
 }
 
 void DesktopFixture::flick(ui::Point from, ui::Point to) {
-    constexpr int kSteps = 6;
-    QStringList arguments = QStringList{QStringLiteral("mousemove")} + windowPoint(from);
-    arguments << QStringLiteral("mousedown") << QStringLiteral("1");
-    for (int i = 1; i <= kSteps; ++i) {
-        arguments << QStringLiteral("sleep") << QStringLiteral("0.015") << QStringLiteral("mousemove");
-        arguments +=
-            windowPoint({from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps});
-    }
-    arguments << QStringLiteral("mouseup") << QStringLiteral("1");
-    xdotool(arguments);
+    testsupport::xdotoolFlick(
+        [this](double x, double y) {
+            return windowPoint({x, y});
+        },
+        from.x, from.y, to.x, to.y);
 }
 
 ui::Point DesktopFixture::centre(ui::View& view) {
