@@ -38,6 +38,20 @@ ui::Point tableCentre(const AppDump& dump) {
     return {r.midX(), r.midY()};
 }
 
+// A point on the title of the first post that shows whole: the middle of the list may fall on a
+// post's 赞 button, which marks the post and opens nothing.
+ui::Point postTitle(const AppDump& dump) {
+    const auto tables = dump.ofClass("TableView");
+    if (tables.empty()) return {};
+    const ui::Rect table = e2e::DesktopAppTest::frameOf(tables.front());
+    for (const core::Value& cell : dump.ofClass("classTableViewCell")) {
+        const ui::Rect r = e2e::DesktopAppTest::frameOf(cell);
+        if (table.contains(r)) return {r.midX(), r.minY() + 37};
+    }
+    ADD_FAILURE() << "no post shows whole";
+    return {};
+}
+
 TEST_F(ListScenario, TheWheelAndTheEndKeyLoadANoticesNextRepliesAsThePullUpDoes) {
     ASSERT_TRUE(useChat());
     launch(signedIn() + R"(push gonggaoDetailViewController {"type":0,"ID":"5301"}
@@ -93,8 +107,8 @@ dump rested.json
     const AppDump afterClick = awaitDump("after-click.json");
     EXPECT_EQ(afterClick.navigationTitle(), kClassHome) << "the click stopped the list and opened nothing";
 
-    // At rest, a click opens the row as before.
-    click(centre);
+    // At rest, a click opens the post as before.
+    click(postTitle(afterClick));
     proceed("rested");
     EXPECT_NE(awaitDump("rested.json").navigationTitle(), kClassHome);
     const AppRun run = finish();
