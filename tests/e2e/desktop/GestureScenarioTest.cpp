@@ -1,8 +1,9 @@
-// A parent's mouse in a real window: a drag in a field selects and is no back swipe, the
-// hold-to-talk button sends nothing when the pointer slides off it, and the input bar keeps a
-// draft through voice mode.
+// A parent's mouse in a real window: a drag in a field selects and is no back swipe, every way
+// back from a draft asks first, the hold-to-talk button sends nothing when the pointer slides off
+// it, and the input bar keeps a draft through voice mode.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/e2e/desktop/DesktopAppTest.h"
@@ -52,6 +53,98 @@ screenshot composer-after-drag.png
     const std::string text = (*after)["text"].str();
     EXPECT_NE(text, "Spring outing") << "the drag selected what typing replaced";
     EXPECT_EQ(text.rfind("Autumn", 0), 0u) << text;
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(GestureScenario, ABackSwipeStartsAtTheLeftEdgeAndEveryWayBackFromADraftAsksFirst) {
+    ASSERT_TRUE(useChat());
+    std::string script = signedIn() + R"(tap text=我的
+idle
+push newSubjectViewController {"forumid":"1"}
+idle
+dump composer.json
+waitfile swiped-mid
+idle
+dump after-mid.json
+)";
+    for (int i = 1; i <= 3; ++i) {
+        const std::string n = std::to_string(i);
+        script += "waitfile way-" + n + "\nidle\ndump asked-" + n + ".json\nscreenshot asked-" + n +
+                  ".png\nwaitfile answered-" + n + "\nidle\ndump answered-" + n + ".json\n";
+    }
+    script += R"(push gonggaoDetailViewController {"type":0,"ID":"5301"}
+idle
+dump detail.json
+waitfile swiped-detail
+idle
+dump after-detail.json
+)";
+    launch(script);
+    const AppDump composer = awaitDump("composer.json");
+    ASSERT_EQ(composer.navigationTitle(), "发话题");
+    // The title is still being edited when the drags and keys come.
+    click(centreOf(composer, "输入话题标题"));
+    type("Library on Saturday");
+    // Below the send button, where no control or field is.
+    const auto send = composer.withText("发 布");
+    ASSERT_FALSE(send.empty());
+    const double y = frameOf(send.front()).maxY() + 40;
+    ASSERT_LT(y, 640);
+
+    // A rightward drag that begins away from the edge is no back swipe.
+    drag({120, y}, {340, y});
+    proceed("swiped-mid");
+    const AppDump mid = awaitDump("after-mid.json");
+    EXPECT_EQ(mid.navigationTitle(), "发话题");
+    EXPECT_TRUE(mid.withText("离开").empty());
+
+    // Each way back asks, as the draft would be lost; staying keeps it, and the last leaves.
+    const struct {
+        const char* name;
+        std::function<void()> goBack;
+        const char* answer;
+    } ways[] = {
+        {"a swipe from the left edge",
+         [&] {
+             drag({3, y}, {300, y});
+         },
+         "取消"},
+        {"Esc", [&] { keys("Escape"); }, "取消"},
+        {"Alt+Left", [&] { keys("alt+Left"); }, "离开"},
+    };
+    int i = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string n = std::to_string(++i);
+        way.goBack();
+        proceed("way-" + n);
+        const AppDump asked = awaitDump("asked-" + n + ".json");
+        EXPECT_EQ(asked.navigationTitle(), "发话题");
+        EXPECT_FALSE(asked.withText("提示").empty());
+        EXPECT_FALSE(asked.withText("输入的内容还没有发送，离开后将不再保留。").empty());
+        ASSERT_FALSE(asked.withText(way.answer).empty()) << "asks before leaving the draft";
+        click(centreOf(asked, way.answer));
+        proceed("answered-" + n);
+        const AppDump answered = awaitDump("answered-" + n + ".json");
+        EXPECT_TRUE(answered.withText("离开").empty());
+        if (std::string(way.answer) == "取消") {
+            EXPECT_EQ(answered.navigationTitle(), "发话题");
+            EXPECT_FALSE(answered.withText("Library on Saturday").empty()) << "the draft is still there";
+        } else {
+            EXPECT_NE(answered.navigationTitle(), "发话题") << "the composer went";
+        }
+    }
+
+    // A screen with nothing to lose goes at once, as the phone's swipe does.
+    const AppDump detail = awaitDump("detail.json");
+    ASSERT_EQ(detail.navigationTitle(), "公告详情");
+    drag({3, 400}, {300, 400});
+    proceed("swiped-detail");
+    const AppDump gone = awaitDump("after-detail.json");
+    EXPECT_NE(gone.navigationTitle(), "公告详情");
+    EXPECT_TRUE(gone.withText("离开").empty());
+
     const AppRun run = finish();
     EXPECT_TRUE(run.succeeded()) << run.describe();
 }
