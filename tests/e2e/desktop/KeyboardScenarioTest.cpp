@@ -1,5 +1,6 @@
 // A parent's keys and the mouse's other buttons in a real window: Esc, Alt+Left and the back
-// button go back, a right-click is a long press, and a long paste stays inside its field.
+// button go back, the page keys, Space, Home and the arrows scroll the list in front, a
+// right-click is a long press, and a long paste stays inside its field.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -47,6 +48,67 @@ TEST_F(KeyboardScenario, EscAltLeftAndTheMouseBackButtonGoBack) {
         c.act();
         proceed(c.signal);
         EXPECT_EQ(awaitDump("back-" + std::to_string(n) + ".json").navigationTitle(), home);
+    }
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+// How far the largest list that shows is scrolled, and how tall it shows.
+struct ListScroll {
+    double y = -1, minY = 0, maxY = 0, height = 0;
+};
+
+ListScroll listScroll(const AppDump& dump) {
+    ListScroll best;
+    for (const auto& table : dump.ofClass("TableView")) {
+        const double height = e2e::DesktopAppTest::frameOf(table).height();
+        if (height <= best.height) continue;
+        const core::Value& scroll = table["scroll"];
+        best = {scroll["y"].toDouble(), scroll["minY"].toDouble(), scroll["maxY"].toDouble(), height};
+    }
+    return best;
+}
+
+TEST_F(KeyboardScenario, ThePageKeysSpaceHomeAndTheArrowsScrollTheListInFront) {
+    ASSERT_TRUE(useChat());
+    // A notice with its first twenty replies: several screens long.
+    const struct {
+        const char* key;
+        // How far the list moves: lines of 40 points, screens (a screenful less a line), or to
+        // the top.
+        double lines, screens;
+        bool top;
+    } cases[] = {
+        {"Next", 0, 1, false},      {"Down", 1, 0, false},         {"space", 0, 1, false},
+        {"Up", -1, 0, false},       {"shift+space", 0, -1, false}, {"Prior", 0, -1, false},
+        {"Next Next", 0, 2, false}, {"Home", 0, 0, true},
+    };
+    std::string script = signedIn() + kNotice + "dump start.json\n";
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        script += "waitfile key-" + std::to_string(i) + "\nidle\ndump key-" + std::to_string(i) + ".json\n";
+    script += "screenshot after-keys.png\n";
+    launch(script);
+    ListScroll before = listScroll(awaitDump("start.json"));
+    ASSERT_GE(before.y, 0) << "the notice's replies show";
+    ASSERT_EQ(before.y, before.minY) << "at the top";
+    ASSERT_GT(before.maxY - before.minY, 3 * before.height) << "a list several screens long";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.key);
+        keys(c.key);
+        proceed("key-" + std::to_string(i));
+        const ListScroll after = listScroll(awaitDump("key-" + std::to_string(i) + ".json"));
+        if (c.top) {
+            EXPECT_EQ(after.y, after.minY) << "back at the top";
+        } else if (c.lines != 0) {
+            EXPECT_DOUBLE_EQ(after.y - before.y, 40 * c.lines) << "a line";
+        } else {
+            // A screenful less a line, less any bars the list scrolls under.
+            const double moved = (after.y - before.y) / c.screens;
+            EXPECT_GT(moved, before.height / 2) << "a screenful";
+            EXPECT_LE(moved, before.height - 40) << "keeping a line of the last screen";
+        }
+        before = after;
     }
     const AppRun run = finish();
     EXPECT_TRUE(run.succeeded()) << run.describe();
