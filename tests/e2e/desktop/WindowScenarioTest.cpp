@@ -70,14 +70,18 @@ waitfile community-read
 
 TEST_F(WindowScenario, AStartPrintsNothingThatWorked) {
     ASSERT_TRUE(useChat());
-    // Signed out, then signed in (the chat connects at the start).
-    launch("idle\nquit\n");
+    // Signed out, then signed in (the chat connects at the start). Each run waits to quit until
+    // the test has seen its window.
+    launch("idle\nwaitfile seen\nquit\n");
+    proceed("seen");
     AppRun run = finish();
     ASSERT_TRUE(run.succeeded()) << run.describe();
     EXPECT_EQ(run.standardError, "") << "a first start";
-    launch(signedIn() + "quit\n");
+    launch(signedIn() + "waitfile seen\nquit\n");
+    proceed("seen");
     ASSERT_TRUE(finish().succeeded());
-    launch("idle 20000\nquit\n");
+    launch("idle 20000\nwaitfile seen\nquit\n");
+    proceed("seen");
     run = finish();
     ASSERT_TRUE(run.succeeded()) << run.describe();
     EXPECT_EQ(run.standardError, "") << "a start signed in";
