@@ -465,6 +465,11 @@ void View::responderTouchesMoved(Point windowPoint) {
 void View::responderTouchesEnded(Point windowPoint) {
     touchesEnded(convertPointFrom(windowPoint, nullptr));
 }
+// A cancel goes up the chain as the rest of the touch did: a cell that highlighted for a touch
+// on its content hears that a drag took it.
+void View::responderTouchesCancelled() {
+    touchesCancelled();
+}
 
 Responder* View::nextResponder() const {
     if (controller_) return controller_;

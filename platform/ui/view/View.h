@@ -225,6 +225,7 @@ class View : public Responder, public SharedSelf<View> {
     void responderTouchesBegan(Point windowPoint) override;
     void responderTouchesMoved(Point windowPoint) override;
     void responderTouchesEnded(Point windowPoint) override;
+    void responderTouchesCancelled() override;
 
     // Automation: text shown by this view (label text, current button title, field text),
     // placeholder and image name, empty when none.

@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/desktop/DesktopAppTest.h"
 
@@ -38,15 +39,16 @@ ui::Point tableCentre(const AppDump& dump) {
     return {r.midX(), r.midY()};
 }
 
-// A point on the title of the first post that shows whole: the middle of the list may fall on a
-// post's 赞 button, which marks the post and opens nothing.
-ui::Point postTitle(const AppDump& dump) {
+// A point on the title of the first post that shows whole (and starts `below` points or more
+// under the list's top): the middle of the list may fall on a post's 赞 button, which marks the
+// post and opens nothing.
+ui::Point postTitle(const AppDump& dump, double below = 0) {
     const auto tables = dump.ofClass("TableView");
     if (tables.empty()) return {};
     const ui::Rect table = e2e::DesktopAppTest::frameOf(tables.front());
     for (const core::Value& cell : dump.ofClass("classTableViewCell")) {
         const ui::Rect r = e2e::DesktopAppTest::frameOf(cell);
-        if (table.contains(r)) return {r.midX(), r.minY() + 37};
+        if (table.contains(r) && r.minY() >= table.minY() + below) return {r.midX(), r.minY() + 37};
     }
     ADD_FAILURE() << "no post shows whole";
     return {};
@@ -131,6 +133,52 @@ dump flicked.json
     for (int i = 0; i < 10; ++i) flick({centre.x, centre.y + 150}, {centre.x, centre.y - 150});
     proceed("flicked");
     EXPECT_GT(lastFloor(awaitDump("flicked.json")), 20);
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(ListScenario, ARowLetsGoOfItsHighlightWhenTheTouchBecomesADrag) {
+    ASSERT_TRUE(useChat());
+    launch(signedIn() + R"(tap text=班级
+idle
+dump list.json
+waitfile pressed
+dump pressed.json
+waitfile dragged
+idle
+dump dragged.json
+waitfile sideways
+idle
+dump sideways.json
+screenshot no-row-highlighted.png
+)");
+    const AppDump list = awaitDump("list.json");
+    // On a post's title, with room above it for the drag.
+    const ui::Point title = postTitle(list, 130);
+    auto highlighted = [](const AppDump& dump) {
+        std::vector<std::string> classes;
+        for (const auto& view : dump.find([](const core::Value& v) { return v["highlighted"].toBool(); }))
+            classes.push_back(view["class"].str());
+        return classes;
+    };
+    moveTo(title);
+    press();
+    proceed("pressed");
+    EXPECT_EQ(highlighted(awaitDump("pressed.json")), std::vector<std::string>{"classTableViewCell"})
+        << "the pressed row is highlighted";
+    for (int dy = 10; dy <= 120; dy += 10) moveTo({title.x, title.y - dy});
+    release();
+    proceed("dragged");
+    const AppDump dragged = awaitDump("dragged.json");
+    EXPECT_GT(dragged.ofClass("TableView").front()["scroll"]["y"].toDouble(),
+              list.ofClass("TableView").front()["scroll"]["y"].toDouble())
+        << "the list scrolled";
+    EXPECT_TRUE(highlighted(dragged).empty()) << "a drag that scrolled";
+    drag({title.x - 100, title.y}, {title.x + 100, title.y});
+    proceed("sideways");
+    const AppDump sideways = awaitDump("sideways.json");
+    EXPECT_TRUE(highlighted(sideways).empty()) << "a drag across the list, which does not scroll that way";
+    EXPECT_EQ(sideways.navigationTitle(), kClassHome) << "and no tap";
     const AppRun run = finish();
     EXPECT_TRUE(run.succeeded()) << run.describe();
 }

@@ -115,6 +115,25 @@ TEST_F(TableViewTest, ATapOnARowThroughTheWindowSelectsItAndReportsIt) {
     EXPECT_EQ(source.selected.size(), 2u);
 }
 
+TEST_F(TableViewTest, ARowPressedOnItsContentLetsGoOfItsHighlightWhenTheListTakesTheDrag) {
+    auto window = View::create<Window>(Rect(0, 0, 320, 480));
+    window->addSubview(table);
+    source.sections = {numbered("row ", 30)};
+    table->reloadData();
+    auto cell = table->cellForRow({0, 2});
+    ASSERT_NE(cell, nullptr);
+    const Point onRow{100, 44 * 2 + 20};
+    ASSERT_NE(window->hitTest(onRow), cell.get()) << "the touch lands on a view inside the cell";
+    window->sendTouchBegan(onRow);
+    EXPECT_TRUE(cell->isHighlighted());
+    window->sendTouchMoved({100, onRow.y - 30});
+    EXPECT_NE(table->contentOffset().y, 0) << "the list took the drag";
+    EXPECT_FALSE(cell->isHighlighted());
+    window->sendTouchEnded({100, onRow.y - 30});
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_TRUE(source.selected.empty());
+}
+
 TEST_F(TableViewTest, ACellTakenOutOfItsTableNoLongerReportsItsTouchesToIt) {
     auto window = View::create<Window>(Rect(0, 0, 320, 480));
     window->addSubview(table);
