@@ -1,10 +1,12 @@
 // A parent's keys and the mouse's other buttons in a real window: Esc, Alt+Left and the back
-// button go back, the page keys, Space, Home and the arrows scroll the list in front, a
-// right-click is a long press, and a long paste stays inside its field.
+// button go back, the photo viewer turns its pages with the arrows and the wheel and closes with
+// Esc, the page keys, Space, Home and the arrows scroll the list in front, a right-click is a
+// long press, and a long paste stays inside its field.
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -49,6 +51,79 @@ TEST_F(KeyboardScenario, EscAltLeftAndTheMouseBackButtonGoBack) {
         proceed(c.signal);
         EXPECT_EQ(awaitDump("back-" + std::to_string(n) + ".json").navigationTitle(), home);
     }
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+// The left edge of the photo viewer's first page, in window points: it moves left a page at a
+// time as the pages turn.
+double firstPageX(const AppDump& dump) {
+    const auto pages = dump.ofClass("XHZoomingImageView", false);
+    return pages.empty() ? -1 : e2e::DesktopAppTest::frameOf(pages.front()).x();
+}
+
+TEST_F(KeyboardScenario, ThePhotoViewerPagesWithTheArrowsAndTheWheelAndEscCloses) {
+    ASSERT_TRUE(useChat());
+    // A class-space post with two photos, the first of them full screen.
+    std::string script = signedIn() + R"(push gonggaoDetailViewController {"type":1,"ID":"6003"}
+idle
+dump post.json
+waitfile opened
+idle
+dump viewer.json
+)";
+    for (const char* step : {"right", "left", "wheel-down", "wheel-up"})
+        script += std::string("waitfile ") + step + "\nidle\ndump " + step + ".json\n";
+    script += "screenshot viewer-paged.png\nwaitfile esc\nidle\ndump closed.json\n";
+    launch(script);
+    const AppDump post = awaitDump("post.json");
+    ASSERT_EQ(post.navigationTitle(), "动态详情");
+    const auto photos = post.find([](const core::Value& v) {
+        return v["class"].str() == "ImageView" &&
+               v["image"].str().find("/talvo/upload/") != std::string::npos &&
+               v["frame"]["width"].toDouble() > 60;
+    });
+    ASSERT_GE(photos.size(), 2u) << "the post's photos show";
+    const ui::Rect photo = frameOf(photos.front());
+    click({photo.midX(), photo.midY()});
+    proceed("opened");
+    const AppDump viewer = awaitDump("viewer.json");
+    ASSERT_FALSE(viewer.ofClass("XHImageViewer").empty()) << "the viewer shows";
+    ASSERT_GE(viewer.ofClass("XHZoomingImageView", false).size(), 2u) << "a page for each photo";
+    const double first = firstPageX(viewer);
+    // Forward and back a page with the arrows, then with the wheel.
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        bool forward;
+    } turns[] = {
+        {"right", [this] { keys("Right"); }, true},
+        {"left", [this] { keys("Left"); }, false},
+        {"wheel-down",
+         [this] {
+             wheel({187, 333}, 1);
+         },
+         true},
+        {"wheel-up",
+         [this] {
+             wheel({187, 333}, -1);
+         },
+         false},
+    };
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.step);
+        turn.act();
+        proceed(turn.step);
+        const AppDump after = awaitDump(std::string(turn.step) + ".json");
+        ASSERT_FALSE(after.ofClass("XHImageViewer").empty()) << "the viewer still shows";
+        const ui::Rect pager = frameOf(after.ofClass("XHImageViewer").front());
+        EXPECT_DOUBLE_EQ(firstPageX(after), turn.forward ? first - pager.width() : first);
+    }
+    keys("Escape");
+    proceed("esc");
+    const AppDump closed = awaitDump("closed.json");
+    EXPECT_TRUE(closed.ofClass("XHImageViewer").empty()) << "Esc closed the viewer";
+    EXPECT_EQ(closed.navigationTitle(), "动态详情") << "and only the viewer";
     const AppRun run = finish();
     EXPECT_TRUE(run.succeeded()) << run.describe();
 }
