@@ -1,5 +1,5 @@
 // The app's window on a desktop: its title says where the parent is (and whose window it is),
-// and a start prints nothing that worked.
+// it opens where and as large as it was left, and a start prints nothing that worked.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -65,6 +65,33 @@ waitfile community-read
     EXPECT_NE(community, "mother: 三年级二班 - 家校通家长版") << "the tab changed the title";
     EXPECT_EQ(community.rfind("mother: ", 0), 0u) << community;
     const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+TEST_F(WindowScenario, ASecondRunOpensAtTheSizeAndPlaceOfTheFirst) {
+    launch("idle\ndump started.json\nwaitfile placed\n");
+    awaitDump("started.json");
+    const Geometry first = windowGeometry();
+    ASSERT_GT(first.width, 0);
+    // Moved and made larger by the parent (no window manager here: xdotool asks the X server).
+    testsupport::xdotool({"windowsize", "--sync", currentWindow(), "450", "800"});
+    testsupport::xdotool({"windowmove", "--sync", currentWindow(), "210", "60"});
+    const Geometry placed = windowGeometry();
+    ASSERT_EQ(placed.width, 450);
+    ASSERT_EQ(placed.height, 800);
+    proceed("placed");
+    AppRun run = finish();
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+
+    launch("idle\ndump again.json\nwaitfile seen\n");
+    awaitDump("again.json");
+    const Geometry again = windowGeometry();
+    EXPECT_EQ(again.x, placed.x);
+    EXPECT_EQ(again.y, placed.y);
+    EXPECT_EQ(again.width, placed.width);
+    EXPECT_EQ(again.height, placed.height);
+    proceed("seen");
+    run = finish();
     EXPECT_TRUE(run.succeeded()) << run.describe();
 }
 
