@@ -10,6 +10,7 @@
 #include "platform/core/Json.h"
 #include "tests/e2e/ChatServerProcess.h"
 #include "tests/e2e/E2ePaths.h"
+#include "tests/support/EventLoop.h"
 
 namespace e2e {
 
@@ -141,6 +142,7 @@ std::string AppTest::writeConfig(int serverPort, std::string* error) {
         config.set("chatPort", chat_->port());
         // The private server's own certificate, so that the app's STARTTLS trusts it.
         config.set("chatCertificates", chat_->folder() + "/tls/server.crt");
+        config.set("chatTimeoutSeconds", testsupport::kWaitLimitMs / 1000);
     }
     for (const auto& [key, value] : configValues_) config.set(key, value);
     const std::string path = configFile();

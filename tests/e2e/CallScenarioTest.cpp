@@ -48,6 +48,7 @@ class CallScenario : public e2e::TwoAppsTest {
         config.domain = example["chatDomain"].str();
         config.password = example["chatPassword"].str();
         config.caCertificatesFile = prosody + "/tls/server.crt";
+        config.connectTimeout = config.requestTimeout = std::chrono::milliseconds(testsupport::kWaitLimitMs);
         auto caller = std::make_unique<Caller>();
         caller->chat.setStorageFolder(caller->folder.path().toStdString());
         EXPECT_FALSE(caller->chat.registerApp("parents#parentsapp", "pstore", config));

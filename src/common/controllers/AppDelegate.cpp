@@ -47,6 +47,10 @@ chat::ChatServerConfig chatServerFromConfig(const AppConfig& config) {
     server.domain = config.chatDomain;
     server.password = config.chatPassword;
     server.caCertificatesFile = config.chatCertificates;
+    if (config.chatTimeoutSeconds > 0) {
+        server.connectTimeout = std::chrono::seconds(config.chatTimeoutSeconds);
+        server.requestTimeout = std::chrono::seconds(config.chatTimeoutSeconds);
+    }
     // Plain XMPP is only ever accepted on a loopback host; elsewhere STARTTLS is used when offered.
     server.tls = chat::ChatServerConfig::Tls::WhenOffered;
     return server;

@@ -45,14 +45,21 @@ std::string readTextList(const core::Value& object, const char* key, std::vector
     return {};
 }
 
-std::string readPort(const core::Value& object, const char* key, int& out) {
+// A whole number from `low` to `high` under `key`; `what` names it in the error.
+std::string readWholeNumber(const core::Value& object, const char* key, int low, int high, const char* what,
+                            int& out) {
     if (!object.contains(key)) return {};
     core::Value value = object.get(key);
-    if (!value.isInteger() || value.toInt() < 1 || value.toInt() > 65535) {
-        return std::string("\"") + key + "\" must be a port number from 1 to 65535";
+    if (!value.isInteger() || value.toInt() < low || value.toInt() > high) {
+        return std::string("\"") + key + "\" must be " + what + " from " + std::to_string(low) + " to " +
+               std::to_string(high);
     }
     out = static_cast<int>(value.toInt());
     return {};
+}
+
+std::string readPort(const core::Value& object, const char* key, int& out) {
+    return readWholeNumber(object, key, 1, 65535, "a port number", out);
 }
 
 }  // namespace
@@ -96,6 +103,10 @@ std::string AppConfig::parse(const std::string& text, AppConfig& out) {
     }
     if (auto error = readPort(object, "serverPort", config.serverPort); !error.empty()) return error;
     if (auto error = readPort(object, "chatPort", config.chatPort); !error.empty()) return error;
+    if (auto error = readWholeNumber(object, "chatTimeoutSeconds", 0, 600, "a number of seconds",
+                                     config.chatTimeoutSeconds);
+        !error.empty())
+        return error;
     if (auto error = readTextList(object, "photoFolders", config.photoFolders); !error.empty()) return error;
 
     if (config.serverHost.empty()) return "\"serverHost\" must not be empty";

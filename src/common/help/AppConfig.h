@@ -18,6 +18,9 @@ class AppConfig {
     // A PEM file of certificates the chat connection trusts besides the system's (a private
     // server's own); empty for none.
     std::string chatCertificates;
+    // How long the chat server has to answer a login or a request, in seconds; 0 keeps the
+    // chat connection's own limit, made for a phone's network.
+    int chatTimeoutSeconds = 0;
     std::string shareAppKey = "sample-share-key";
     std::string wechatAppId = "wx0000000000000000";
     std::string wechatAppSecret = "sample-wechat-secret";

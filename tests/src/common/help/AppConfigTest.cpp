@@ -36,6 +36,9 @@ TEST_F(AppConfigTest, MissingKeysKeepTheirDefaults) {
     EXPECT_EQ(config.chatCertificates, "") << "no extra certificates by default";
     ASSERT_EQ(AppConfig::parse(R"({"chatCertificates":"/srv/chat/ca.pem"})", config), "");
     EXPECT_EQ(config.chatCertificates, "/srv/chat/ca.pem");
+    EXPECT_EQ(config.chatTimeoutSeconds, 0) << "the chat connection's own limit by default";
+    ASSERT_EQ(AppConfig::parse(R"({"chatTimeoutSeconds":60})", config), "");
+    EXPECT_EQ(config.chatTimeoutSeconds, 60);
     EXPECT_TRUE(config.photoFolders.empty()) << "only the pictures folder by default";
     ASSERT_EQ(AppConfig::parse(R"({"photoFolders":["/srv/photos","/media/camera"]})", config), "");
     EXPECT_EQ(config.photoFolders, (std::vector<std::string>{"/srv/photos", "/media/camera"}));
@@ -59,6 +62,8 @@ TEST_F(AppConfigTest, InvalidFilesAreReported) {
         R"({"serverPort":"8080"})",
         R"({"serverPort":70000})",
         R"({"chatPort":1.5})",
+        R"({"chatTimeoutSeconds":-1})",
+        R"({"chatTimeoutSeconds":"60"})",
         R"({"serverHost":5})",
         R"({"serverHost":""})",
         R"({"requestSalt":"too-short"})",
