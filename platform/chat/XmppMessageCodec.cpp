@@ -96,7 +96,7 @@ XmlElement extElement(const core::Value& ext) {
     XmlElement element("ext", XmppMessageCodec::kAppNs);
     for (const auto& [key, value] : ext.members()) {
         XmlElement entry("entry", XmppMessageCodec::kAppNs);
-        entry.setAttribute("key", key);
+        entry.setAttribute("key", std::string(key));
         switch (value.type()) {
             case core::Value::Type::Null:
                 continue;

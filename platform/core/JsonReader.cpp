@@ -1,9 +1,5 @@
 #include <simdjson.h>
 
-#include <algorithm>
-#include <cstring>
-#include <memory>
-
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -20,50 +16,10 @@ simdjson::dom::parser& threadParser() {
     return parser;
 }
 
-constexpr std::uint64_t kPayload = 0x00FFFFFFFFFFFFFFULL;
-
-char typeOf(std::uint64_t word) {
-    return static_cast<char>(word >> 56);
-}
-
-// How many bytes of the parser's text buffer the tape's first `words` words use. Texts are
-// written in document order, so the last text on the tape ends the used part. The walk goes
-// forwards because a 64-bit number's payload follows its word and can look like any tag.
-std::size_t usedTextBytes(const simdjson::dom::document& doc, std::size_t words) {
-    std::size_t lastText = 0;
-    for (std::size_t at = 1; at < words;) {
-        switch (typeOf(doc.tape[at])) {
-            case 'l':
-            case 'u':
-            case 'd':
-                at += 2;
-                break;
-            case '"':
-                lastText = at;
-                [[fallthrough]];
-            default:
-                ++at;
-        }
-    }
-    if (!lastText) return 0;
-    const std::size_t offset = static_cast<std::size_t>(doc.tape[lastText] & kPayload);
-    std::uint32_t length;
-    std::memcpy(&length, doc.string_buf.get() + offset, sizeof length);
-    return offset + sizeof length + length + 1;
-}
-
-// The parser's tape and texts copied out (only as much as this document used: the parser keeps
-// its buffers for the next one) into the arena the values are made from.
+// The values are made from the parser's tape and texts (the parser keeps its buffers for the
+// next document, so the reply copies the texts it uses).
 Value adoptTape(const simdjson::dom::document& doc) {
-    // The first root word names the word after the last one.
-    const std::size_t words = static_cast<std::size_t>(doc.tape[0] & kPayload);
-    const std::size_t textBytes = usedTextBytes(doc, words);
-    auto* arena = new ValueArena(words, textBytes);
-    std::memcpy(arena->tape(), doc.tape.get(), words * sizeof(std::uint64_t));
-    if (textBytes) std::memcpy(arena->texts(), doc.string_buf.get(), textBytes);
-    Node* top = arena->root();
-    arena->retain();
-    return ValueCount::wrap(top);
+    return ValueCount::wrap(ValueArena::build(doc.tape.get(), doc.string_buf.get()));
 }
 
 std::string describeStart(std::string_view text) {

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
 #include "platform/core/Json.h"
+#include "platform/core/KeyHash.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/ValueNode.h"
 
@@ -29,7 +31,7 @@ std::uint32_t grownCapacity(std::uint32_t capacity, std::uint32_t wanted) {
 Node* stringNode(std::string text) {
     Node* n = Node::make(Value::Type::String);
     n->string.owned = new std::string(std::move(text));
-    n->string.data = nullptr;
+    n->string.offset = 0;
     n->string.size = 0;
     return n;
 }
@@ -59,6 +61,68 @@ void ValueCount::release(Node* n) {
 
 // ---- nodes
 
+namespace {
+
+// A dictionary of `capacity` members keeps a table of 1.5 to 3 places a member, each the
+// member's place plus one (0 for none), as narrow as the capacity allows.
+std::size_t tableSize(std::uint32_t capacity) {
+    return capacity ? std::bit_ceil(std::size_t(capacity) + capacity / 2 + 1) : 0;
+}
+
+unsigned tableWidth(std::uint32_t capacity) {
+    return capacity <= 0xFF ? 1 : capacity <= 0xFFFF ? 2 : 4;
+}
+
+std::uint32_t tableAt(const unsigned char* table, unsigned width, std::size_t i) {
+    switch (width) {
+        case 1:
+            return table[i];
+        case 2: {
+            std::uint16_t v;
+            std::memcpy(&v, table + 2 * i, sizeof v);
+            return v;
+        }
+        default: {
+            std::uint32_t v;
+            std::memcpy(&v, table + 4 * i, sizeof v);
+            return v;
+        }
+    }
+}
+
+void setTableAt(unsigned char* table, unsigned width, std::size_t i, std::uint32_t place) {
+    switch (width) {
+        case 1:
+            table[i] = static_cast<unsigned char>(place);
+            break;
+        case 2: {
+            const auto v = static_cast<std::uint16_t>(place);
+            std::memcpy(table + 2 * i, &v, sizeof v);
+            break;
+        }
+        default:
+            std::memcpy(table + 4 * i, &place, sizeof place);
+    }
+}
+
+}  // namespace
+
+std::size_t Node::tableBytes(std::uint32_t capacity) {
+    return tableSize(capacity) * tableWidth(capacity);
+}
+
+std::size_t Node::memberBytes(std::uint32_t capacity) {
+    return capacity ? sizeof(void*) + sizeof(Member) * capacity + tableBytes(capacity) : 0;
+}
+
+void Node::holdsHeap() {
+    if (arena) arena->holdsHeap();
+}
+
+void Node::freeKey(std::string_view key) {
+    if (!arena || !arena->holdsText(key.data())) std::free(const_cast<char*>(key.data()));
+}
+
 void Node::destroyContents() {
     switch (type) {
         case Type::String:
@@ -71,13 +135,9 @@ void Node::destroyContents() {
             items = {nullptr, 0, 0};
             break;
         case Type::Dictionary:
-            for (std::uint32_t k = 0; k < members.size; ++k) {
-                releaseSlot(members.data[k].second);
-                members.data[k].~Member();
-            }
-            if (ownsStorage) std::free(members.data);
-            delete members.index;
-            members = {nullptr, 0, 0, nullptr};
+            clearMembers();
+            if (ownsStorage) std::free(reinterpret_cast<char*>(members.data) - sizeof(void*));
+            members = {nullptr, 0, 0};
             break;
         default:
             break;
@@ -90,7 +150,7 @@ bool Node::holdsAnything() const {
             return string.owned != nullptr;
         case Type::Array:
         case Type::Dictionary:
-            return ownsStorage || countedSlots || longKeys;
+            return ownsStorage || countedSlots || heapKeys;
         default:
             return false;
     }
@@ -99,7 +159,7 @@ bool Node::holdsAnything() const {
 std::string_view Node::text() const {
     std::string* owned = std::atomic_ref<std::string*>(const_cast<std::string*&>(string.owned))
                              .load(std::memory_order_acquire);
-    return owned ? std::string_view(*owned) : std::string_view(string.data, string.size);
+    return owned ? std::string_view(*owned) : arena->text(string.offset, string.size);
 }
 
 // A reply's text becomes a std::string the first time somebody wants one; readers on several
@@ -108,8 +168,11 @@ const std::string& Node::ownedText() {
     std::atomic_ref<std::string*> slot(string.owned);
     std::string* owned = slot.load(std::memory_order_acquire);
     if (owned) return *owned;
-    auto* made = new std::string(string.data, string.size);
-    if (slot.compare_exchange_strong(owned, made, std::memory_order_acq_rel)) return *made;
+    auto* made = new std::string(arena->text(string.offset, string.size));
+    if (slot.compare_exchange_strong(owned, made, std::memory_order_acq_rel)) {
+        holdsHeap();
+        return *made;
+    }
     delete made;
     return *owned;
 }
@@ -118,6 +181,7 @@ Value Node::adopt(Value&& v) {
     Node* child = ValueCount::take(v);
     if (countsSlot(child)) {
         countedSlots = true;
+        holdsHeap();
     } else if (child) {
         ValueCount::release(child);  // the arena lives on through us
     }
@@ -143,78 +207,131 @@ void Node::reserveItems(std::uint32_t wanted) {
     items.data = moved;
     items.capacity = capacity;
     ownsStorage = true;
+    holdsHeap();
 }
 
 void Node::reserveMembers(std::uint32_t wanted) {
-    if (wanted <= members.capacity) return;
+    // A reply's members stay where they are only until their keys change.
+    if (ownsStorage && wanted <= members.capacity) return;
     const std::uint32_t capacity = grownCapacity(members.capacity, wanted);
-    auto* moved = static_cast<Member*>(std::malloc(sizeof(Member) * capacity));
-    if (!moved) throw std::bad_alloc();
-    for (std::uint32_t k = 0; k < members.size; ++k) {
-        new (&moved[k]) Member(std::move(members.data[k]));  // the slot's pointer moves with it
-        members.data[k].~Member();
-    }
-    if (ownsStorage) std::free(members.data);
+    auto* block = static_cast<char*>(std::malloc(memberBytes(capacity)));
+    if (!block) throw std::bad_alloc();
+    auto* moved = reinterpret_cast<Member*>(block + sizeof(void*));
+    // Members are a view and a bare pointer: moving them keeps their counts as they are.
+    if (members.size) std::memcpy(static_cast<void*>(moved), members.data, sizeof(Member) * members.size);
+    if (ownsStorage) std::free(reinterpret_cast<char*>(members.data) - sizeof(void*));
     members.data = moved;
     members.capacity = capacity;
+    setTable(ownTable());
     ownsStorage = true;
+    holdsHeap();
+    rebuildIndex();
 }
 
 std::uint32_t Node::find(std::string_view key) const {
-    if (members.index) {
-        auto it = members.index->find(key);
-        return it == members.index->end() ? std::numeric_limits<std::uint32_t>::max() : it->second;
+    const unsigned char* table = this->table();
+    if (!table) return npos;
+    const std::size_t mask = tableSize(members.capacity) - 1;
+    const unsigned width = tableWidth(members.capacity);
+    for (std::size_t i = keyHash(key) & mask;; i = (i + 1) & mask) {
+        const std::uint32_t place = tableAt(table, width, i);
+        if (!place) return npos;
+        if (sameKey(members.data[place - 1].first, key)) return place - 1;
     }
+}
+
+void Node::appendMember(std::string_view key, Node* value) {
+    auto* table = const_cast<unsigned char*>(this->table());
+    const std::size_t mask = tableSize(members.capacity) - 1;
+    const unsigned width = tableWidth(members.capacity);
+    std::size_t i = keyHash(key) & mask;
+    while (tableAt(table, width, i)) i = (i + 1) & mask;
+    setTableAt(table, width, i, members.size + 1);
+    auto* member = new (&members.data[members.size]) Member(key, Value());
+    ValueCount::put(member->second, value);
+    ++members.size;
+}
+
+void Node::indexMembers(unsigned char* table) {
+    setTable(table);
+    const std::size_t size = tableSize(members.capacity);
+    if (!size) return;
+    const unsigned width = tableWidth(members.capacity);
+    std::memset(table, 0, size * width);
+    const std::size_t mask = size - 1;
+    std::uint32_t kept = 0;
     for (std::uint32_t k = 0; k < members.size; ++k) {
-        if (members.data[k].first == key) return k;
+        std::size_t i = keyHash(members.data[k].first) & mask;
+        std::uint32_t place;
+        while ((place = tableAt(table, width, i)) && members.data[place - 1].first != members.data[k].first)
+            i = (i + 1) & mask;
+        if (place) {
+            // Slots of the reply's own nodes hold no count: the later value simply wins.
+            ValueCount::put(members.data[place - 1].second, ValueCount::take(members.data[k].second));
+            continue;
+        }
+        if (kept != k) {
+            members.data[kept].first = members.data[k].first;
+            ValueCount::put(members.data[kept].second, ValueCount::take(members.data[k].second));
+        }
+        setTableAt(table, width, i, ++kept);
     }
-    return std::numeric_limits<std::uint32_t>::max();
+    members.size = kept;
 }
 
 void Node::setMember(std::string_view key, Value&& value) {
     const std::uint32_t at = find(key);
-    if (at != std::numeric_limits<std::uint32_t>::max()) {
+    if (at != npos) {
         releaseSlot(members.data[at].second);
         members.data[at].second = adopt(std::move(value));
         return;
     }
-    if (members.size == std::numeric_limits<std::uint32_t>::max()) return;
+    if (members.size == npos - 1) return;
     reserveMembers(members.size + 1);
-    new (&members.data[members.size]) Member(std::string(key), adopt(std::move(value)));
-    ++members.size;
-    longKeys = true;  // keys added later are not looked at again
-    if (members.index) {
-        members.index->emplace(members.data[members.size - 1].first, members.size - 1);
-    } else if (members.size > kIndexThreshold) {
-        rebuildIndex();
-    }
+    auto* text = static_cast<char*>(std::malloc(std::max<std::size_t>(key.size(), 1)));
+    if (!text) throw std::bad_alloc();
+    if (!key.empty()) std::memcpy(text, key.data(), key.size());
+    heapKeys = true;
+    holdsHeap();
+    Value slot = adopt(std::move(value));
+    appendMember({text, key.size()}, ValueCount::take(slot));
 }
 
 void Node::removeMember(std::uint32_t at) {
+    reserveMembers(members.size);
     releaseSlot(members.data[at].second);
-    for (std::uint32_t k = at; k + 1 < members.size; ++k) {
-        members.data[k].first = std::move(members.data[k + 1].first);
-        ValueCount::put(members.data[k].second, ValueCount::take(members.data[k + 1].second));
-    }
-    members.data[members.size - 1].~Member();
+    if (heapKeys) freeKey(members.data[at].first);
+    std::memmove(static_cast<void*>(members.data + at), members.data + at + 1,
+                 sizeof(Member) * (members.size - at - 1));
     --members.size;
-    if (members.index) rebuildIndex();
+    rebuildIndex();
+}
+
+void Node::clearMembers() {
+    for (std::uint32_t k = 0; k < members.size; ++k) {
+        releaseSlot(members.data[k].second);
+        if (heapKeys) freeKey(members.data[k].first);
+    }
+    members.size = 0;
+    if (ownsStorage) {
+        rebuildIndex();
+    } else {
+        members = {nullptr, 0, 0};  // a reply's storage (and maybe table) is not ours to write
+    }
 }
 
 void Node::rebuildIndex() {
-    if (members.size <= kIndexThreshold) {
-        delete members.index;
-        members.index = nullptr;
-        return;
+    const std::size_t size = tableSize(members.capacity);
+    if (!size) return;
+    auto* table = const_cast<unsigned char*>(this->table());
+    const unsigned width = tableWidth(members.capacity);
+    std::memset(table, 0, size * width);
+    const std::size_t mask = size - 1;
+    for (std::uint32_t k = 0; k < members.size; ++k) {
+        std::size_t i = keyHash(members.data[k].first) & mask;
+        while (tableAt(table, width, i)) i = (i + 1) & mask;
+        setTableAt(table, width, i, k + 1);
     }
-    if (!members.index) members.index = new Index;
-    members.index->clear();
-    members.index->reserve(members.size * 2);
-    for (std::uint32_t k = 0; k < members.size; ++k) members.index->emplace(members.data[k].first, k);
-}
-
-void Node::makeElements() {
-    arena->makeElements(*this);
 }
 
 // ---- handles
@@ -250,7 +367,6 @@ Value::Value(long n) : Value(static_cast<long long>(n)) {}
 Value::Value(long long n) : node_(Node::make(Type::Number)) {
     node_->integer = true;
     node_->number.i = n;
-    node_->number.d = static_cast<double>(n);
 }
 Value::Value(unsigned n) : Value(static_cast<long long>(n)) {}
 Value::Value(unsigned long n) : Value(static_cast<unsigned long long>(n)) {}
@@ -258,8 +374,9 @@ Value::Value(unsigned long long n) : node_(Node::make(Type::Number)) {
     if (n <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
         node_->integer = true;
         node_->number.i = static_cast<long long>(n);
+    } else {
+        node_->number.d = static_cast<double>(n);
     }
-    node_->number.d = static_cast<double>(n);
 }
 Value::Value(double d) : node_(Node::make(Type::Number)) {
     node_->number.d = d;
@@ -296,7 +413,7 @@ Value Value::array(std::span<const Value> items) {
 
 Value Value::dictionary() {
     Node* n = Node::make(Type::Dictionary);
-    n->members = {nullptr, 0, 0, nullptr};
+    n->members = {nullptr, 0, 0};
     return Value(n);
 }
 
@@ -401,7 +518,6 @@ void Value::setString(std::string text) {
 // ---- containers
 
 std::size_t Value::size() const {
-    if (node_) node_->ensureReady();
     switch (type()) {
         case Type::Array:
             return node_->items.size;
@@ -414,7 +530,6 @@ std::size_t Value::size() const {
 
 Value Value::at(std::size_t index) const {
     if (type() != Type::Array) return {};
-    node_->ensureReady();
     return index < node_->items.size ? node_->items.data[index] : Value();
 }
 
@@ -424,7 +539,6 @@ void Value::append(Value item) {
 
 void Value::insert(std::size_t index, Value item) {
     if (type() != Type::Array) return;
-    node_->ensureReady();
     auto& list = node_->items;
     if (list.size == std::numeric_limits<std::uint32_t>::max()) return;
     node_->reserveItems(list.size + 1);
@@ -437,7 +551,6 @@ void Value::insert(std::size_t index, Value item) {
 
 void Value::removeAt(std::size_t index) {
     if (type() != Type::Array) return;
-    node_->ensureReady();
     auto& list = node_->items;
     if (index >= list.size) return;
     node_->releaseSlot(list.data[index]);
@@ -449,7 +562,6 @@ void Value::removeAt(std::size_t index) {
 
 void Value::replaceAt(std::size_t index, Value item) {
     if (type() != Type::Array) return;
-    node_->ensureReady();
     auto& list = node_->items;
     if (index >= list.size) return;
     node_->releaseSlot(list.data[index]);
@@ -458,7 +570,6 @@ void Value::replaceAt(std::size_t index, Value item) {
 
 std::span<const Value> Value::items() const {
     if (type() != Type::Array) return {};
-    node_->ensureReady();
     return {node_->items.data, node_->items.size};
 }
 
@@ -472,26 +583,22 @@ std::size_t Value::indexOfIdentical(const Value& item) const {
 
 Value Value::get(std::string_view key) const {
     if (type() != Type::Dictionary) return {};
-    node_->ensureReady();
     const std::uint32_t at = node_->find(key);
     return at < node_->members.size ? node_->members.data[at].second : Value();
 }
 
 bool Value::contains(std::string_view key) const {
     if (type() != Type::Dictionary) return false;
-    node_->ensureReady();
     return node_->find(key) < node_->members.size;
 }
 
 void Value::set(std::string_view key, Value value) {
     if (type() != Type::Dictionary) return;
-    node_->ensureReady();
     node_->setMember(key, std::move(value));
 }
 
 void Value::remove(std::string_view key) {
     if (type() != Type::Dictionary) return;
-    node_->ensureReady();
     const std::uint32_t at = node_->find(key);
     if (at < node_->members.size) node_->removeMember(at);
 }
@@ -500,35 +607,26 @@ std::vector<std::string> Value::keys() const {
     std::vector<std::string> out;
     const auto list = members();
     out.reserve(list.size());
-    for (const auto& member : list) out.push_back(member.first);
+    for (const auto& member : list) out.emplace_back(member.first);
     return out;
 }
 
-std::span<const std::pair<std::string, Value>> Value::members() const {
+std::span<const std::pair<std::string_view, Value>> Value::members() const {
     if (type() != Type::Dictionary) return {};
-    node_->ensureReady();
     return {node_->members.data, node_->members.size};
 }
 
 void Value::clear() {
-    if (node_) node_->ensureReady();
     if (type() == Type::Array) {
         auto& list = node_->items;
         for (std::uint32_t k = 0; k < list.size; ++k) node_->releaseSlot(list.data[k]);
         list.size = 0;
     } else if (type() == Type::Dictionary) {
-        auto& list = node_->members;
-        for (std::uint32_t k = 0; k < list.size; ++k) {
-            node_->releaseSlot(list.data[k].second);
-            list.data[k].~Member();
-        }
-        list.size = 0;
-        node_->rebuildIndex();
+        node_->clearMembers();
     }
 }
 
 Value Value::deepCopy() const {
-    if (node_) node_->ensureReady();
     switch (type()) {
         case Type::Null:
             return {};
@@ -543,9 +641,7 @@ Value Value::deepCopy() const {
             Value copy = dictionary();
             Node* n = copy.node_;
             n->reserveMembers(node_->members.size);
-            for (const auto& [key, value] : members())
-                new (&n->members.data[n->members.size++]) Member(key, value.deepCopy());
-            n->rebuildIndex();
+            for (const auto& [key, value] : members()) n->setMember(key, value.deepCopy());
             return copy;
         }
         case Type::String:

@@ -23,12 +23,12 @@ namespace core {
 // in place.
 //
 // A value read from JSON lives with the rest of its reply in one block of memory that goes
-// when the last value into it goes; texts are kept as bytes there and become a std::string
-// only when str() asks for one (text() never does). Reading a value from several threads is
-// safe; editing it while another thread reads it is not.
+// when the last value into it goes; texts and keys are kept as bytes there, and a text becomes
+// a std::string only when str() asks for one (text() never does). Reading a value from several
+// threads is safe; editing it while another thread reads it is not.
 class Value {
   public:
-    enum class Type { Null, Bool, Number, String, Array, Dictionary };
+    enum class Type : std::uint8_t { Null, Bool, Number, String, Array, Dictionary };
 
     Value() = default;
     Value(std::nullptr_t) {}
@@ -111,7 +111,8 @@ class Value {
     void set(std::string_view key, Value value);
     void remove(std::string_view key);
     std::vector<std::string> keys() const;
-    std::span<const std::pair<std::string, Value>> members() const;  // empty for a non-dictionary
+    // Empty for a non-dictionary. A key's text lives as long as its member.
+    std::span<const std::pair<std::string_view, Value>> members() const;
 
     // Removes every element or member of a container, keeping its identity.
     void clear();

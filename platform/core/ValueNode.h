@@ -3,13 +3,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <mutex>
-#include <string>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 #include "platform/core/RecycledMemory.h"
 #include "platform/core/Value.h"
@@ -22,70 +18,63 @@ class ValueArena;
 // count of its own; a node read from a reply lives in that reply's arena, which counts for all
 // its nodes and frees them together.
 //
-// A reply's containers are read lazily: the arena keeps the parser's tape, and a container
-// makes the nodes of its elements (scalars whole, containers again lazy) the first time
-// anything looks inside it. Reading a reply therefore costs little more than parsing it, and
-// a screen pays only for the rows it shows.
-//
 // Containers keep their elements as Value slots. A slot that names a node of the container's
 // own arena holds no count (the arena outlives it anyway); any other slot holds one. The slots
 // are therefore never copied or destroyed as Values: the helpers below keep the counts.
+//
+// A dictionary's keys are views: into its arena's texts, or into a copy of the key's text on
+// the heap that the dictionary frees. An open-addressed table of the members' places by key
+// hash (one byte a place under 256 members) finds a key without looking through the others.
+// A reply's dictionaries with the same keys in the same order (the rows of a list) share one
+// table, which is never written to: the first edit of a reply's dictionary's keys moves its
+// members to the heap beside a table of their own.
 struct Value::Node {
-    using Member = std::pair<std::string, Value>;
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
-    using Index = std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>>;
-    // Dictionaries this large look their keys up through an index.
-    static constexpr std::uint32_t kIndexThreshold = 24;
+    using Member = std::pair<std::string_view, Value>;
+    static constexpr std::uint32_t npos = 0xFFFFFFFF;
 
+    // 32 bytes: a reply's nodes are many.
     std::atomic<std::uint32_t> refs{1};  // heap nodes only
     Type type = Type::Null;
-    bool integer = false;
-    bool boolean = false;
-    bool ownsStorage = false;       // items or members in heap memory rather than in the arena
-    bool countedSlots = false;      // some slot holds a count (a node of another arena or the heap)
-    bool longKeys = false;          // some key keeps its text on the heap, or there is an index
-    std::atomic<bool> ready{true};  // a reply's container: its elements have been made
-    std::uint32_t tapeAt = 0;       // a reply's container: where it starts on the tape
+    bool integer : 1 = false;  // the number is `i`, else `d`
+    bool boolean : 1 = false;
+    bool ownsStorage : 1 = false;   // items or members in heap memory rather than in the arena
+    bool countedSlots : 1 = false;  // some slot holds a count (a node of another arena or the heap)
+    bool heapKeys : 1 = false;      // some key's text is on the heap
     ValueArena* arena = nullptr;
     union {
-        struct {
+        union {
             long long i;
             double d;
         } number;
         // The text is `owned` once there is one (always for heap nodes; for arena nodes once
         // str() or an edit asked for a std::string), else the arena's bytes.
         struct {
-            const char* data;
-            std::size_t size;
             std::string* owned;
+            std::uint32_t offset;
+            std::uint32_t size;
         } string;
         struct {
             Value* data;
             std::uint32_t size;
             std::uint32_t capacity;
         } items;
+        // The word before the members points to their table (laid out for `capacity`).
         struct {
             Member* data;
             std::uint32_t size;
             std::uint32_t capacity;
-            Index* index;
         } members;
     };
 
-    explicit Node(Type t) : type(t), number{0, 0} {}
+    explicit Node(Type t) : type(t), number{0} {}
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
     static Node* make(Type type) { return new Node(type); }
-    // Makes a reply's container's elements if nobody has yet; every look inside a container
-    // starts here.
-    void ensureReady() {
-        if (!ready.load(std::memory_order_acquire)) makeElements();
-    }
-    void makeElements();
+    // Bytes for `capacity` members, the word before them and their table; for the table alone.
+    static std::size_t memberBytes(std::uint32_t capacity);
+    static std::size_t tableBytes(std::uint32_t capacity);
+
     // Frees what the node holds: its text, its slots' counts, its keys and heap storage.
     void destroyContents();
     // False when destroyContents would have nothing to do (most of a reply's nodes).
@@ -102,11 +91,39 @@ struct Value::Node {
     void releaseSlot(Value& slot);
     void reserveItems(std::uint32_t wanted);
     void reserveMembers(std::uint32_t wanted);
+    // The member's place, or npos.
     std::uint32_t find(std::string_view key) const;
+    // Lays out the table of a reply's dictionary whose members are in place, in `table`
+    // (tableBytes of the capacity). A repeated key keeps its first place and its last value.
+    void indexMembers(unsigned char* table);
     void setMember(std::string_view key, Value&& value);
     void removeMember(std::uint32_t at);
+    void clearMembers();
     void rebuildIndex();
+
+  private:
+    // Tells the arena that this node now holds heap memory to free.
+    void holdsHeap();
+    void freeKey(std::string_view key);
+    // Appends a member whose key is not there yet to members in heap memory.
+    void appendMember(std::string_view key, Node* value);
+
+  public:
+    const unsigned char* table() const {
+        const unsigned char* t = nullptr;
+        if (members.data) std::memcpy(&t, reinterpret_cast<const char*>(members.data) - sizeof t, sizeof t);
+        return t;
+    }
+    void setTable(const unsigned char* t) {
+        std::memcpy(reinterpret_cast<char*>(members.data) - sizeof t, &t, sizeof t);
+    }
+    // Where the members' own table goes, after them.
+    unsigned char* ownTable() const {
+        return reinterpret_cast<unsigned char*>(members.data + members.capacity);
+    }
 };
+
+static_assert(sizeof(Value::Node) == 32);
 
 // Retains and releases a node, whichever owns it.
 struct ValueCount {
@@ -122,50 +139,41 @@ struct ValueCount {
     static void put(Value& slot, Value::Node* n) { slot.node_ = n; }  // no count changes
 };
 
-// One parsed reply: the parser's tape and texts (simdjson's DOM tape: a 64-bit word per
-// scalar or bracket, the type in the top byte; 64-bit numbers in the word after; texts in a
-// buffer of 32-bit length, bytes and NUL), the nodes made from it so far, and their slots and
-// member lists. Everything goes at once when the last handle into the reply goes.
+// The values of one parsed reply, made all at once from the parser's tape (simdjson's DOM
+// tape: a 64-bit word per scalar or bracket, the type in the top byte; 64-bit numbers in the
+// word after; texts in a buffer of 32-bit length, bytes and NUL) into one block of memory:
+// the nodes, their slots and member lists, and a copy of the texts they point into. Made
+// whole before anybody else sees it, the reply needs no lock to be read from several threads.
+// Everything goes at once when the last handle into the reply goes.
 class ValueArena {
   public:
-    // Room for a tape of that many words and that many bytes of texts, which the reader fills.
-    ValueArena(std::size_t tapeWords, std::size_t textBytes);
+    // The values of the document on the tape, with one count taken (null when the tape holds
+    // a bare null).
+    static Value::Node* build(const std::uint64_t* tape, const unsigned char* texts);
     ~ValueArena();
     ValueArena(const ValueArena&) = delete;
     ValueArena& operator=(const ValueArena&) = delete;
 
-    std::uint64_t* tape() { return reinterpret_cast<std::uint64_t*>(tape_.data()); }
-    char* texts() { return reinterpret_cast<char*>(texts_.data()); }
-    // The reply's top value (its tape starts with a root word).
-    Value::Node* root();
-    // Makes a container's elements (under the arena's lock: readers may race to it).
-    void makeElements(Value::Node& container);
+    std::string_view text(std::uint32_t offset, std::uint32_t size) const { return {texts_ + offset, size}; }
+    // Whether the text lies in this reply's own copy of the texts.
+    bool holdsText(const char* p) const { return p >= texts_ && p < texts_ + textBytes_; }
+    // Some node now holds heap memory: the arena looks at each node when it goes.
+    void holdsHeap() { holdsHeap_.store(true, std::memory_order_relaxed); }
 
     void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     // True when that was the last count.
     bool release() { return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
   private:
-    struct Block {
-        RecycledMemory::Block memory;
-        std::size_t used = 0;
-    };
-    Value::Node* newNode(Value::Type type);
-    void* allocate(std::size_t bytes, std::size_t alignment);
-    // The node for the tape word at `at` (null for a JSON null), and where the next value starts.
-    Value::Node* nodeAt(std::uint32_t at);
-    std::uint32_t after(std::uint32_t at);
-    std::string_view textAt(std::uint32_t at);
+    ValueArena() = default;
 
     std::atomic<std::uint32_t> refs_{0};
-    RecycledMemory::Block tape_;
-    RecycledMemory::Block texts_;
-    std::size_t tapeWords_;
-    std::mutex mutex_;
-    std::vector<Block> nodes_;
-    std::vector<Block> bytes_;
-    std::size_t nextNodeBlock_ = 64;
-    std::size_t nextByteBlock_ = 4096;
+    std::atomic<bool> holdsHeap_{false};
+    RecycledMemory::Block memory_;
+    Value::Node* nodes_ = nullptr;
+    std::size_t nodeCount_ = 0;
+    const char* texts_ = nullptr;
+    std::size_t textBytes_ = 0;
 };
 
 }  // namespace core

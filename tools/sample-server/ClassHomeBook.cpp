@@ -14,7 +14,8 @@ bool ClassHomeBook::load(const core::Value& data, std::string* error) {
             return false;
         }
     }
-    for (const auto& [classId, list] : data["members"].members()) {
+    for (const auto& [id, list] : data["members"].members()) {
+        const std::string classId(id);
         if (!list.isArray()) {
             *error = "the members of class " + classId + " are not an array";
             return false;
@@ -32,7 +33,7 @@ bool ClassHomeBook::load(const core::Value& data, std::string* error) {
         }
     }
     for (const auto& [itemId, users] : data["signed"].members()) {
-        for (const auto& user : users.items()) sign(itemId, user.toString());
+        for (const auto& user : users.items()) sign(std::string(itemId), user.toString());
     }
     adverts_ = adverts;
     return true;

@@ -41,7 +41,7 @@ bool UserDirectory::load(const core::Value& records, std::string* error) {
         }
         for (const auto& [key, value] : record.members()) {
             if (!value.isString()) {
-                *error = where + ": \"" + key + "\" is not a string";
+                *error = where + ": \"" + std::string(key) + "\" is not a string";
                 return false;
             }
         }

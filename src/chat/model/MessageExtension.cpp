@@ -6,7 +6,7 @@
 namespace {
 
 // Values go as text; a number the server gave (an id) goes as its text too.
-void setIfPresent(core::Value& ext, const char* key, const core::Value& value) {
+void setIfPresent(core::Value& ext, std::string_view key, const core::Value& value) {
     if (value.isNumber())
         ext.set(key, core::Value(value.toString()));
     else if (!isEmptyString(value))
@@ -43,7 +43,7 @@ core::Value MessageExtension::outgoing(const Sender& sender, bool isChatGroup, c
     if (!sender.userId.empty()) setIfPresent(ext, kUserId, chatAccount(sender.userId));
     setIfPresent(ext, kNickName, sender.nickname);
     if (sendPersonInfo.isDictionary() && !sendPersonInfo.empty()) {
-        for (const auto& [key, value] : sendPersonInfo.members()) setIfPresent(ext, key.c_str(), value);
+        for (const auto& [key, value] : sendPersonInfo.members()) setIfPresent(ext, key, value);
     } else if (peerMessageExt.isDictionary()) {
         setIfPresent(ext, kOtherId, peerMessageExt.get(kUserId));
         setIfPresent(ext, kUserName, peerMessageExt.get(kNickName));

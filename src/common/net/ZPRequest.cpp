@@ -35,7 +35,7 @@ std::shared_ptr<ZPRequest> ZPRequest::requestWithUrl(const std::string& url, con
                                                      ResultHandler result) {
     auto request = std::make_shared<ZPRequest>(url);
     for (const auto& [key, value] : values.members()) {
-        if (auto text = formText(value)) request->setPostValue(key, *text);
+        if (auto text = formText(value)) request->setPostValue(std::string(key), *text);
     }
     request->setTimeoutSeconds(kTimeoutSeconds);
     request->setTotalTimeoutSeconds(kTotalSeconds);

@@ -227,8 +227,58 @@ TEST(JsonTest, LargeParsedObjectsFindEveryKey) {
     EXPECT_FALSE(v.contains("k0"));
 }
 
-// A reply parsed on one thread is read from several at once (its elements are made on first
-// look, by whichever thread looks first).
+// Rows of a reply with the same keys in the same order share what finds their keys; rows in
+// another order, with a repeated key or nested records in between find their own, and editing
+// one row's keys leaves the others as they were.
+TEST(JsonTest, RowsWithTheSameKeysEachFindTheirOwnValues) {
+    Value rows = json::parse(R"([
+        {"id":"0","name":"a","user":{"uid":1,"tag":"x"}},
+        {"id":"1","name":"b","user":{"uid":2,"tag":"y"}},
+        {"name":"c","id":"2","user":{"uid":3}},
+        {"id":"3","name":"d","id":"3 again","user":{"uid":4,"tag":"z"}},
+        {"id":"4","name":"e","user":{"tag":"w","uid":5}},
+        {"id":"5","name":"f","user":{"uid":6,"tag":"v"}}
+    ])");
+    struct Case {
+        std::size_t row;
+        std::vector<std::string> keys;
+        std::string id, name, tag;
+        long long uid;
+    };
+    const std::vector<Case> cases = {
+        {0, {"id", "name", "user"}, "0", "a", "x", 1}, {1, {"id", "name", "user"}, "1", "b", "y", 2},
+        {2, {"name", "id", "user"}, "2", "c", "", 3},  {3, {"id", "name", "user"}, "3 again", "d", "z", 4},
+        {4, {"id", "name", "user"}, "4", "e", "w", 5}, {5, {"id", "name", "user"}, "5", "f", "v", 6},
+    };
+    auto check = [&](const char* when, std::vector<std::size_t> which) {
+        for (std::size_t k : which) {
+            const Case& c = cases[k];
+            const Value row = rows.at(c.row);
+            EXPECT_EQ(row.keys(), c.keys) << when << " row " << c.row;
+            EXPECT_EQ(row["id"].str(), c.id) << when << " row " << c.row;
+            EXPECT_EQ(row["name"].str(), c.name) << when << " row " << c.row;
+            EXPECT_EQ(row["user"]["uid"].toInt(), c.uid) << when << " row " << c.row;
+            EXPECT_EQ(row["user"]["tag"].str(), c.tag) << when << " row " << c.row;
+        }
+    };
+    check("as read", {0, 1, 2, 3, 4, 5});
+
+    Value edited = rows.at(1);
+    edited.set("extra", true);
+    edited.remove("id");
+    rows.at(4)["user"].remove("tag");
+    rows.at(5).clear();
+    rows.at(5).set("id", "5");
+    EXPECT_EQ(edited.keys(), (std::vector<std::string>{"name", "user", "extra"}));
+    EXPECT_FALSE(edited.contains("id"));
+    EXPECT_TRUE(edited["extra"].toBool());
+    EXPECT_FALSE(rows.at(4)["user"].contains("tag"));
+    EXPECT_EQ(rows.at(5).keys(), (std::vector<std::string>{"id"}));
+    check("after edits of other rows", {0, 2, 3});
+}
+
+// A reply parsed on one thread is read from several at once, each thread also making its own
+// std::string of the same texts.
 TEST(JsonTest, AParsedReplyIsReadFromSeveralThreadsAtOnce) {
     const Value reply = json::parse(listReply(500));
     std::vector<std::thread> readers;

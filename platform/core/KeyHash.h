@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace core {
+
+// A fast hash of a dictionary key. Keys are mostly short words, so up to 16 bytes cost two
+// overlapping loads and one multiplication; every byte of a longer key counts, so that keys
+// alike at both ends do not all land in one place.
+inline std::uint64_t keyHashMix(std::uint64_t a, std::uint64_t b) {
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(a ^ 0x9E3779B97F4A7C15ULL) * (b ^ 0xD6E8FEB86659FD93ULL);
+    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
+inline std::uint64_t keyHash(std::string_view key) {
+    const char* p = key.data();
+    std::size_t n = key.size();
+    auto load64 = [](const char* at) {
+        std::uint64_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v;
+    };
+    auto load32 = [](const char* at) {
+        std::uint32_t v;
+        std::memcpy(&v, at, sizeof v);
+        return std::uint64_t(v);
+    };
+    std::uint64_t seed = n;
+    while (n > 16) {
+        seed = keyHashMix(load64(p) ^ seed, load64(p + 8));
+        p += 16;
+        n -= 16;
+    }
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+    if (n >= 8) {
+        a = load64(p);
+        b = load64(p + n - 8);
+    } else if (n >= 4) {
+        a = load32(p);
+        b = load32(p + n - 4);
+    } else if (n > 0) {
+        a = (std::uint64_t(static_cast<unsigned char>(p[0])) << 16) |
+            (std::uint64_t(static_cast<unsigned char>(p[n / 2])) << 8) | static_cast<unsigned char>(p[n - 1]);
+    }
+    return keyHashMix(a ^ seed, b ^ (seed << 32));
+}
+
+// Whether two keys are the same text; short keys without a call.
+inline bool sameKey(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    if (n > 16 || n < 4) return a == b;
+    auto load = [](const char* at, std::size_t size) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, at, size);
+        return v;
+    };
+    const std::size_t w = n >= 8 ? 8 : 4;
+    return load(a.data(), w) == load(b.data(), w) && load(a.data() + n - w, w) == load(b.data() + n - w, w);
+}
+
+}  // namespace core
