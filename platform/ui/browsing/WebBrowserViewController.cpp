@@ -206,7 +206,8 @@ void WebBrowserViewController::didFinish() {
 
 void WebBrowserViewController::didFail(const std::string& reason) {
     std::string detail = reason;
-    if (!requested_.empty() && reason.find(requested_) == std::string::npos) detail += "\n" + requested_;
+    // The address stands apart, a paragraph of its own: a reason may end in a path too.
+    if (!requested_.empty() && reason.find(requested_) == std::string::npos) detail += "\n\n" + requested_;
     showNotice(kFailureHeadline, detail);
 }
 
