@@ -132,19 +132,24 @@ double Child::cpuSeconds() const {
     return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-std::map<int, long> Child::sleepsByThread() const {
-    std::map<int, long> sleeps;
+std::map<int, Child::ThreadReading> Child::threads() const {
+    std::map<int, ThreadReading> threads;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", ec)) {
+        ThreadReading reading;
         std::ifstream status(task.path() / "status");
         std::string line;
         while (std::getline(status, line)) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                sleeps[std::stoi(task.path().filename().string())] =
-                    std::stol(line.substr(line.find(':') + 1));
+                reading.sleeps = std::stol(line.substr(line.find(':') + 1));
         }
+        // The first field: nanoseconds spent on a CPU.
+        std::ifstream schedstat(task.path() / "schedstat");
+        double ns = 0;
+        if (schedstat >> ns) reading.cpuSeconds = ns / 1e9;
+        threads[std::stoi(task.path().filename().string())] = reading;
     }
-    return sleeps;
+    return threads;
 }
 
 double Child::residentMb() const {
@@ -163,13 +168,17 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-long wakeUpsBetween(const std::map<int, long>& before, const std::map<int, long>& after) {
-    long wakes = 0;
-    for (const auto& [thread, sleeps] : after) {
+ThreadsBetween threadsBetween(const std::map<int, Child::ThreadReading>& before,
+                              const std::map<int, Child::ThreadReading>& after) {
+    ThreadsBetween between;
+    for (const auto& [thread, now] : after) {
         const auto was = before.find(thread);
-        wakes += sleeps - (was == before.end() ? 0 : was->second);
+        const Child::ThreadReading then = was == before.end() ? Child::ThreadReading{} : was->second;
+        between.wakeUps += now.sleeps - then.sleeps;
+        between.cpuSeconds += now.cpuSeconds - then.cpuSeconds;
     }
-    return wakes;
+    for (const auto& [thread, then] : before) between.gone += after.count(thread) ? 0 : 1;
+    return between;
 }
 
 double loadAverage() {

@@ -44,11 +44,16 @@ class Child {
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     bool running() const;
-    // CPU time the process has used so far, all its threads, user and system, in seconds.
+    // CPU time the process has used so far, all its threads (gone ones too), user and system,
+    // in seconds, as the kernel's clock ticks count it: in whole ticks (10 ms), charged to
+    // whichever process a tick finds running.
     double cpuSeconds() const;
-    // Times each of its threads (by id) has gone to sleep and been woken so far (its voluntary
-    // context switches; being preempted by a busy machine is not a wake-up).
-    std::map<int, long> sleepsByThread() const;
+    struct ThreadReading {
+        long sleeps = 0;        // voluntary context switches (preemption is not a wake-up)
+        double cpuSeconds = 0;  // time on a CPU, to the nanosecond (schedstat)
+    };
+    // Each of its threads, by id.
+    std::map<int, ThreadReading> threads() const;
     // Its resident memory now, in MB; negative when it cannot be read.
     double residentMb() const;
     pid_t pid() const { return pid_; }
@@ -62,9 +67,16 @@ class Child {
 int runBenchmarks(int argc, char** argv);
 
 double median(std::vector<double> values);
-// Wake-ups between two readings of sleepsByThread: threads born meanwhile count whole, threads
-// gone meanwhile are lost with their counts.
-long wakeUpsBetween(const std::map<int, long>& before, const std::map<int, long>& after);
+// Between two readings of threads(): wake-ups and CPU time of the threads there at the second
+// (threads born meanwhile count whole), and how many threads went meanwhile, whose counts are
+// lost.
+struct ThreadsBetween {
+    long wakeUps = 0;
+    double cpuSeconds = 0;
+    int gone = 0;
+};
+ThreadsBetween threadsBetween(const std::map<int, Child::ThreadReading>& before,
+                              const std::map<int, Child::ThreadReading>& after);
 // The machine's load over the last minute (runnable processes), to note beside a figure.
 double loadAverage();
 

@@ -1,12 +1,14 @@
 // The app at rest beside a bare Qt window at rest (one that stays open, painting only when the
 // system asks), both running at the same time under the offscreen platform: after a settling
-// time, the CPU time each process uses over a span (all threads, user and system), the times
-// its threads are woken (context switches) and its resident memory.
+// time, the CPU time each process uses over a span (each thread's own clock, and the kernel's
+// clock ticks beside it), the times its threads are woken (context switches) and its resident
+// memory.
 // - Signed out, on the me tab it opens with; its servers refuse connections.
 // - Signed in with the chat connected, on the messages tab, against the sample server and a
 //   private Prosody. The keep-alive of the chat (a ping a minute) is the one thing that should
 //   wake it.
-// Counters: app_* and bare_window_* for cpu_ms, wakeups and rss_mb, rss_ratio, load.
+// Counters: app_* and bare_window_* for cpu_ms, cpu_ticks_ms, wakeups, threads_gone and rss_mb,
+// rss_ratio, load.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -37,20 +39,27 @@ void measureBeside(benchmark::State& state, benchapp::Child& app, std::chrono::s
     benchapp::Child bare({benchapp::bareWindowBinary(), "--stay"});
     std::this_thread::sleep_for(kSettle);
     const double appCpu = app.cpuSeconds(), bareCpu = bare.cpuSeconds();
-    const auto appSleeps = app.sleepsByThread(), bareSleeps = bare.sleepsByThread();
+    const auto appThreads = app.threads(), bareThreads = bare.threads();
     std::this_thread::sleep_for(span);
     if (!app.running() || !bare.running() || appCpu < 0 || bareCpu < 0) {
         state.SkipWithError("a process ended before it was measured");
         return;
     }
-    const double appSpent = app.cpuSeconds() - appCpu, bareSpent = bare.cpuSeconds() - bareCpu;
-    state.SetIterationTime(appSpent);
+    const auto appBetween = benchapp::threadsBetween(appThreads, app.threads());
+    const auto bareBetween = benchapp::threadsBetween(bareThreads, bare.threads());
+    const double appTicks = app.cpuSeconds() - appCpu, bareTicks = bare.cpuSeconds() - bareCpu;
+    state.SetIterationTime(appBetween.cpuSeconds);
     state.counters["span_s"] = double(span.count());
-    state.counters["app_cpu_ms"] = appSpent * 1000;
-    state.counters["bare_window_cpu_ms"] = bareSpent * 1000;
-    state.counters["app_wakeups"] = double(benchapp::wakeUpsBetween(appSleeps, app.sleepsByThread()));
-    state.counters["bare_window_wakeups"] =
-        double(benchapp::wakeUpsBetween(bareSleeps, bare.sleepsByThread()));
+    // CPU to the nanosecond from the threads' own clocks; the tick count beside it is what a
+    // 10 ms tick happened to find running, and covers threads that went meanwhile.
+    state.counters["app_cpu_ms"] = appBetween.cpuSeconds * 1000;
+    state.counters["bare_window_cpu_ms"] = bareBetween.cpuSeconds * 1000;
+    state.counters["app_cpu_ticks_ms"] = appTicks * 1000;
+    state.counters["bare_window_cpu_ticks_ms"] = bareTicks * 1000;
+    state.counters["app_wakeups"] = double(appBetween.wakeUps);
+    state.counters["bare_window_wakeups"] = double(bareBetween.wakeUps);
+    state.counters["app_threads_gone"] = appBetween.gone;
+    state.counters["bare_window_threads_gone"] = bareBetween.gone;
     const double appRss = app.residentMb(), bareRss = bare.residentMb();
     state.counters["app_rss_mb"] = appRss;
     state.counters["bare_window_rss_mb"] = bareRss;
