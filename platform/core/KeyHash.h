@@ -55,13 +55,21 @@ inline bool sameKey(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     if (n > 16 || n < 4) return a == b;
-    auto load = [](const char* at, std::size_t size) {
-        std::uint64_t v = 0;
-        std::memcpy(&v, at, size);
-        return v;
-    };
-    const std::size_t w = n >= 8 ? 8 : 4;
-    return load(a.data(), w) == load(b.data(), w) && load(a.data() + n - w, w) == load(b.data() + n - w, w);
+    // Two overlapping loads of a fixed width from each end cover the key.
+    if (n >= 8) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), 8);
+        std::memcpy(&a1, a.data() + n - 8, 8);
+        std::memcpy(&b0, b.data(), 8);
+        std::memcpy(&b1, b.data() + n - 8, 8);
+        return a0 == b0 && a1 == b1;
+    }
+    std::uint32_t a0, a1, b0, b1;
+    std::memcpy(&a0, a.data(), 4);
+    std::memcpy(&a1, a.data() + n - 4, 4);
+    std::memcpy(&b0, b.data(), 4);
+    std::memcpy(&b1, b.data() + n - 4, 4);
+    return a0 == b0 && a1 == b1;
 }
 
 }  // namespace core
