@@ -8,6 +8,8 @@
 #include <csignal>
 #include <memory>
 
+#include "tests/support/EventLoop.h"
+
 namespace chattest {
 
 namespace {
@@ -141,8 +143,8 @@ chat::ChatServerConfig PrivateProsody::config() const {
     config.password = kPassword;
     config.tls = chat::ChatServerConfig::Tls::Required;
     config.caCertificatesFile = certificateFile();
-    config.connectTimeout = std::chrono::milliseconds(10000);
-    config.requestTimeout = std::chrono::milliseconds(10000);
+    // A loaded machine's time; tests of the time-outs themselves set their own.
+    config.connectTimeout = config.requestTimeout = std::chrono::milliseconds(testsupport::kWaitLimitMs);
     config.reconnectFirstDelay = std::chrono::milliseconds(100);
     config.reconnectLongestDelay = std::chrono::milliseconds(400);
     return config;
