@@ -74,7 +74,7 @@ TEST_F(CallScenario, SignedInAppLeavesTheSoundSystemAloneThenAnswersACallEncrypt
     const std::string mother = "mother";  // 13800000001, chat account zel1001
     start(mother,
           e2e::AppTest::signInLines("13800000001", "parent01") +
-              "idle 20000\nwait 2100\ntap text=消息\nidle\n" + "chat " + file(mother, "chat.json") + "\n" +
+              "idle\nwait 2100\ntap text=消息\nidle\n" + "chat " + file(mother, "chat.json") + "\n" +
               waitForGo(mother, "ringing") + "idle\nwait 500\n" + "dump " + file(mother, "1-ringing.json") +
               "\nscreenshot " + file(mother, "1-ringing.png") + "\ntap text=接听\n" +
               waitForGo(mother, "talking") + "idle\n" + "dump " + file(mother, "2-talking.json") +

@@ -37,7 +37,7 @@ std::vector<std::string> senders(const e2e::AppDump& dump) {
 TEST_F(MeetingHistoryScenario, TheFirstMeetingOpensWithWhatSeveralPeopleWrote) {
     ASSERT_TRUE(useChat());
     ASSERT_TRUE(seedMeetingHistory({"m3101"}));
-    const e2e::AppRun run = runApp(signInLines() + "idle 20000\nwaitgone text=登录成功\n" +
+    const e2e::AppRun run = runApp(signInLines() + "idle\nwaitgone text=登录成功\n" +
                                    "tap text=班级\nidle\n# The \"家长会\" icon's button.\ntap tag=277\nidle\n"
                                    "dump meetings.json\nscreenshot 1-meetings.png\n"
                                    "tap text=三年级二班期中家长会\nidle\nwaitfor text=" +

@@ -71,7 +71,7 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     // Signed in as the class's parent.
     walk.then(
         "type placeholder=请输入手机号或用户名 13800000001\ntype placeholder=请输入登录密码 parent01\n"
-        "tap text=登 录\nidle 20000\nwaitgone text=登录成功 10000\nidle");
+        "tap text=登 录\nidle\nwaitgone text=登录成功\nidle");
     walk.open("text=班级", "10-class-home", 1600);
     // Further down the feed, the rows with the largest counts.
     walk.then("drag class=TableView 0 -400\nidle\nwait 600").look("10-class-home-2");

@@ -38,7 +38,7 @@ std::string walk(const std::string& who) {
 
 std::string signIn(const std::string& user, const std::string& password) {
     // The "登录成功" hint has gone before the walk.
-    return e2e::AppTest::signInLines(user, password) + "idle 20000\nwait 2100\n";
+    return e2e::AppTest::signInLines(user, password) + "idle\nwait 2100\n";
 }
 
 const std::string kSignOut = "tap text=我的\nidle\ntap text=退出登录\nidle\nalert 确定\nidle\nwait 500\n";

@@ -32,7 +32,7 @@ ui::Size parseSize(const std::string& text) {
 }  // namespace
 
 std::string DesktopAppTest::signedIn(const std::string& account, const std::string& password) {
-    return signInLines(account, password) + "idle 20000\nwaitgone text=登录成功 10000\nidle\n";
+    return signInLines(account, password) + "idle\nwaitgone text=登录成功\nidle\n";
 }
 
 std::optional<core::Value> DesktopAppTest::withPlaceholder(const AppDump& dump,

@@ -17,7 +17,7 @@ namespace e2e {
 // "waitfile NAME"; the test reads the dump with awaitDump, acts on the window, and lets the
 // script go on with proceed.
 //
-//   launch(signInLines() + "idle 20000\ndump home.json\nwaitfile clicked\ndump after.json\n");
+//   launch(signInLines() + "idle\ndump home.json\nwaitfile clicked\ndump after.json\n");
 //   const AppDump home = awaitDump("home.json");
 //   click(centreOf(home, "班级"));
 //   proceed("clicked");

@@ -107,7 +107,7 @@ TEST_F(WindowScenario, AStartPrintsNothingThatWorked) {
     launch(signedIn() + "waitfile seen\nquit\n");
     proceed("seen");
     ASSERT_TRUE(finish().succeeded());
-    launch("idle 20000\nwaitfile seen\nquit\n");
+    launch("idle\nwaitfile seen\nquit\n");
     proceed("seen");
     run = finish();
     ASSERT_TRUE(run.succeeded()) << run.describe();

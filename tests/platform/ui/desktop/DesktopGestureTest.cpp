@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QWindow>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -81,16 +82,27 @@ TEST_F(DesktopGestureTest, AScrollViewTakesOnlyTheDragsAlongAnAxisItScrolls) {
 
 TEST_F(DesktopGestureTest, AClickOnGlidingContentStopsItAndPressesNothing) {
     const ui::Point middle = centre(*screen->view());
-    flick({middle.x, middle.y + 150}, {middle.x, middle.y - 150});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->page->isDecelerating(); }, 30000))
-        << "the flick threw the page";
+    // On a loaded machine the flick's moves can come too far apart to throw the page: flick again.
+    bool gliding = false;
+    for (int attempt = 0; attempt < 5 && !gliding; ++attempt) {
+        screen->page->setContentOffset({0, 0});
+        flick({middle.x, middle.y + 150}, {middle.x, middle.y - 150});
+        gliding = testsupport::waitUntil([&] { return screen->page->isDecelerating(); }, 10000);
+    }
+    ASSERT_TRUE(gliding) << "the flick threw the page";
     clickAt(middle);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->page->isDecelerating(); }, 30000))
         << "the click stopped the page where it was";
     EXPECT_EQ(screen->pressed, 0) << "the button under the click was not pressed";
 
-    // At rest, a click presses; only that one counts.
-    clickAt(middle);
+    // At rest, a click on a button presses it; only that one counts. Where the page stopped, the
+    // middle may fall between two buttons.
+    ui::Point button = centre(*screen->buttons.front());
+    for (const auto& b : screen->buttons) {
+        const ui::Point c = centre(*b);
+        if (std::abs(c.y - middle.y) < std::abs(button.y - middle.y)) button = c;
+    }
+    clickAt(button);
     EXPECT_TRUE(testsupport::waitUntil([&] { return screen->pressed > 0; }));
     EXPECT_EQ(screen->pressed, 1);
 }
