@@ -573,12 +573,15 @@ TEST(ChatStorage, MessagesThatCameWhileStorageWasFullAreFetchedAgainOnceThereIsR
 
     disk.makeRoom();
     for (const auto& id : ids) {
-        EXPECT_TRUE(
-            testsupport::waitUntil([&] { return bob->service->messageWithId(id).has_value(); }, 60000))
+        const auto arrivals = [&] {
+            auto all = bob->log->arrivals();
+            return std::count_if(all.begin(), all.end(), [&](const Message& m) { return m.messageId == id; });
+        };
+        // The store keeps the message before the observers hear of it: wait for both.
+        EXPECT_TRUE(testsupport::waitUntil(
+            [&] { return bob->service->messageWithId(id).has_value() && arrivals() > 0; }, 60000))
             << "fetched again once there is room";
-        auto all = bob->log->arrivals();
-        EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const Message& m) { return m.messageId == id; }),
-                  1);
+        EXPECT_EQ(arrivals(), 1);
     }
     EXPECT_EQ(bob->service->loadMessages(alice->account, 10, 1LL << 60).size(), 4u);
     ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
