@@ -173,7 +173,11 @@ class ChatService {
 
     // True while an operation still waits for the server or a completion is still to be
     // delivered (what an automation run waits for before it looks at the screen).
-    bool isBusy() const { return *deliveriesPending_ > 0 || hasWorkInFlight(); }
+    bool isBusy() const { return !busyWith().empty(); }
+    // What it is busy with, in a few words for a test's message; empty when idle.
+    std::string busyWith() const {
+        return *deliveriesPending_ > 0 ? "completions to deliver" : workInFlight();
+    }
 
     // --- Observers (held weakly) ---
     void addObserver(const std::weak_ptr<ChatObserver>& observer) { observers_.add(observer); }
@@ -182,8 +186,8 @@ class ChatService {
   protected:
     // Called by registerApp once the key was accepted.
     virtual void didRegister() {}
-    // Requests of this service waiting for the server.
-    virtual bool hasWorkInFlight() const { return false; }
+    // Requests of this service waiting for the server, named; empty when there are none.
+    virtual std::string workInFlight() const { return {}; }
     // Runs fn on the main thread after the current call; dropped when the service goes away.
     void deliver(std::function<void()> fn) const;
     ObserverList<ChatObserver>& observers() { return observers_; }

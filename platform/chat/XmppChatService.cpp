@@ -101,11 +101,20 @@ void XmppChatService::asyncLogin(const std::string& username, const std::string&
     connectAs(username, password);
 }
 
-bool XmppChatService::hasWorkInFlight() const {
+std::string XmppChatService::workInFlight() const {
+    if (pendingLogin_) return "login";
+    if (autoLoginUnderway_) return "login again";
+    if (isCatchingUp() || !catchingUp_.empty()) return "catching up from the archives";
+    if (!joining_.empty()) return "joining groups";
+    if (transfersInFlight() || http_->inFlight() > 0) return "file transfers";
+    if (link_ && link_->client.hasPendingRequests()) return "requests: " + link_->client.pendingRequests();
     // Rooms entered again at a login count too: their archives are read once they let us in.
-    return pendingLogin_.has_value() || autoLoginUnderway_ || isCatchingUp() || !catchingUp_.empty() ||
-           !joining_.empty() || transfersInFlight() || http_->inFlight() > 0 ||
-           (link_ && (link_->client.hasPendingRequests() || link_->rooms.entering()));
+    if (link_ && link_->rooms.entering()) {
+        std::string rooms;
+        for (const auto& room : link_->rooms.roomsEntering()) rooms += " " + room;
+        return "entering rooms:" + rooms;
+    }
+    return {};
 }
 
 void XmppChatService::connectAs(const std::string& account, const std::string& password) {

@@ -75,7 +75,7 @@ class XmppChatService : public StoredChatService {
 
   protected:
     void didRegister() override;
-    bool hasWorkInFlight() const override;
+    std::string workInFlight() const override;
     bool canTransmit() const override;
     void transmit(const Message& message) override;
     void upload(const std::string& path, const std::string& name, const std::string& mimeType,

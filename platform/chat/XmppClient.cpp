@@ -191,11 +191,22 @@ std::string XmppClient::sendIq(XmlElement iq, IqCallback done) {
             callback({}, ChatError(ChatError::ServerTimeout, "The chat server did not answer in time."));
     });
     timer->start(config_.requestTimeout);
-    auto& pending = pending_[id] = Pending{std::move(done), iq.attribute("to"), timer};
+    const std::string what = iq.children().empty() ? std::string() : iq.children().front().attribute("xmlns");
+    auto& pending = pending_[id] = Pending{std::move(done), iq.attribute("to"), what, timer};
     const auto counted = session_->sentCount();
     send(iq);
     if (session_->sentCount() != counted) pending.sentAs = session_->sentCount();
     return id;
+}
+
+std::string XmppClient::pendingRequests() const {
+    std::string list;
+    for (const auto& [id, pending] : pending_) {
+        if (!list.empty()) list += ", ";
+        list += (pending.what.empty() ? std::string("iq") : pending.what) +
+                (pending.to.empty() ? std::string() : " to " + pending.to);
+    }
+    return list;
 }
 
 void XmppClient::stillAnswering(const std::string& requestId) {

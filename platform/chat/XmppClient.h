@@ -64,6 +64,8 @@ class XmppClient {
     bool acknowledges() const { return smOffered_; }
     // Requests sent and not yet answered.
     bool hasPendingRequests() const { return !pending_.empty(); }
+    // The outstanding requests' namespaces and addressees, for a test's message.
+    std::string pendingRequests() const;
     const std::string& jid() const { return jid_; }
     std::string bareJid() const { return account_ + "@" + config_.domain; }
 
@@ -82,6 +84,8 @@ class XmppClient {
     struct Pending {
         IqCallback done;
         std::string to;
+        // The query's namespace, to name what is outstanding.
+        std::string what;
         QTimer* timer;
         // The request's number among our counted stanzas (stream management), 0 uncounted.
         std::uint32_t sentAs = 0;

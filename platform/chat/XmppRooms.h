@@ -47,6 +47,7 @@ class XmppRooms {
     void leave(const std::string& groupId);
     bool isInside(const std::string& groupId) const { return inside_.count(groupId) > 0; }
     bool entering() const { return !entering_.empty(); }
+    const std::set<std::string>& roomsEntering() const { return entering_; }
 
     // A presence from a room; true when it was one of ours.
     bool offer(const XmlElement& presence);

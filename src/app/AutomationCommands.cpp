@@ -143,10 +143,16 @@ bool libraries(const std::string& rest, std::string* error) {
 
 void AutomationCommands::install() {
     ui::Automation::addBusyProbe("HTTP requests", [] { return net::HttpClient::shared().inFlight(); });
-    ui::Automation::addBusyProbe("chat operations", [] {
-        const chat::ChatService* service = chat::ChatService::current();
-        return service && service->isBusy() ? 1 : 0;
-    });
+    ui::Automation::addBusyProbe(
+        "chat operations",
+        [] {
+            const chat::ChatService* service = chat::ChatService::current();
+            return service && service->isBusy() ? 1 : 0;
+        },
+        [] {
+            const chat::ChatService* service = chat::ChatService::current();
+            return service ? service->busyWith() : std::string();
+        });
     ui::Automation::addCommand("push", push);
     ui::Automation::addCommand("chat", chatState);
     ui::Automation::addWaitCommand("waitunread", waitUnread);

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
+#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 #include <charconv>
@@ -46,6 +47,7 @@ constexpr int kDragStepMs = 16;
 struct BusyProbe {
     std::string what;
     std::function<int()> pending;
+    std::function<std::string()> detail;
 };
 
 std::vector<BusyProbe>& probes() {
@@ -223,13 +225,17 @@ void Automation::addWaitCommand(const std::string& name, Command run) {
     commands()[name] = {std::move(run), true};
 }
 
-void Automation::addBusyProbe(std::string what, std::function<int()> pending) {
-    if (pending) probes().push_back({std::move(what), std::move(pending)});
+void Automation::addBusyProbe(std::string what, std::function<int()> pending,
+                              std::function<std::string()> detail) {
+    if (pending) probes().push_back({std::move(what), std::move(pending), std::move(detail)});
 }
 
 std::string Automation::busyReason() {
     for (const auto& probe : probes()) {
-        if (const int n = probe.pending(); n > 0) return std::to_string(n) + " " + probe.what;
+        if (const int n = probe.pending(); n > 0) {
+            const std::string detail = probe.detail ? probe.detail() : std::string();
+            return std::to_string(n) + " " + probe.what + (detail.empty() ? "" : " (" + detail + ")");
+        }
     }
     if (const auto n = Animator::inFlight(); n > 0) return std::to_string(n) + " animations";
     if (const int n = ScrollView::inMotion(); n > 0) return std::to_string(n) + " lists still moving";
@@ -436,14 +442,21 @@ bool Automation::command(const std::string& name, const std::string& rest, std::
             *out_ << json << std::endl;
             return true;
         }
-        std::ofstream file(rest, std::ios::binary | std::ios::trunc);
-        if (!(file << json << '\n')) return failWith(error, "cannot write " + rest);
+        // Whole or not at all: whoever waits for the file never reads half of it.
+        QSaveFile file(QString::fromStdString(rest));
+        const std::string text = json + '\n';
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+            !file.commit())
+            return failWith(error, "cannot write " + rest);
         return true;
     }
     if (name == "screenshot") {
         if (rest.empty()) return failWith(error, "screenshot takes a file name");
         const QImage image = host_ ? host_->grab() : WindowHost::render(*win);
-        if (!image.save(QString::fromStdString(rest), "PNG")) return failWith(error, "cannot write " + rest);
+        QSaveFile file(QString::fromStdString(rest));
+        if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+            return failWith(error, "cannot write " + rest);
         return true;
     }
     if (name == "waitfor" || name == "waitgone") {

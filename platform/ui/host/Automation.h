@@ -77,8 +77,9 @@ class Automation {
 
     // Work of the app that "idle" waits for besides animations (the HTTP client's requests, the
     // chat client's operations): idle waits while any probe counts something pending; `what`
-    // names it in the message of an idle that timed out.
-    static void addBusyProbe(std::string what, std::function<int()> pending);
+    // names it in the message of an idle that timed out, with `detail`'s words when given.
+    static void addBusyProbe(std::string what, std::function<int()> pending,
+                             std::function<std::string()> detail = {});
 
     // A command of the app's own: `run` gets the rest of the line and answers false with the
     // reason in error when it failed. A later command of the same name replaces the earlier.

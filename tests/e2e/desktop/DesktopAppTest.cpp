@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/e2e/desktop/DesktopMain.h"
 #include "tests/support/EventLoop.h"
@@ -89,6 +90,9 @@ AppDump DesktopAppTest::awaitDump(const std::string& name) {
     if (dump.isNull()) {
         const std::string errors = app_.process ? app_.process->readAllStandardError().toStdString() : "";
         ADD_FAILURE() << "the script wrote no dump " << name << "\n" << errors;
+        // The rest of the test would look into an empty dump: it ends here, and TearDown
+        // stops the app.
+        throw std::runtime_error("no dump " + name);
     }
     return dump;
 }

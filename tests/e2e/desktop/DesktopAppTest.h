@@ -42,8 +42,8 @@ class DesktopAppTest : public AppTest {
 
     // Starts the app with the script on the X server and waits for its window.
     void launch(const std::string& script, Launch options = {});
-    // The dump the script writes under this name, once it is whole (a null dump, and a failed
-    // test, when none comes within a minute).
+    // The dump the script writes under this name, once it is whole. None within a minute fails
+    // the test and ends it (by an exception, which the test framework reports).
     AppDump awaitDump(const std::string& name);
     // A file the script wrote into its folder (a screenshot), by its name.
     std::string runFile(const std::string& name) const;
