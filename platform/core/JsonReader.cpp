@@ -1,5 +1,7 @@
 #include <simdjson.h>
 
+#include <algorithm>
+
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Utf8.h"
@@ -16,10 +18,19 @@ simdjson::dom::parser& threadParser() {
     return parser;
 }
 
-// The values are made from the parser's tape and texts (the parser keeps its buffers for the
-// next document, so the reply copies the texts it uses).
-Value adoptTape(const simdjson::dom::document& doc) {
-    return ValueCount::wrap(ValueArena::build(doc.tape.get(), doc.string_buf.get()));
+// simdjson writes a document's texts into a buffer the size of the largest document its
+// parser has read; the reply's values point into its texts, so each parse writes them into a
+// block of this document's size that the reply then keeps, and the parser keeps none.
+RecycledMemory::Block textsFor(simdjson::dom::parser& parser, std::size_t size) {
+    const std::size_t capacity = std::max(size, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+    simdjson::dom::document& doc = parser.doc;
+    if (capacity > parser.max_capacity()) return {};
+    // The document grows before the parse, which would otherwise replace the block as its own.
+    if (doc.capacity() < capacity && doc.allocate(capacity) != simdjson::SUCCESS) return {};
+    doc.string_buf.reset();
+    // As simdjson sizes it: every text could be empty (3 bytes of JSON, 5 on the buffer), and
+    // its copying runs up to a padding past a text's end.
+    return RecycledMemory::Block((5 * capacity / 3 + simdjson::SIMDJSON_PADDING + 63) & ~std::size_t(63));
 }
 
 std::string describeStart(std::string_view text) {
@@ -27,8 +38,15 @@ std::string describeStart(std::string_view text) {
 }
 
 Value read(const char* data, std::size_t size, bool padded) {
+    simdjson::dom::parser& parser = threadParser();
+    RecycledMemory::Block texts = textsFor(parser, size);
     simdjson::dom::element root;
-    auto error = threadParser().parse(data, size, !padded).get(root);
+    simdjson::error_code error = simdjson::CAPACITY;
+    if (texts.data()) {
+        parser.doc.string_buf.reset(texts.data());
+        error = parser.parse(data, size, !padded).get(root);
+        (void)parser.doc.string_buf.release();  // the block's, never the document's
+    }
     if (error) {
         debugLog(std::string("JSON: unreadable (") + simdjson::error_message(error) +
                  "): " + describeStart({data, size}));
@@ -38,7 +56,7 @@ Value read(const char* data, std::size_t size, bool padded) {
         debugLog("JSON: top level is not an object or an array: " + describeStart({data, size}));
         return {};
     }
-    return adoptTape(threadParser().doc);
+    return ValueCount::wrap(ValueArena::build(parser.doc.tape.get(), std::move(texts)));
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ inline std::uint64_t keyHash(std::string_view key) {
 inline bool sameKey(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
-    if (n > 16 || n < 4) return a == b;
+    if (n > 16) return a == b;
+    if (n < 4) return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
     // Two overlapping loads of a fixed width from each end cover the key.
     if (n >= 8) {
         std::uint64_t a0, a1, b0, b1;

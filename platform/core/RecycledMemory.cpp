@@ -1,6 +1,7 @@
 #include "platform/core/RecycledMemory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -47,8 +48,22 @@ RecycledMemory::Block::Block(std::size_t bytes) {
             return;
         }
     }
-    data_ = static_cast<unsigned char*>(::operator new(bytes));
+    data_ = static_cast<unsigned char*>(std::malloc(bytes));
+    if (!data_) throw std::bad_alloc();
     capacity_ = bytes;
+}
+
+void RecycledMemory::Block::shrink(std::size_t bytes) {
+    if (!data_ || bytes >= capacity_) return;
+    if (bytes == 0) {
+        *this = Block();
+        return;
+    }
+    if (capacity_ >= kSmallest) return;
+    if (auto* smaller = static_cast<unsigned char*>(std::realloc(data_, bytes))) {
+        data_ = smaller;
+        capacity_ = bytes;
+    }
 }
 
 RecycledMemory::Block::~Block() {
@@ -62,7 +77,7 @@ RecycledMemory::Block::~Block() {
             return;
         }
     }
-    ::operator delete(data_);
+    std::free(data_);
 }
 
 RecycledMemory::Block::Block(Block&& other) noexcept

@@ -23,6 +23,10 @@ class RecycledMemory {
 
         unsigned char* data() const { return data_; }
         std::size_t capacity() const { return capacity_; }
+        // Lets the system have the end of a small block past `bytes`, or the whole of any block
+        // for zero bytes (a large one in use goes back to the shelf whole later, so it keeps
+        // its size). The data may move.
+        void shrink(std::size_t bytes);
 
       private:
         unsigned char* data_ = nullptr;

@@ -112,13 +112,13 @@ ValueArena::~ValueArena() {
     }
 }
 
-Node* ValueArena::build(const std::uint64_t* words, const unsigned char* parsedTexts) {
+Node* ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMemory) {
     // The first root word names the word after the last one, itself a root word.
     const std::uint32_t end = static_cast<std::uint32_t>(words[0] & kPayload) - 1;
-    Tape tape{words, reinterpret_cast<const char*>(parsedTexts)};
+    Tape tape{words, reinterpret_cast<const char*>(textMemory.data())};
 
     // How much of everything: nodes for values (not keys), slots, and the texts up to the end
-    // of the last one (texts are written in document order).
+    // of the last one (texts are written in document order; the rest of their block goes).
     std::size_t values = 0;
     std::size_t keys = 0;
     std::size_t slots = 0;
@@ -159,23 +159,25 @@ Node* ValueArena::build(const std::uint64_t* words, const unsigned char* parsedT
 
     auto* arena = new ValueArena;
     const std::size_t nodeBytes = roundUp(sizeof(Node) * values);
-    arena->memory_ = RecycledMemory::Block(nodeBytes + slots + textBytes);
+    arena->memory_ = RecycledMemory::Block(nodeBytes + slots);
     unsigned char* base = arena->memory_.data();
     arena->nodes_ = reinterpret_cast<Node*>(base);
     unsigned char* slotsAt = base + nodeBytes;
-    char* texts = reinterpret_cast<char*>(slotsAt + slots);
-    if (textBytes) std::memcpy(texts, parsedTexts, textBytes);
+    textMemory.shrink(textBytes);
+    arena->textMemory_ = std::move(textMemory);
+    const char* texts = reinterpret_cast<const char*>(arena->textMemory_.data());
     arena->texts_ = texts;
     arena->textBytes_ = textBytes;
-    tape.texts = texts;  // keys and strings point into the reply's own copy
+    tape.texts = texts;  // the shrunk block may have moved
 
     // The nodes, in document order; the containers being filled stand on a stack.
     std::vector<Node*> open;
     open.reserve(16);
     Node* root = nullptr;
     RecentKeyOrders keyOrders;
+    Node* nextNode = arena->nodes_;  // a local: the node stores would make a member reload
     auto newNode = [&](Value::Type type) {
-        Node* n = new (&arena->nodes_[arena->nodeCount_++]) Node(type);
+        Node* n = new (nextNode++) Node(type);
         n->arena = arena;
         return n;
     };
@@ -259,6 +261,7 @@ Node* ValueArena::build(const std::uint64_t* words, const unsigned char* parsedT
         if (type == '[' || type == '{') open.push_back(n);
         at = next;
     }
+    arena->nodeCount_ = static_cast<std::size_t>(nextNode - arena->nodes_);
     if (!root) {
         delete arena;
         return nullptr;

@@ -142,14 +142,15 @@ struct ValueCount {
 // The values of one parsed reply, made all at once from the parser's tape (simdjson's DOM
 // tape: a 64-bit word per scalar or bracket, the type in the top byte; 64-bit numbers in the
 // word after; texts in a buffer of 32-bit length, bytes and NUL) into one block of memory:
-// the nodes, their slots and member lists, and a copy of the texts they point into. Made
-// whole before anybody else sees it, the reply needs no lock to be read from several threads.
-// Everything goes at once when the last handle into the reply goes.
+// the nodes, their slots and member lists. The buffer the parser wrote the texts into becomes
+// the reply's, and keys and strings point into it. Made whole before anybody else sees it, the
+// reply needs no lock to be read from several threads. Everything goes at once when the last
+// handle into the reply goes.
 class ValueArena {
   public:
     // The values of the document on the tape, with one count taken (null when the tape holds
-    // a bare null).
-    static Value::Node* build(const std::uint64_t* tape, const unsigned char* texts);
+    // a bare null). The arena keeps the texts.
+    static Value::Node* build(const std::uint64_t* tape, RecycledMemory::Block texts);
     ~ValueArena();
     ValueArena(const ValueArena&) = delete;
     ValueArena& operator=(const ValueArena&) = delete;
@@ -170,6 +171,7 @@ class ValueArena {
     std::atomic<std::uint32_t> refs_{0};
     std::atomic<bool> holdsHeap_{false};
     RecycledMemory::Block memory_;
+    RecycledMemory::Block textMemory_;
     Value::Node* nodes_ = nullptr;
     std::size_t nodeCount_ = 0;
     const char* texts_ = nullptr;

@@ -296,6 +296,37 @@ TEST(JsonTest, AParsedReplyIsReadFromSeveralThreadsAtOnce) {
     EXPECT_EQ(wrong.load(), 0);
 }
 
+// A reply keeps the texts its parse wrote, whatever that thread's parser reads next and after
+// the thread has gone: large and small replies, texts only in keys, none at all, and an
+// escaped text longer than the rest of its reply.
+TEST(JsonTest, AReplyKeepsItsTextsAfterItsParserAndThreadHaveGone) {
+    const std::string longText(100000, 'x');
+    struct Case {
+        std::string text;
+        std::string expected;  // the reply written again
+    };
+    std::vector<Case> cases = {
+        {listReply(2000), ""},
+        {listReply(3), ""},
+        {R"({"only":1,"keys":{"here":[]}})", ""},
+        {"[1,2.5,true,null]", ""},
+        {"[\"" + longText + "\\n\"]", "[\"" + longText + "\\n\"]"},
+    };
+    for (Case& c : cases) {
+        if (c.expected.empty()) c.expected = json::write(json::parse(c.text));
+    }
+    std::vector<Value> replies;
+    std::thread reader([&] {
+        for (const Case& c : cases) replies.push_back(json::parse(c.text));
+    });
+    reader.join();
+    for (int i = 0; i < 3; ++i) json::parse(listReply(3000 - 1000 * i));  // blocks used again
+    ASSERT_EQ(replies.size(), cases.size());
+    for (std::size_t k = 0; k < cases.size(); ++k) EXPECT_EQ(json::write(replies[k]), cases[k].expected) << k;
+    EXPECT_EQ(replies[0]["result"].at(1999)["title"].text(), "通知 第1999期");
+    EXPECT_EQ(replies[4].at(0).text().size(), longText.size() + 1);
+}
+
 // A padded body is parsed where it lies.
 TEST(JsonTest, APaddedBodyParsesInPlace) {
     std::string body = listReply(2);
