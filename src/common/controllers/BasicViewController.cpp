@@ -32,6 +32,25 @@ constexpr const char* kLoginScreenClass = "AccountLoginViewController";
 constexpr const char* kDetailScreenClass = "gonggaoDetailViewController";
 constexpr const char* kBrowserScreenClass = "webViewController";
 
+// Every screen's bar shows the same fill a screen wide: one image for all the bars (each tab
+// keeps one, at a few hundred kB).
+ui::ImagePtr barFill() {
+    struct Made {
+        ui::ImagePtr image;
+        double width = 0, scale = 0;
+    };
+    static auto* made = new Made;  // never destroyed: bars may outlive static destruction
+    const double width = ui::Screen::bounds().width(), scale = ui::Screen::scale();
+    if (!made->image || made->width != width || made->scale != scale) {
+        made->image =
+            drewImage(UIColorCommon::colorWithHexString(core::Value(BasicViewController::kBarColor)),
+                      ui::Size{width, 64});
+        made->width = width;
+        made->scale = scale;
+    }
+    return made->image;
+}
+
 }  // namespace
 
 BasicViewController::BasicViewController() {
@@ -167,8 +186,7 @@ void BasicViewController::viewDidLoad() {
     }
     if (nav) {
         auto& bar = nav->navigationBar();
-        bar.setBackgroundImage(drewImage(UIColorCommon::colorWithHexString(core::Value(kBarColor)),
-                                         ui::Size{ui::Screen::bounds().width(), 64}));
+        bar.setBackgroundImage(barFill());
         bar.setTitleTextAttributes({ui::Font::boldSystemFont(20), ui::Color::black()});
         bar.setTintColor(ui::Color::black());
     }

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "platform/net/HttpClient.h"
 #include "platform/ui/view/Animation.h"
@@ -21,6 +23,26 @@ std::optional<std::string> fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Pages that show the same picture share its pixels (a carousel's ring repeats its first and
+// last advert, each a megabyte or more decoded): the picture of the same source with the same
+// bytes is used again while some page still holds it. Main thread.
+ui::ImagePtr decodedPicture(const std::string& source, const std::string& bytes) {
+    struct Held {
+        std::string source;
+        std::size_t size, hash;
+        std::weak_ptr<const ui::Image> image;
+    };
+    static std::vector<Held> held;
+    std::erase_if(held, [](const Held& h) { return h.image.expired(); });
+    const std::size_t hash = std::hash<std::string>()(bytes);
+    for (const Held& h : held) {
+        if (h.source == source && h.size == bytes.size() && h.hash == hash) return h.image.lock();
+    }
+    ui::ImagePtr picture = ui::Image::fromData(bytes);
+    if (picture) held.push_back({source, bytes.size(), hash, picture});
+    return picture;
 }
 
 ui::Rect centredIn(ui::Size size, ui::Rect bounds) {
@@ -142,7 +164,7 @@ void MyImageScrollView::downloadImgFinished(const std::string& name) {
     } else if (isExistingFile(name)) {
         bytes = fileBytes(name);
     }
-    ui::ImagePtr picture = bytes ? ui::Image::fromData(*bytes) : nullptr;
+    ui::ImagePtr picture = bytes ? decodedPicture(name, *bytes) : nullptr;
     if (!picture) CacheFileStore::removeFileWithName(name);  // fetched again next time
 
     auto self = sharedSelf();  // the delegate may let go of the view

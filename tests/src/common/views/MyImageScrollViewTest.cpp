@@ -193,6 +193,28 @@ TEST_F(MyImageScrollViewTest, LocalFilesAreReadDirectly) {
     EXPECT_EQ(centreColour(view->imageView().image()), QColor(Qt::red));
 }
 
+// Pages showing the same picture (a carousel's ring repeats its ends) share its pixels; other
+// bytes under the same address are a picture of their own.
+TEST_F(MyImageScrollViewTest, PagesOfTheSamePictureShareItsPixels) {
+    const std::string address = url("/ads/ring.png");
+    ASSERT_TRUE(CacheFileStore::writeToFile(core::Value(pngOf(ui::Color::green())), address));
+    auto other = ui::View::create<MyImageScrollView>(ui::Rect(0, 0, 320, 150));
+    host->addSubview(other);
+    view->setWithsrc(address, "");
+    other->setWithsrc(address, "");
+    ASSERT_TRUE(view->imageView().image());
+    EXPECT_EQ(view->imageView().image(), other->imageView().image());
+
+    ASSERT_TRUE(CacheFileStore::writeToFile(core::Value(pngOf(ui::Color::red())), address));
+    auto third = ui::View::create<MyImageScrollView>(ui::Rect(0, 0, 320, 150));
+    host->addSubview(third);
+    third->setWithsrc(address, "");
+    ASSERT_TRUE(third->imageView().image());
+    EXPECT_NE(third->imageView().image(), view->imageView().image());
+    EXPECT_EQ(centreColour(third->imageView().image()), QColor(Qt::red));
+    EXPECT_EQ(centreColour(view->imageView().image()), QColor(Qt::green));
+}
+
 TEST_F(MyImageScrollViewTest, TouchesAreReported) {
     auto window = viewtest::keyWindow();
     window->addSubview(host);
