@@ -93,6 +93,8 @@ void XmppClient::start(const std::string& account, const std::string& password,
     password_ = password;
     session_ = session ? std::move(session) : std::make_shared<StreamManagement>();
     phase_ = Phase::Negotiating;
+    started_.start();
+    trace("connecting to " + config_.host + ":" + std::to_string(config_.port) + " as " + account);
     if (config_.tls == ChatServerConfig::Tls::Disabled && !isLoopbackHost()) {
         // Deliver from the event loop like every other outcome.
         QTimer::singleShot(0, context_.get(), [this] {
@@ -222,11 +224,19 @@ void XmppClient::openStream() {
         "' version='1.0' xml:lang='en'>");
 }
 
+void XmppClient::trace(const std::string& step) const {
+    if (core::tracesEnabled())
+        core::traceLog("chat: " + std::to_string(started_.isValid() ? started_.elapsed() : 0) + " ms " +
+                       step);
+}
+
 void XmppClient::onConnected() {
+    trace("connected");
     openStream();
 }
 
 void XmppClient::onEncrypted() {
+    trace("encrypted");
     encrypted_ = true;
     reader_.restart();
     openStream();
@@ -315,6 +325,7 @@ void XmppClient::handleNegotiation(const XmlElement& element) {
         }
         socket_->setSslConfiguration(tls);
         socket_->setPeerVerifyName(QString::fromStdString(config_.domain));
+        trace("starting encryption");
         reader_.restart();
         socket_->startClientEncryption();
     } else if (element.is("failure", kTlsNs)) {
@@ -335,6 +346,7 @@ void XmppClient::handleNegotiation(const XmlElement& element) {
             finish({ChatError::InsecureConnection, "Login failed: " + problem});
             return;
         }
+        trace("authenticated");
         authenticated_ = true;
         scram_.reset();
         reader_.restart();
@@ -349,6 +361,11 @@ void XmppClient::handleNegotiation(const XmlElement& element) {
 }
 
 void XmppClient::handleFeatures(const XmlElement& features) {
+    if (core::tracesEnabled()) {
+        std::string names;
+        for (const auto& feature : features.children()) names += " " + feature.name();
+        trace("features:" + names);
+    }
     if (!encrypted_) {
         bool offered = features.child("starttls", kTlsNs) != nullptr;
         if (offered && config_.tls != ChatServerConfig::Tls::Disabled) {
@@ -374,6 +391,7 @@ void XmppClient::handleFeatures(const XmlElement& features) {
         // The earlier session may still be there, with what it kept for us.
         XmlElement resume("resume", StreamManagement::kNs);
         resume.setAttribute("h", std::to_string(session_->inbound())).setAttribute("previd", session_->id());
+        trace("resuming the earlier session");
         send(resume);
         return;
     }
@@ -412,10 +430,12 @@ void XmppClient::authenticate(const XmlElement* mechanisms) {
         return;
     }
     mechanism_ = auth.attribute("mechanism");
+    trace("authenticating with " + mechanism_);
     send(auth);
 }
 
 void XmppClient::bind(bool sessionRequired) {
+    trace("binding " + config_.resource);
     XmlElement iq("iq", kClientNs);
     iq.setAttribute("type", "set");
     iq.addChild(XmlElement("bind", kBindNs))
@@ -449,6 +469,7 @@ void XmppClient::bind(bool sessionRequired) {
 }
 
 void XmppClient::becomeReady(bool resumed) {
+    trace(resumed ? "ready (resumed)" : "ready");
     connectTimer_->stop();
     if (config_.keepAliveInterval.count() > 0) keepAliveTimer_->start(config_.keepAliveInterval);
     phase_ = Phase::Ready;
@@ -586,6 +607,7 @@ void XmppClient::finish(const ChatError& error) {
         QObject::disconnect(socket_.get(), nullptr, context_.get(), nullptr);
         socket_->abort();
     }
+    trace("closing");
     core::debugLog("chat: connection closed: " + error.description);
     for (auto& [id, p] : pending) {
         delete p.timer;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -92,6 +93,7 @@ class XmppClient {
     };
 
     void onConnected();
+    void trace(const std::string& step) const;
     void onReadyRead();
     void onSocketError();
     void onEncrypted();
@@ -129,6 +131,8 @@ class XmppClient {
     std::unique_ptr<ScramClient> scram_;
     std::string jid_;
     std::map<std::string, Pending> pending_;
+    // Since start(), for the developer's trace of the login's steps.
+    QElapsedTimer started_;
     std::shared_ptr<StreamManagement> session_;
     bool smOffered_ = false;
     unsigned long nextId_ = 0;

@@ -197,6 +197,8 @@ AppTest::Started AppTest::startApp(const std::string& script, const Launch& laun
     environment.insert("XDG_RUNTIME_DIR", runtimeDir);
     // The app's chat banners go to no desktop (no bus listens there).
     environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtimeDir + "/no-bus");
+    // The developer's traces (the chat login's steps) show in a failed test's output.
+    environment.insert("PARENTS_TRACE", "1");
     for (const auto& [name, value] : launch.environment)
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     QStringList arguments{"--config",     QString::fromStdString(config),

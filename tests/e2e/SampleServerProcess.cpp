@@ -12,12 +12,15 @@
 
 #include "platform/core/Json.h"
 #include "tests/e2e/E2ePaths.h"
+#include "tests/support/EventLoop.h"
 
 namespace e2e {
 
 namespace {
 
-constexpr int kStartMs = 15000;
+// With chat, the server puts its rooms into the chat server before it listens: slow on a busy
+// machine.
+constexpr int kStartMs = testsupport::kWaitLimitMs;
 
 }  // namespace
 

@@ -96,6 +96,8 @@ void TwoAppsTest::start(const std::string& profile, const std::string& script,
     environment.insert("XDG_DATA_HOME", path("data"));
     environment.insert("HOME", path("home"));
     environment.remove("PARENTS_CONFIG");
+    // The developer's traces (the chat login's steps) show in a failed test's output.
+    environment.insert("PARENTS_TRACE", "1");
     for (const auto& [name, value] : extra)
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     run->setProcessEnvironment(environment);

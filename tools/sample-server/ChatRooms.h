@@ -24,8 +24,7 @@ class ChatRoomPublisher {
         : file_(std::move(file)), program_(std::move(program)) {}
     // With `wait`, returns once the program has ended: a change an operation made (a meeting
     // called, a parent accepted into a class) is applied before the operation is answered, as
-    // the room of a new meeting must be there with the meeting. The list at start-up goes
-    // without waiting.
+    // the room of a new meeting must be there with the meeting.
     void publish(const SampleState& state, bool wait);
 
   private:

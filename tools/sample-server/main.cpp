@@ -59,7 +59,9 @@ int main(int argc, char** argv) {
         auto publisher =
             std::make_shared<sample::ChatRoomPublisher>(options->chatRoomsFile, options->chatRoomsProgram);
         server.withState([&](sample::SampleState& state) {
-            publisher->publish(state, false);
+            // Applied before the server says it listens: an app that signs in at once finds
+            // its rooms and their history, not an empty list filled in later.
+            publisher->publish(state, true);
             state.afterChange = [publisher](const sample::SampleState& s) { publisher->publish(s, true); };
         });
     }

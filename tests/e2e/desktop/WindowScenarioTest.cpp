@@ -98,16 +98,18 @@ TEST_F(WindowScenario, ASecondRunOpensAtTheSizeAndPlaceOfTheFirst) {
 TEST_F(WindowScenario, AStartPrintsNothingThatWorked) {
     ASSERT_TRUE(useChat());
     // Signed out, then signed in (the chat connects at the start). Each run waits to quit until
-    // the test has seen its window.
-    launch("idle\nwaitfile seen\nquit\n");
+    // the test has seen its window. The tests' developer traces stay off, as for a user.
+    Launch quiet;
+    quiet.environment["PARENTS_TRACE"] = "0";
+    launch("idle\nwaitfile seen\nquit\n", quiet);
     proceed("seen");
     AppRun run = finish();
     ASSERT_TRUE(run.succeeded()) << run.describe();
     EXPECT_EQ(run.standardError, "") << "a first start";
-    launch(signedIn() + "waitfile seen\nquit\n");
+    launch(signedIn() + "waitfile seen\nquit\n", quiet);
     proceed("seen");
     ASSERT_TRUE(finish().succeeded());
-    launch("idle\nwaitfile seen\nquit\n");
+    launch("idle\nwaitfile seen\nquit\n", quiet);
     proceed("seen");
     run = finish();
     ASSERT_TRUE(run.succeeded()) << run.describe();
