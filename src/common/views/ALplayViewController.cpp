@@ -44,7 +44,7 @@ void ALplayViewController::viewDidLoad() {
 
 void ALplayViewController::configureViewForOrientation(int) {
     const ui::Rect f = view()->frame();
-    const ui::Size size(f.width(), view()->bounds().height());
+    const ui::Size size{f.width(), view()->bounds().height()};
     defaultFrame_ =
         ui::Rect(f.width() / 2 - size.width / 2, f.height() / 2 - size.height / 2, size.width, size.height);
     (void)moviePlayer_->isFullscreen();
