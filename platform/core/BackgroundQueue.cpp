@@ -12,8 +12,16 @@ namespace core {
 namespace {
 
 QThreadPool& pool() {
-    // Never destroyed, so jobs still running at exit do not race its destructor.
-    static auto* p = new QThreadPool;
+    // Never destroyed, so jobs still running at exit do not race its destructor. As the
+    // application goes, jobs not yet started are dropped and running ones are waited for:
+    // Qt's plugins (the image readers of a photo being decoded) are unloaded after it.
+    static auto* p = [] {
+        qAddPostRoutine([] {
+            pool().clear();
+            pool().waitForDone();
+        });
+        return new QThreadPool;
+    }();
     return *p;
 }
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
+#include <QProcess>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -178,6 +184,48 @@ TEST(BackgroundQueueTest, WorkOffTheMainThreadResultOnIt) {
     EXPECT_FALSE(workOnMain);
     std::sort(results.begin(), results.end());
     EXPECT_EQ(results, (std::vector<int>{0, 1, 4, 9, 16, 25, 36, 49}));
+}
+
+// A job still running as the application goes (a photo decoding when the app quits) finishes
+// before Qt unloads the image readers it uses: the process ends normally, the job done. The
+// application of this test binary goes in a child process of its own.
+TEST(BackgroundQueueTest, AJobRunningAsTheAppGoesFinishesFirst) {
+    if (qEnvironmentVariableIsSet("PARENTS_TEST_JOB_AT_EXIT")) {
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(QImage(8, 6, QImage::Format_RGB32).save(&buffer, "JPG"));
+        // Told by a routine of the application's end, which runs before the queue's own.
+        static std::promise<void> going;
+        BackgroundQueue::runVoid(
+            [jpeg, gone = going.get_future().share()] {
+                if (gone.wait_for(60s) != std::future_status::ready) return;
+                // It stays until this job is done.
+                bool waited = true;
+                const auto end = std::chrono::steady_clock::now() + 1s;
+                while (waited && std::chrono::steady_clock::now() < end) {
+                    waited = QCoreApplication::instance() != nullptr;
+                    std::this_thread::sleep_for(1ms);
+                }
+                const QImage image = QImage::fromData(jpeg, "JPG");
+                std::printf("decoded %dx%d, the app %s\n", image.width(), image.height(),
+                            waited ? "waited" : "went on");
+                std::fflush(stdout);
+            },
+            {});
+        qAddPostRoutine([] { going.set_value(); });
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PARENTS_TEST_JOB_AT_EXIT", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=BackgroundQueueTest.AJobRunningAsTheAppGoesFinishesFirst"});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
+    EXPECT_TRUE(child.readAllStandardOutput().contains("decoded 8x6, the app waited"));
 }
 
 TEST(BackgroundQueueTest, AFailingJobStillCompletes) {
