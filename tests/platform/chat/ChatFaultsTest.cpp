@@ -249,7 +249,7 @@ class RawClient {
         c.resource = "raw";
         client_ = std::make_unique<chat::XmppClient>(c, handlers);
         client_->start(account, PrivateProsody::kPassword);
-        EXPECT_TRUE(testsupport::waitUntil([&] { return ready_; }, 15000));
+        EXPECT_TRUE(testsupport::waitUntil([&] { return ready_; }, testsupport::kWaitLimitMs));
     }
     void send(const XmlElement& stanza) { client_->send(stanza); }
     bool closed() const { return closed_; }
@@ -354,7 +354,7 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
 
     // A 1 MB body: the server will not pass it on and ends Mallory's stream instead.
     mallory.send(message(bob->account, "h-huge", std::string(1 << 20, 'x')));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return mallory.closed(); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return mallory.closed(); }, testsupport::kWaitLimitMs));
     EXPECT_TRUE(connected(*bob));
     auto later = alice->service->sendMessage(bob->account, false, MessageBody::makeText("still there?"), {});
     EXPECT_TRUE(chattest::waitForArrival(*bob->log, later.messageId));
@@ -373,7 +373,7 @@ TEST_F(ChatFaultsTest, OversizedElementOnTheWireIsDroppedAndTheStreamGoesOn) {
     proxy.injectDownstream(QByteArray::fromStdString("<filler xmlns='urn:example:filler'>" +
                                                      std::string(3 << 20, 'x') + "</filler>"));
     auto second = alice->service->sendMessage(bob->account, false, MessageBody::makeText("second"), {});
-    EXPECT_TRUE(chattest::waitForArrival(*bob->log, second.messageId, 30000));
+    EXPECT_TRUE(chattest::waitForArrival(*bob->log, second.messageId, testsupport::kWaitLimitMs));
     EXPECT_EQ(proxy.accepted(), 1) << "the same connection";
     EXPECT_TRUE(connected(*bob));
 }
@@ -453,7 +453,8 @@ TEST(ChatDownloads, StopAtTheirLimitsWithoutHoldingTheBodyInMemory) {
     ASSERT_NE(server, nullptr);
     QProcess endless;
     endless.start(QStringLiteral(CHAT_PYTHON), {QStringLiteral(CHAT_INTEROP_DIR "/endless_http.py")});
-    ASSERT_TRUE(endless.waitForReadyRead(30000)) << endless.readAllStandardError().toStdString();
+    ASSERT_TRUE(endless.waitForReadyRead(testsupport::kWaitLimitMs))
+        << endless.readAllStandardError().toStdString();
     const auto base = "http://127.0.0.1:" + endless.readLine().trimmed().toStdString();
     chattest::XmppBackend backend;
     auto bob = chattest::makeDevice(backend, PrivateProsody::freshAccount());
@@ -485,7 +486,7 @@ TEST(ChatDownloads, StopAtTheirLimitsWithoutHoldingTheBodyInMemory) {
             appContent.addChild(XmlElement("thumbnail", chat::XmppMessageCodec::kAppNs))
                 .setAttribute("url", url);
         mallory.send(stanza);
-        ASSERT_TRUE(chattest::waitForArrival(*bob->log, id, 30000));
+        ASSERT_TRUE(chattest::waitForArrival(*bob->log, id, testsupport::kWaitLimitMs));
         ASSERT_TRUE(testsupport::waitUntil(
             [&] {
                 auto m = bob->service->messageWithId(id);
@@ -556,7 +557,7 @@ TEST(ChatStorage, MessagesThatCameWhileStorageWasFullAreFetchedAgainOnceThereIsR
     ASSERT_FALSE(chattest::loginAndWait(*bob->service, bob->account, PrivateProsody::kPassword).error);
 
     auto first = alice->service->sendMessage(bob->account, false, MessageBody::makeText("还有地方"), {});
-    ASSERT_TRUE(chattest::waitForArrival(*bob->log, first.messageId, 30000));
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, first.messageId, testsupport::kWaitLimitMs));
     disk.fill();
     std::vector<std::string> ids;
     for (int i = 0; i < 3; ++i) {
@@ -566,7 +567,7 @@ TEST(ChatStorage, MessagesThatCameWhileStorageWasFullAreFetchedAgainOnceThereIsR
                               MessageBody::makeText("满了 " + std::to_string(i) + std::string(2000, 'x')), {})
                 .messageId);
     }
-    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->storageFull > 0; }, 30000))
+    ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->storageFull > 0; }, testsupport::kWaitLimitMs))
         << "the parent is told the storage is full";
     EXPECT_EQ(bob->log->storageFull, 1) << "once, not for every message";
     EXPECT_TRUE(bob->service->isLoggedIn());

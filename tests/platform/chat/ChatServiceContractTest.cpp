@@ -75,7 +75,7 @@ TYPED_TEST(ChatServiceContract, LoginWithTheRightPasswordLogsTheAccountIn) {
     this->service().asyncLogin(chattest::account(1), this->password,
                                [&](const core::Value&, const std::optional<ChatError>&) { called = true; });
     EXPECT_FALSE(called) << "the completion must come after the call returns";
-    ASSERT_TRUE(testsupport::waitUntil([&] { return called; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return called; }, testsupport::kWaitLimitMs));
 
     EXPECT_TRUE(this->service().isLoggedIn());
     EXPECT_EQ(this->service().loginInfo().get("username").str(), chattest::account(1));
@@ -90,7 +90,8 @@ TYPED_TEST(ChatServiceContract, BusyFromTheCallUntilTheWorkHasSettled) {
                                [&](const core::Value&, const std::optional<ChatError>&) { called = true; });
     EXPECT_TRUE(this->service().isBusy()) << "a login under way is work in flight";
     // After the login a service may still fetch what it keeps (the roster, stored options).
-    ASSERT_TRUE(testsupport::waitUntil([&] { return called && !this->service().isBusy(); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return called && !this->service().isBusy(); },
+                                       testsupport::kWaitLimitMs));
     EXPECT_TRUE(this->service().isLoggedIn());
 }
 
@@ -134,7 +135,7 @@ TYPED_TEST(ChatServiceContract, SecondLoginWhileOneIsUnderWayIsRefusedWith1010) 
                                    second = e;
                                    secondDone = true;
                                });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return firstDone && secondDone; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return firstDone && secondDone; }, testsupport::kWaitLimitMs));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->code, ChatError::LoginInProgress);
     EXPECT_FALSE(first) << first->description;
@@ -215,7 +216,7 @@ TYPED_TEST(ChatServiceContract, PushOptionsUpdateIsReadBack) {
         read = o;
         fetched = true;
     });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return fetched; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fetched; }, testsupport::kWaitLimitMs));
     EXPECT_EQ(read, quiet);
     // Back to reminders on.
     quiet.noDisturbStatus = chat::PushOptions::Off;

@@ -21,7 +21,7 @@ LoginOutcome loginAndWait(chat::ChatService& service, const std::string& account
                            outcome->info = info;
                            outcome->error = e;
                        });
-    testsupport::waitUntil([&] { return outcome->finished; }, 15000);
+    testsupport::waitUntil([&] { return outcome->finished; }, testsupport::kWaitLimitMs);
     return *outcome;
 }
 
@@ -32,7 +32,7 @@ std::optional<chat::ChatError> logoffAndWait(chat::ChatService& service, bool un
         *finished = true;
         *error = e;
     });
-    testsupport::waitUntil([&] { return *finished; }, 15000);
+    testsupport::waitUntil([&] { return *finished; }, testsupport::kWaitLimitMs);
     return *finished ? *error : chat::ChatError(0, "log-off never finished");
 }
 
@@ -45,7 +45,7 @@ std::optional<chat::ChatError> updatePushOptionsAndWait(chat::ChatService& servi
             *finished = true;
             *error = e;
         });
-    testsupport::waitUntil([&] { return *finished; }, 15000);
+    testsupport::waitUntil([&] { return *finished; }, testsupport::kWaitLimitMs);
     return *finished ? *error : chat::ChatError(0, "the update never finished");
 }
 
@@ -97,7 +97,7 @@ std::optional<chat::ChatError> joinGroupAndWait(chat::ChatService& service, cons
         *finished = true;
         *error = e;
     });
-    testsupport::waitUntil([&] { return *finished; }, 15000);
+    testsupport::waitUntil([&] { return *finished; }, testsupport::kWaitLimitMs);
     return *finished ? *error : chat::ChatError(0, "joining never finished");
 }
 
@@ -114,7 +114,7 @@ std::pair<chat::Message, std::optional<chat::ChatError>> fetchAndWait(chat::Chat
     } else {
         service.asyncFetchAttachment(messageId, done);
     }
-    testsupport::waitUntil([&] { return outcome->has_value(); }, 30000);
+    testsupport::waitUntil([&] { return outcome->has_value(); }, testsupport::kWaitLimitMs);
     if (!*outcome) return {chat::Message{}, chat::ChatError(0, "the fetch never finished")};
     return **outcome;
 }

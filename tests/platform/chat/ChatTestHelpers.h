@@ -6,6 +6,7 @@
 
 #include "platform/chat/ChatService.h"
 #include "platform/chat/Message.h"
+#include "tests/support/EventLoop.h"
 
 namespace chattest {
 
@@ -102,10 +103,10 @@ class MessageLog : public chat::ChatObserver {
 
 // Waits for the message's send result; nothing when none came.
 std::optional<MessageLog::SendResult> waitForSendResult(const MessageLog& log, const std::string& messageId,
-                                                        int timeoutMs = 15000);
+                                                        int timeoutMs = testsupport::kWaitLimitMs);
 // Waits until the message with that id has arrived (live, caught up or as a command).
 std::optional<chat::Message> waitForArrival(const MessageLog& log, const std::string& messageId,
-                                            int timeoutMs = 15000);
+                                            int timeoutMs = testsupport::kWaitLimitMs);
 std::optional<chat::ChatError> joinGroupAndWait(chat::ChatService& service, const std::string& groupId);
 // Fetches the attachment (or thumbnail) and waits for the completion.
 std::pair<chat::Message, std::optional<chat::ChatError>> fetchAndWait(chat::ChatService& service,

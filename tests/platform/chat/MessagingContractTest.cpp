@@ -46,7 +46,8 @@ class MessagingContract : public testing::Test {
         EXPECT_FALSE(outcome.error);
         return !outcome.error &&
                testsupport::waitUntil(
-                   [&] { return d.log->catchUpsFinished > catchUps && !d.service->isBusy(); }, 15000);
+                   [&] { return d.log->catchUpsFinished > catchUps && !d.service->isBusy(); },
+                   testsupport::kWaitLimitMs);
     }
     std::string file(const std::string& name) const { return files_.path().toStdString() + "/" + name; }
     // A group the application server keeps, with these members.
@@ -63,7 +64,8 @@ class MessagingContract : public testing::Test {
     }
     // Waits until the device has the group and has settled in it (entered, caught up).
     static bool settledIn(const Device& d, const std::string& groupId) {
-        return testsupport::waitUntil([&] { return inGroup(d, groupId) && !d.service->isBusy(); }, 30000);
+        return testsupport::waitUntil([&] { return inGroup(d, groupId) && !d.service->isBusy(); },
+                                      testsupport::kWaitLimitMs);
     }
 
     // The extension an installation writes: strings and the one boolean.
@@ -188,7 +190,7 @@ TYPED_TEST(MessagingContract, AttachmentsDownloadByteIdentical) {
                 auto m = bob->service->messageWithId(ids[kind]);
                 return m && m->bodies[0].thumbnailDownloadState == DownloadState::Downloaded;
             },
-            15000))
+            testsupport::kWaitLimitMs))
             << static_cast<int>(kind);
         auto m = *bob->service->messageWithId(ids[kind]);
         EXPECT_TRUE(std::filesystem::exists(m.bodies[0].thumbnailLocalPath));
@@ -199,7 +201,7 @@ TYPED_TEST(MessagingContract, AttachmentsDownloadByteIdentical) {
             return bob->service->messageWithId(ids[BodyKind::Voice])->bodies[0].downloadState ==
                    DownloadState::Downloaded;
         },
-        15000));
+        testsupport::kWaitLimitMs));
 
     for (const auto& [kind, id] : ids) {
         SCOPED_TRACE(static_cast<int>(kind));
@@ -339,7 +341,7 @@ TYPED_TEST(MessagingContract, GroupHistoryComesFromTheRoomsArchiveOnce) {
     // A member added later reads what was said before from the room's archive, without
     // opening the group.
     this->makeGroup(group, {alice->account, bob->account});
-    ASSERT_TRUE(chattest::waitForArrival(*bob->log, early, 30000));
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, early, testsupport::kWaitLimitMs));
     EXPECT_EQ(bob->service->messageWithId(early)->groupSender, alice->account);
 
     // What the room heard while the member was signed out comes at the next login, once.
@@ -378,7 +380,7 @@ TYPED_TEST(MessagingContract, MemberWhoNeverOpenedAGroupGetsItsMessagesWhileOnli
     ASSERT_TRUE(this->settledIn(*alice, group));
     ASSERT_TRUE(this->settledIn(*bob, group));
     auto live = alice->service->sendMessage(group, true, MessageBody::makeText("家长会改到周五"), {});
-    ASSERT_TRUE(chattest::waitForArrival(*bob->log, live.messageId, 30000));
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, live.messageId, testsupport::kWaitLimitMs));
     auto rows = bob->service->loadAllConversationsFromDatabase();
     ASSERT_FALSE(rows.empty());
     EXPECT_EQ(rows.front().peer, group) << "a row of its own";
@@ -394,7 +396,8 @@ TYPED_TEST(MessagingContract, MemberWhoNeverOpenedAGroupGetsItsMessagesWhileOnli
     std::vector<Message> whileAway = {
         alice->service->sendMessage(meeting, true, MessageBody::makeText("会议开始"), {}),
         alice->service->sendMessage(group, true, MessageBody::makeText("收到请回复"), {})};
-    for (const auto& m : whileAway) ASSERT_TRUE(chattest::waitForSendResult(*alice->log, m.messageId, 30000));
+    for (const auto& m : whileAway)
+        ASSERT_TRUE(chattest::waitForSendResult(*alice->log, m.messageId, testsupport::kWaitLimitMs));
     ASSERT_TRUE(this->loginAndCatchUp(*bob));
     for (const auto& m : whileAway) {
         auto got = bob->service->messageWithId(m.messageId);
@@ -421,7 +424,7 @@ TYPED_TEST(MessagingContract, AccountOutsideAGroupCannotJoinItOrHearIt) {
     ASSERT_TRUE(refused) << "not a member";
     EXPECT_FALSE(this->inGroup(*carol, group));
     auto said = alice->service->sendMessage(group, true, MessageBody::makeText("只给成员"), {});
-    ASSERT_TRUE(chattest::waitForSendResult(*alice->log, said.messageId, 30000));
+    ASSERT_TRUE(chattest::waitForSendResult(*alice->log, said.messageId, testsupport::kWaitLimitMs));
     ASSERT_FALSE(chattest::logoffAndWait(*carol->service));
     ASSERT_TRUE(this->loginAndCatchUp(*carol));
     EXPECT_FALSE(carol->service->messageWithId(said.messageId));

@@ -208,7 +208,7 @@ class StandardPeers : public testing::Test {
                 return !d.service->isBusy() && std::any_of(groups.begin(), groups.end(),
                                                            [&](const auto& g) { return g.groupId == group; });
             },
-            30000);
+            testsupport::kWaitLimitMs);
     }
     static core::Value command(std::initializer_list<std::pair<std::string, core::Value>> fields) {
         return core::Value::dictionary(fields);
@@ -227,7 +227,7 @@ TEST_F(StandardPeers, OutsiderCannotEnterAGroupsRoomOrReadItsArchiveAndNoParentO
     ASSERT_TRUE(server_->makeGroup(group, {alice->account, member.account()}));
     ASSERT_TRUE(settledIn(*alice, group)) << "the app enters its group by itself";
     auto said = alice->service->sendMessage(group, true, MessageBody::makeText("只给成员看"), {});
-    ASSERT_TRUE(chattest::waitForSendResult(*alice->log, said.messageId, 30000));
+    ASSERT_TRUE(chattest::waitForSendResult(*alice->log, said.messageId, testsupport::kWaitLimitMs));
 
     outsider.command(command({{"do", "join"}, {"room", room}, {"nick", "outsider"}}));
     auto refused = outsider.waitFor(event("presence", "from", room + "/outsider"));
@@ -298,7 +298,7 @@ TEST_F(StandardPeers, ClientWithoutTheArchiveGetsWhatCameWhileAwayOnceAndUploads
     auto alice = app(PrivateProsody::freshAccount());
     const auto awayAccount = PrivateProsody::freshAccount();
     auto sent = alice->service->sendMessage(awayAccount, false, MessageBody::makeText("你不在的时候"), {});
-    auto taken = chattest::waitForSendResult(*alice->log, sent.messageId, 30000);
+    auto taken = chattest::waitForSendResult(*alice->log, sent.messageId, testsupport::kWaitLimitMs);
     ASSERT_TRUE(taken && !taken->error) << "the server took it for the client that is away";
 
     StandardPeer away(*server_, awayAccount);
@@ -327,7 +327,7 @@ TEST_F(StandardPeers, ClientWithoutTheArchiveGetsWhatCameWhileAwayOnceAndUploads
     chattest::writePicture(files.filePath("photo.png").toStdString(), 320, 240);
     auto photo = alice->service->sendMessage(
         awayAccount, false, MessageBody::makeImage(files.filePath("photo.png").toStdString()), {});
-    auto uploaded = chattest::waitForSendResult(*alice->log, photo.messageId, 30000);
+    auto uploaded = chattest::waitForSendResult(*alice->log, photo.messageId, testsupport::kWaitLimitMs);
     ASSERT_TRUE(uploaded && !uploaded->error);
     EXPECT_EQ(alice->service->messageWithId(photo.messageId)->bodies[0].remotePath.rfind("https://", 0), 0u);
 }
@@ -358,7 +358,8 @@ TEST_F(StandardPeers, ReceiptsForWhatComesLiveAlsoTwiceNoneForTheArchiveOneMarke
     const int caughtUp = bob->log->catchUpsFinished;
     ASSERT_FALSE(chattest::loginAndWait(*bob->service, bob->account, PrivateProsody::kPassword).error);
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return bob->log->catchUpsFinished > caughtUp && !bob->service->isBusy(); }, 30000));
+        [&] { return bob->log->catchUpsFinished > caughtUp && !bob->service->isBusy(); },
+        testsupport::kWaitLimitMs));
     for (const char* id : {"away-1", "away-2", "away-3"}) EXPECT_TRUE(bob->service->messageWithId(id)) << id;
     auto marker = peer.waitFor(event("marker"));
     ASSERT_TRUE(marker) << peer.transcript();

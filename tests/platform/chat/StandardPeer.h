@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Value.h"
+#include "tests/support/EventLoop.h"
 
 namespace chattest {
 
@@ -29,7 +30,7 @@ class StandardPeer {
     // Waits until a line that `matches` has come (also one that came before the call, unless
     // it was taken by an earlier wait); answers it, or nothing after the time limit.
     std::optional<core::Value> waitFor(const std::function<bool(const core::Value&)>& matches,
-                                       int timeoutMs = 30000);
+                                       int timeoutMs = testsupport::kWaitLimitMs);
     // Every line so far that `matches`.
     std::vector<core::Value> all(const std::function<bool(const core::Value&)>& matches) const;
     // Every line it wrote and its standard error so far, for a failure message.

@@ -69,7 +69,7 @@ void editRoster(const ChatServerConfig& base, const std::string& owner, const st
     handlers.closed = [&](const ChatError& e, bool) { ADD_FAILURE() << "helper closed: " << e.description; };
     chat::XmppClient helper(config, handlers);
     helper.start(owner, PrivateProsody::kPassword);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return ready; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ready; }, testsupport::kWaitLimitMs));
     chat::XmlElement iq("iq", chat::XmppClient::kClientNs);
     iq.setAttribute("type", "set");
     auto& item = iq.addChild(chat::XmlElement("query", chat::XmppPayloads::kRosterNs))
@@ -84,7 +84,7 @@ void editRoster(const ChatServerConfig& base, const std::string& owner, const st
         EXPECT_FALSE(e) << e->description;
         done = true;
     });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, testsupport::kWaitLimitMs));
     helper.stop();
 }
 
@@ -163,7 +163,7 @@ TEST_F(XmppChatServiceTest, AutomaticLoginAfterARestartOfTheService) {
     auto second = makeService(observer);
     EXPECT_TRUE(second->isLoggedIn()) << "the stored session counts at once";
     EXPECT_TRUE(second->isAutoLoginEnabled());
-    ASSERT_TRUE(testsupport::waitUntil([&] { return observer->autoLogins == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return observer->autoLogins == 1; }, testsupport::kWaitLimitMs));
     EXPECT_FALSE(observer->autoLoginError);
     EXPECT_EQ(observer->autoLoginInfo.get("username").str(), account(13));
     EXPECT_EQ(second->connectionState(), ConnectionState::Connected);
@@ -190,7 +190,7 @@ TEST_F(XmppChatServiceTest, RefusedAutomaticLoginEndsTheSession) {
     config.password = "NOT12345678";
     auto observer = std::make_shared<chattest::RecordingObserver>();
     auto service = makeService(config, observer);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return observer->autoLogins == 1; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return observer->autoLogins == 1; }, testsupport::kWaitLimitMs));
     ASSERT_TRUE(observer->autoLoginError);
     EXPECT_EQ(observer->autoLoginError->code, ChatError::ServerRefused);
     EXPECT_FALSE(service->isLoggedIn());
@@ -207,16 +207,16 @@ TEST_F(XmppChatServiceTest, BuddyListIsTheRosterAndFollowsItsChanges) {
     service->setIsAutoFetchBuddyList(true);
     ASSERT_FALSE(service->registerApp("parents#parentsapp", "pstore", server_->config()));
     ASSERT_FALSE(loginAndWait(*service, account(16), password).error);
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return chattest::hasBuddy(service->buddyList(), account(17)); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return chattest::hasBuddy(service->buddyList(), account(17)); },
+                                       testsupport::kWaitLimitMs));
     EXPECT_EQ(service->buddyList().front().nickname, "Buddy " + account(17));
 
     editRoster(server_->config(), account(16), account(18));
-    EXPECT_TRUE(
-        testsupport::waitUntil([&] { return chattest::hasBuddy(service->buddyList(), account(18)); }, 15000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return chattest::hasBuddy(service->buddyList(), account(18)); },
+                                       testsupport::kWaitLimitMs));
     editRoster(server_->config(), account(16), account(17), true);
     EXPECT_TRUE(testsupport::waitUntil([&] { return !chattest::hasBuddy(service->buddyList(), account(17)); },
-                                       15000));
+                                       testsupport::kWaitLimitMs));
     EXPECT_TRUE(chattest::hasBuddy(observer->lastBuddies, account(18)));
 
     std::vector<chat::BuddyEntry> fetched;
@@ -227,7 +227,7 @@ TEST_F(XmppChatServiceTest, BuddyListIsTheRosterAndFollowsItsChanges) {
             fetched = b;
             done = true;
         });
-    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return done; }, testsupport::kWaitLimitMs));
     EXPECT_EQ(fetched, service->buddyList());
 }
 
@@ -245,7 +245,8 @@ TEST_F(XmppChatServiceTest, NoDisturbSettingIsKeptWithTheAccount) {
     EXPECT_EQ(second->pushOptions().noDisturbStatus, chat::PushOptions::Off) << "nothing known before login";
     ASSERT_FALSE(loginAndWait(*second, account(19), password).error);
     EXPECT_TRUE(testsupport::waitUntil(
-        [&] { return second->pushOptions().noDisturbStatus == chat::PushOptions::AllDay; }, 15000));
+        [&] { return second->pushOptions().noDisturbStatus == chat::PushOptions::AllDay; },
+        testsupport::kWaitLimitMs));
 }
 
 TEST_F(XmppChatServiceTest, UnreadCountComesFromTheAccountsStore) {
@@ -283,12 +284,12 @@ TEST_F(XmppChatServiceTest, ReconnectsAfterTheServerRestarts) {
 
     server_->stop();
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return service->connectionState() != ConnectionState::Connected; }, 15000));
+        [&] { return service->connectionState() != ConnectionState::Connected; }, testsupport::kWaitLimitMs));
     EXPECT_TRUE(service->isLoggedIn()) << "a lost connection is not a log-off";
     testsupport::spinEventLoop(600);  // a few failed attempts while the server is away
     ASSERT_TRUE(server_->start());
     ASSERT_TRUE(testsupport::waitUntil(
-        [&] { return service->connectionState() == ConnectionState::Connected; }, 15000));
+        [&] { return service->connectionState() == ConnectionState::Connected; }, testsupport::kWaitLimitMs));
     EXPECT_EQ(observer->loginStates, std::vector<bool>{true});
 
     bool done = false;
@@ -297,7 +298,7 @@ TEST_F(XmppChatServiceTest, ReconnectsAfterTheServerRestarts) {
             EXPECT_FALSE(e) << e->description;
             done = true;
         });
-    EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, 15000));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return done; }, testsupport::kWaitLimitMs));
 }
 
 TEST_F(XmppChatServiceTest, ServerThatStopsAnsweringCountsAsALostConnection) {
@@ -329,7 +330,7 @@ TEST_F(XmppChatServiceTest, LoginElsewhereEndsTheSessionForGood) {
 
     auto second = makeService();
     ASSERT_FALSE(loginAndWait(*second, account(22), password).error);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !first->isLoggedIn(); }, 15000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !first->isLoggedIn(); }, testsupport::kWaitLimitMs));
     ASSERT_TRUE(observer->lastReason);
     EXPECT_EQ(observer->lastReason->code, ChatError::SessionEnded);
     testsupport::spinEventLoop(500);
