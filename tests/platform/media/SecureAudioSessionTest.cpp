@@ -151,7 +151,7 @@ TEST_P(SecureAudioSessionTest, ToneCrossesEncryptedAndTheWireShowsNoPlainOpus) {
                                       SecureAudioSession::kOpusPayloadType);
     EXPECT_GT(traffic.dtlsHandshakes, 0);
     ASSERT_GT(traffic.rtpPayloads.size(), 50u);
-    EXPECT_LT(testcalls::opusToneShare(traffic.rtpPayloads, kFrequency), 0.05);
+    EXPECT_LT(testcalls::opusToneShare(traffic.rtpPayloads, kFrequency), testcalls::kNoToneShare);
     if (relayOnly) {
         EXPECT_GT(traffic.relayed, 50);
     }

@@ -22,6 +22,10 @@ MediaTraffic analyse(const std::vector<UdpPacket>& packets, int payloadType);
 // frequency: near 1 for the tone sent in the clear, near 0 for what is not Opus of it
 // (encrypted payloads, or nothing that decodes).
 double opusToneShare(const std::vector<std::string>& payloads, double frequency);
+// Below this share the payloads carry no tone in the clear. Encrypted bytes decoded as Opus make
+// noise that now and then puts several percent of its power near any frequency (0.07 was seen);
+// the tone sent in the clear gives more than half.
+constexpr double kNoToneShare = 0.25;
 
 // RTP packets of plain Opus of a tone, as an unencrypted call would send them (for checking
 // the check).

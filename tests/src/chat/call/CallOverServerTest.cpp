@@ -147,7 +147,7 @@ TEST_P(CallPathTest, AnsweredCallCarriesTheVoiceEncryptedUntilMutedAndHangUpEnds
         testcalls::analyse(capture.packets(ports), media::SecureAudioSession::kOpusPayloadType);
     EXPECT_GT(traffic.dtlsHandshakes, 0);
     ASSERT_GT(traffic.rtpPayloads.size(), 50u);
-    EXPECT_LT(testcalls::opusToneShare(traffic.rtpPayloads, 440), 0.05);
+    EXPECT_LT(testcalls::opusToneShare(traffic.rtpPayloads, 440), testcalls::kNoToneShare);
     if (relayOnly) {
         EXPECT_GT(traffic.relayed, 50);
     }
