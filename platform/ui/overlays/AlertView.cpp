@@ -109,7 +109,14 @@ void AlertView::show() {
     auto self = sharedSelf<AlertView>();
     shown().push_back(self);
     build();
-    coverWindow(self, Window::keyWindow());
+    Window* window = Window::keyWindow();
+    if (!window) {
+        // Said on the console, so that what it would have told is not lost (a test's log).
+        core::debugLog("AlertView: no window to show it in: " + title_ + (message_.empty() ? "" : ": ") +
+                       message_);
+        return;
+    }
+    coverWindow(self, window);
 }
 
 void AlertView::coverWindow(const ViewPtr& overlay, Window* window) {
