@@ -50,27 +50,26 @@ inline std::uint64_t keyHash(std::string_view key) {
     return keyHashMix(a ^ seed, b ^ (seed << 32));
 }
 
+// Whether n bytes (sizeof(Word) <= n <= 2 * sizeof(Word)) are the same at a and b: two
+// overlapping loads of a fixed width, one from each end, cover them.
+template <typename Word>
+inline bool sameEnds(const char* a, const char* b, std::size_t n) {
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+    return a0 == b0 && a1 == b1;
+}
+
 // Whether two keys are the same text; short keys without a call.
 inline bool sameKey(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size()) return false;
     if (n > 16) return a == b;
     if (n < 4) return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
-    // Two overlapping loads of a fixed width from each end cover the key.
-    if (n >= 8) {
-        std::uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a.data(), 8);
-        std::memcpy(&a1, a.data() + n - 8, 8);
-        std::memcpy(&b0, b.data(), 8);
-        std::memcpy(&b1, b.data() + n - 8, 8);
-        return a0 == b0 && a1 == b1;
-    }
-    std::uint32_t a0, a1, b0, b1;
-    std::memcpy(&a0, a.data(), 4);
-    std::memcpy(&a1, a.data() + n - 4, 4);
-    std::memcpy(&b0, b.data(), 4);
-    std::memcpy(&b1, b.data() + n - 4, 4);
-    return a0 == b0 && a1 == b1;
+    if (n >= 8) return sameEnds<std::uint64_t>(a.data(), b.data(), n);
+    return sameEnds<std::uint32_t>(a.data(), b.data(), n);
 }
 
 }  // namespace core
