@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(fuzz::bytes(data, size));
-    const auto response = netApi::responseFromBody(body);
+    const auto response = netApi::responseFromBody(net::ReplyBody(body));
     if (!response) {
         if (!body.empty()) fuzz::fail("a body gave no response");
         return 0;

@@ -77,7 +77,7 @@ void ReverseGeocoder::reverseGeocodeLocation(Coordinate2D coordinate, Completion
     const double limit = settings.geocoderTimeoutSeconds;
     net::HttpClient::shared().get(
         requestUrl(settings.reverseGeocoderUrl, coordinate), limit,
-        [pending](int status, std::string body) {
+        [pending](int status, const net::ReplyBody& body) {
             if (status != 200) {
                 finish(pending, {},
                        GeocodeError{GeocodeError::Kind::Network,
@@ -85,7 +85,7 @@ void ReverseGeocoder::reverseGeocodeLocation(Coordinate2D coordinate, Completion
                 return;
             }
             std::optional<GeocodeError> error;
-            auto places = placesOfReply(body, error);
+            auto places = placesOfReply(body.text(), error);
             finish(pending, places, error);
         },
         [pending](const net::Failure& failure) {

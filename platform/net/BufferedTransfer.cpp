@@ -45,7 +45,8 @@ void BufferedTransfer::replied(QNetworkReply& reply, int httpStatus) {
     if (abortReason) return failed(*abortReason);
     auto completion = std::move(completion_);
     failure_ = nullptr;
-    if (completion) completion(httpStatus, body_.take());
+    body_.finish();
+    if (completion) completion(httpStatus, std::move(body_));
 }
 
 void BufferedTransfer::failed(const Failure& failure) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/ReplyBody.h"
+
 namespace net {
 
 struct FilePart {
@@ -31,8 +33,8 @@ struct Failure {
 // on the main thread. The client keeps the request alive until then.
 class FormRequest : public std::enable_shared_from_this<FormRequest> {
   public:
-    // The body comes by value: it was read once into a string that is handed over, not copied.
-    using Completion = std::function<void(int httpStatus, std::string body)>;
+    // The body comes by value: it was read once into storage that is handed over, not copied.
+    using Completion = std::function<void(int httpStatus, ReplyBody body)>;
     using FailureHandler = std::function<void(const Failure&)>;
 
     static std::shared_ptr<FormRequest> create(std::string url);

@@ -252,7 +252,7 @@ void HttpClient::enqueue(std::shared_ptr<FormRequest> request) {
     if (!request->keepAlive()) spec.headers.emplace_back("Connection", "close");
     // The handlers are taken out of the request when they run, so a handler that captured
     // its own request doesn't keep it alive for ever; the transfer holds it until then.
-    auto completion = [request](int status, std::string body) {
+    auto completion = [request](int status, ReplyBody body) {
         auto handler = std::move(request->completion_);
         request->failure_ = nullptr;
         if (handler) handler(status, std::move(body));

@@ -191,9 +191,9 @@ void ImageLoader::pump() {
 }
 
 void ImageLoader::download(const std::string& url) {
-    auto done = [this, url](int status, std::string body) {
+    auto done = [this, url](int status, net::ReplyBody body) {
         --running_;
-        downloaded(url, status, std::move(body),
+        downloaded(url, status, body.release(),
                    status >= 200 && status < 300 ? "" : "HTTP status " + std::to_string(status));
         pump();
     };

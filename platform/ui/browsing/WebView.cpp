@@ -203,11 +203,11 @@ void WebView::startLoad(const std::string& url) {
     auto weak = weakSelf<WebView>();
     net::HttpClient::shared().get(
         url, kTimeoutSeconds,
-        [weak, generation, url](int status, const std::string& body) {
+        [weak, generation, url](int status, const net::ReplyBody& body) {
             auto web = weak.lock();
             if (!web || web->generation_ != generation) return;
             if (status < 200 || status >= 300) return web->fail("HTTP status " + std::to_string(status));
-            web->show(withoutScripts(body).toStdString(), url);
+            web->show(withoutScripts(body.text()).toStdString(), url);
         },
         [weak, generation](const net::Failure& failure) {
             auto web = weak.lock();

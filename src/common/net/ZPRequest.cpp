@@ -43,7 +43,7 @@ std::shared_ptr<ZPRequest> ZPRequest::requestWithUrl(const std::string& url, con
     request->resultHandler_ = std::move(result);
     // The client holds the request until one of these has run, so `this` outlives them.
     ZPRequest* self = request.get();
-    request->onCompletion([self](int, std::string body) { self->deliver(std::move(body)); });
+    request->onCompletion([self](int, net::ReplyBody body) { self->deliver(std::move(body)); });
     request->onFailure([self](const net::Failure&) { self->deliver(std::nullopt); });
     return request;
 }
@@ -64,7 +64,7 @@ std::string ZPRequest::keystr() {
     return help::md5(AppConfig::shared().requestSalt);
 }
 
-void ZPRequest::deliver(std::optional<std::string> body) {
+void ZPRequest::deliver(std::optional<net::ReplyBody> body) {
     if (delivered_ || !resultHandler_) return;
     delivered_ = true;
     // Let go of what the handler holds once it has run.

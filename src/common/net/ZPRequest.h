@@ -14,7 +14,7 @@
 class ZPRequest : public net::FormRequest {
   public:
     // The body comes by value, handed on from the network without a copy.
-    using ResultHandler = std::function<void(std::optional<std::string> body)>;
+    using ResultHandler = std::function<void(std::optional<net::ReplyBody> body)>;
     static constexpr double kTimeoutSeconds = 25;  // silence
     // However steadily a reply trickles in, the user learns of a failure within a minute (an
     // upload with photos and a movie gets longer); a reply is a page of rows, never megabytes.
@@ -41,7 +41,7 @@ class ZPRequest : public net::FormRequest {
     explicit ZPRequest(std::string url) : net::FormRequest(std::move(url)) {}
 
   private:
-    void deliver(std::optional<std::string> body);
+    void deliver(std::optional<net::ReplyBody> body);
     ResultHandler resultHandler_;
     bool delivered_ = false;
 };

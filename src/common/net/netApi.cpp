@@ -13,15 +13,18 @@ namespace {
 constexpr std::size_t kParseAwayAbove = 64 * 1024;
 
 ZPRequest::ResultHandler replyStep(netApi::Handler handler) {
-    return [handler = std::move(handler)](std::optional<std::string> body) {
+    return [handler = std::move(handler)](std::optional<net::ReplyBody> body) {
         if (!handler) return;
-        if (body && body->size() > kParseAwayAbove) {
+        if (!body) return handler(nullptr);
+        if (body->size() > kParseAwayAbove) {
+            // Held by pointer: the queue's jobs are copyable, the body is not.
+            auto away = std::make_shared<net::ReplyBody>(std::move(*body));
             core::BackgroundQueue::run<std::shared_ptr<ZPResponse>>(
-                [body = std::move(body)] { return netApi::responseFromBody(body); },
+                [away] { return netApi::responseFromBody(*away); },
                 [handler](std::shared_ptr<ZPResponse> response) { handler(std::move(response)); });
             return;
         }
-        handler(netApi::responseFromBody(body));
+        handler(netApi::responseFromBody(*body));
     };
 }
 
@@ -37,10 +40,10 @@ std::string netApi::endpoint() {
     return AppConfig::shared().serverBaseUrl() + "/talvo/api/v2.zel";
 }
 
-std::shared_ptr<ZPResponse> netApi::responseFromBody(const std::optional<std::string>& body) {
-    if (!body || body->empty()) return nullptr;
+std::shared_ptr<ZPResponse> netApi::responseFromBody(const net::ReplyBody& body) {
+    if (body.empty()) return nullptr;
     // The parse checks the UTF-8 (and reads a body with room after it where it lies).
-    return ZPResponse::responseWith(core::json::parse(*body));
+    return ZPResponse::responseWith(core::json::parse(body.text()));
 }
 
 std::shared_ptr<ZPRequest> netApi::requestWithValue(const core::Value& values, const std::string& actType,

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +45,7 @@ class netApi {
                                                         const std::string& actType, long tag,
                                                         Handler handler);
 
-    // The reply step: no body or an empty one → nullptr; a body that is not UTF-8 JSON (an HTML
-    // error page) → a response with every property empty; otherwise the parsed reply.
-    static std::shared_ptr<ZPResponse> responseFromBody(const std::optional<std::string>& body);
+    // The reply step: an empty body → nullptr; a body that is not UTF-8 JSON (an HTML error
+    // page) → a response with every property empty; otherwise the parsed reply.
+    static std::shared_ptr<ZPResponse> responseFromBody(const net::ReplyBody& body);
 };

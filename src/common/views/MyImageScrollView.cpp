@@ -134,11 +134,11 @@ void MyImageScrollView::downloadImg(const std::string& source) {
     // Stored under the address asked for, so that the next load of the same text finds it.
     net::HttpClient::shared().get(
         *url, kTimeoutSeconds,
-        [self, source](int, const std::string& body) {
+        [self, source](int, const net::ReplyBody& body) {
             auto view = self();
             if (!view) return;
             view->downloading_ = false;
-            CacheFileStore::writeToFile(core::Value(body), source);
+            CacheFileStore::writeToFile(core::Value(body.text()), source);
             view->downloadImgFinished(source);
         },
         [self, source](const net::Failure&) {

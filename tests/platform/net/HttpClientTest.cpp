@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "platform/core/Json.h"
@@ -62,7 +63,7 @@ TEST_F(HttpClientTest, OnlyWebAddressesAreFetched) {
         SCOPED_TRACE(address);
         auto fetched = std::make_shared<Outcome>();
         client->get(
-            address, 5, [fetched](int, const std::string&) { ++fetched->completions; },
+            address, 5, [fetched](int, const net::ReplyBody&) { ++fetched->completions; },
             [fetched](const net::Failure& failure) {
                 ++fetched->failures;
                 fetched->failure = failure;
@@ -204,7 +205,7 @@ TEST_F(HttpClientTest, RepliesBeyondTheirSizeLimitFail) {
     }
     auto image = std::make_shared<Outcome>();
     client->get(
-        url("/image.png"), 5, [image](int, const std::string&) { ++image->completions; },
+        url("/image.png"), 5, [image](int, const net::ReplyBody&) { ++image->completions; },
         [image](const net::Failure&) { ++image->failures; }, net::HttpClient::Limits{10, 1000});
     ASSERT_TRUE(waitFor(image));
     EXPECT_EQ(image->failures, 1);
@@ -263,19 +264,46 @@ TEST_F(HttpClientTest, CallbacksRunOnTheMainThreadWhenEnqueuedFromAnother) {
 }
 
 // A body read as it arrives comes whole, with room after it for the JSON reader to parse it
-// where it lies.
-TEST_F(HttpClientTest, ALargeBodyComesWholeWithRoomToBeParsedInPlace) {
-    std::string big = "[";
-    for (int i = 0; i < 40000; ++i) big += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
-    big += "]";
-    server.answer("big", Reply::json(big));
-    auto request = form("big");
-    std::string body;
-    request->onCompletion([&](int, std::string b) { body = std::move(b); });
-    client->enqueue(request);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !body.empty(); }));
-    EXPECT_EQ(body, big);
-    EXPECT_GE(body.capacity() - body.size(), core::json::parsePadding());
+// where it lies; one after another on the same thread, whatever the length of the one before
+// (whose storage a later reply reads over), in one piece or dripped in small reads.
+TEST_F(HttpClientTest, BodiesComeWholeWithRoomToBeParsedInPlace) {
+    auto list = [](int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\"";
+        return text + "]";
+    };
+    const struct {
+        const char* what;
+        std::string body;
+        bool dripped;
+    } cases[] = {
+        {"a large body", list(40000), false},
+        {"an empty body", "", false},
+        {"a page of rows", list(2000), false},
+        {"a short body after a longer one", R"({"code":"200"})", false},
+        {"a longer one after it", list(3000), false},
+        {"a body dripped in small reads", list(300), true},
+        {"an empty body again", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answer("body", c.body.empty() ? Reply::empty()
+                              : c.dripped    ? Reply::dripped(c.body, 1, 97)
+                                             : Reply::json(c.body));
+        auto request = form("body");
+        std::optional<std::string> body;
+        std::size_t room = 0;
+        request->onCompletion([&](int, const net::ReplyBody& b) {
+            body = b.text();
+            room = b.text().capacity() - b.size();
+        });
+        client->enqueue(request);
+        ASSERT_TRUE(testsupport::waitUntil([&] { return body.has_value(); }));
+        EXPECT_EQ(*body, c.body);
+        if (!c.body.empty()) {
+            EXPECT_GE(room, core::json::parsePadding());
+        }
+    }
 }
 
 TEST_F(HttpClientTest, TheRequestStaysAliveUntilItsHandlerRanAndThenIsReleased) {
@@ -286,7 +314,7 @@ TEST_F(HttpClientTest, TheRequestStaysAliveUntilItsHandlerRanAndThenIsReleased) 
         auto request = form("live");
         weak = request;
         // A handler that holds its own request, as a screen's block often does.
-        request->onCompletion([outcome, request](int, const std::string&) { ++outcome->completions; });
+        request->onCompletion([outcome, request](int, const net::ReplyBody&) { ++outcome->completions; });
         client->enqueue(request);
     }
     EXPECT_FALSE(weak.expired());
@@ -305,7 +333,7 @@ TEST(SharedHttpClient, StartAsynchronousRunsOnTheSharedQueue) {
     auto request = FormRequest::create(server.baseUrl() + "/api");
     request->setPostValue("acttype", "ping");
     std::string body;
-    request->onCompletion([&](int, const std::string& b) { body = b; });
+    request->onCompletion([&](int, const net::ReplyBody& b) { body = b.text(); });
     request->startAsynchronous();
     ASSERT_TRUE(testsupport::waitUntil([&] { return !body.empty(); }));
     EXPECT_EQ(body, R"({"code":"200"})");

@@ -32,10 +32,10 @@ class NetTest : public ::testing::Test {
     std::string url(const std::string& path = "/api") const { return server.baseUrl() + path; }
 
     static void recordInto(const std::shared_ptr<Outcome>& outcome, net::FormRequest& request) {
-        request.onCompletion([outcome](int status, const std::string& body) {
+        request.onCompletion([outcome](int status, const net::ReplyBody& body) {
             ++outcome->completions;
             outcome->status = status;
-            outcome->body = body;
+            outcome->body = body.text();
             outcome->offMainThread |= QThread::currentThread() != qApp->thread();
         });
         request.onFailure([outcome](const net::Failure& failure) {
@@ -56,10 +56,10 @@ class NetTest : public ::testing::Test {
         auto outcome = std::make_shared<Outcome>();
         client->get(
             url(path), timeoutSeconds,
-            [outcome](int status, const std::string& body) {
+            [outcome](int status, const net::ReplyBody& body) {
                 ++outcome->completions;
                 outcome->status = status;
-                outcome->body = body;
+                outcome->body = body.text();
             },
             [outcome](const net::Failure& failure) {
                 ++outcome->failures;

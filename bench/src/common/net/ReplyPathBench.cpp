@@ -25,7 +25,8 @@ void replyPath(benchmark::State& state, const std::string& text) {
         net::ReplyBody body;
         body.expect(socket.size());
         body.readFrom(socket);
-        auto response = netApi::responseFromBody(std::optional<std::string>(body.take()));
+        body.finish();
+        auto response = netApi::responseFromBody(body);
         benchmark::DoNotOptimize(response);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
