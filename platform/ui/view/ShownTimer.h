@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/core/Scheduler.h"
+#include "platform/ui/view/ShownWatch.h"
 
 namespace ui {
 
@@ -32,14 +33,10 @@ class ShownTimer {
     // Started and its view shown: it fires.
     bool isRunning() const { return static_cast<bool>(timer_); }
 
-    // Whether each started timer's view shows may have changed (a view moved between windows,
-    // was hidden or shown): each starts or stops accordingly.
-    static void viewsChanged();
-
   private:
-    void update();
+    void shownChanged(bool shown);
 
-    View& owner_;
+    ShownWatch watch_;
     core::Scheduler::Millis interval_;
     std::function<void()> fn_;
     bool started_ = false;

@@ -5,7 +5,7 @@
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/GestureRecognizer.h"
-#include "platform/ui/view/ShownTimer.h"
+#include "platform/ui/view/ShownWatch.h"
 #include "platform/ui/view/Window.h"
 
 namespace ui {
@@ -171,7 +171,7 @@ void View::insertSubview(ViewPtr view, std::size_t index) {
     if (oldWindow != newWindow) view->propagateDidMoveToWindow();
     view->didMoveToSuperview();
     didAddSubview(view.get());
-    if (oldWindow != newWindow) ShownTimer::viewsChanged();
+    if (oldWindow != newWindow) ShownWatch::viewsChanged();
 }
 
 void View::insertSubviewBelow(ViewPtr view, const View* sibling) {
@@ -225,7 +225,7 @@ void View::removeFromSuperview() {
     setWindowForTree(nullptr);
     if (oldWindow) propagateDidMoveToWindow();
     didMoveToSuperview();
-    if (oldWindow) ShownTimer::viewsChanged();
+    if (oldWindow) ShownWatch::viewsChanged();
 }
 
 void View::propagateWillMoveToWindow(Window* window) {
@@ -291,7 +291,7 @@ void View::setHidden(bool hidden) {
     hidden_ = hidden;
     if (!hidden) invalidatePaintedExtent();
     if (hidden && window_) endEditing(true);
-    if (window_) ShownTimer::viewsChanged();
+    if (window_) ShownWatch::viewsChanged();
 }
 
 void View::setHovered(bool hovered) {

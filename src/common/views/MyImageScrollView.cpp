@@ -76,6 +76,7 @@ void MyImageScrollView::setWithsrc(const std::string& src, const std::string& de
     isGifOn_ = isGifOn;
 
     imageView_->setImage(nullptr);
+    pictureBytes_.clear();
     imageView_->setFrame(bounds());
     if (defaultLoadView_) defaultLoadView_->setImage(nullptr);
     cancelDownload();
@@ -166,18 +167,12 @@ void MyImageScrollView::downloadImgFinished(const std::string& name) {
     }
     ui::ImagePtr picture = bytes ? decodedPicture(name, *bytes) : nullptr;
     if (!picture) CacheFileStore::removeFileWithName(name);  // fetched again next time
+    pictureBytes_ = picture && keepsBytes_ ? std::move(*bytes) : std::string();
 
     auto self = sharedSelf();  // the delegate may let go of the view
     if (alpha() > 0) {
         if (picture) {
-            imageView_->setImage(picture);
-            if (defaultLoadView_) defaultLoadView_->removeFromSuperview();
-            if (isOrigin_) {
-                imageView_->setContentMode(ui::ContentMode::AspectFit);
-            } else {
-                setClipsToBounds(true);
-                imageView_->setContentMode(ui::ContentMode::AspectFill);
-            }
+            showPicture(outOfSight_ && !pictureBytes_.empty() ? nullptr : picture);
             if (isWait_) {
                 imageView_->setAlpha(0.5);
                 auto image = imageView_;
@@ -197,6 +192,25 @@ void MyImageScrollView::downloadImgFinished(const std::string& name) {
         else
             d->didFailWithError(*this);
     }
+}
+
+void MyImageScrollView::showPicture(const ui::ImagePtr& picture) {
+    imageView_->setImage(picture);
+    if (defaultLoadView_) defaultLoadView_->removeFromSuperview();
+    if (isOrigin_) {
+        imageView_->setContentMode(ui::ContentMode::AspectFit);
+    } else {
+        setClipsToBounds(true);
+        imageView_->setContentMode(ui::ContentMode::AspectFill);
+    }
+}
+
+void MyImageScrollView::setOutOfSight(bool outOfSight) {
+    if (outOfSight == outOfSight_) return;
+    outOfSight_ = outOfSight;
+    if (pictureBytes_.empty()) return;
+    // Pages showing the same picture share it again (decodedPicture).
+    showPicture(outOfSight ? nullptr : decodedPicture(src_, pictureBytes_));
 }
 
 void MyImageScrollView::willMoveToSuperview(ui::View* newSuperview) {

@@ -45,6 +45,13 @@ class MyImageScrollView : public ui::ScrollView {
     MyImageScrollViewDelegate* delegateForMyImageScrollView() const { return delegate_.get(); }
     void setDelegateForMyImageScrollView(MyImageScrollViewDelegate* d) { delegate_.reset(d); }
 
+    // A picture out of sight (a carousel on a tab not chosen) need not hold its pixels: with
+    // its bytes kept, the view lets go of the decoded picture (also of one that arrives while
+    // out of sight) and decodes it again when back in sight, before the next frame shows it.
+    void setKeepsPictureBytes(bool keeps) { keepsBytes_ = keeps; }
+    void setOutOfSight(bool outOfSight);
+    bool isOutOfSight() const { return outOfSight_; }
+
     // Leaving the superview cancels a download under way.
     void willMoveToSuperview(ui::View* newSuperview) override;
     void touchesEnded(ui::Point p) override;
@@ -57,6 +64,7 @@ class MyImageScrollView : public ui::ScrollView {
     void downloadImgFinished(const std::string& name);
     void cancelDownload();
     void showWaiting();
+    void showPicture(const ui::ImagePtr& picture);
 
     std::string src_, defaultImgName_, failedImgName_;
     bool isOrigin_ = false, isWait_ = false, isWaitLast_ = false, isGifOn_ = false;
@@ -67,4 +75,7 @@ class MyImageScrollView : public ui::ScrollView {
     // Replies of a cancelled download find a newer number here and are dropped.
     unsigned long long download_ = 0;
     bool downloading_ = false;
+    bool keepsBytes_ = false;
+    bool outOfSight_ = false;
+    std::string pictureBytes_;  // the shown picture's, when kept
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Scheduler.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/view/Animation.h"
 #include "src/common/help/UIColorCommon.h"
@@ -28,8 +29,8 @@ double PublicAdScrollView::standardHeight() {
 PublicAdScrollView::PublicAdScrollView(ui::Rect frame, long typeId)
     : ui::View(frame),
       iTypeId_(typeId),
-      runadsTimer_(*this, std::chrono::milliseconds(long(kAdvanceSeconds * 1000)),
-                   [this] { timerRunads(); }) {}
+      runadsTimer_(*this, std::chrono::milliseconds(long(kAdvanceSeconds * 1000)), [this] { timerRunads(); }),
+      picturesWatch_(*this, [this](bool shown) { picturesInSight(shown); }) {}
 
 PublicAdScrollView::~PublicAdScrollView() = default;
 
@@ -38,6 +39,7 @@ void PublicAdScrollView::didCreate() {
     bgView_->setWithsrc("", kDefaultPicture);
     bgView_->setUserInteractionEnabled(true);
     addSubview(bgView_);
+    picturesWatch_.start();
 }
 
 void PublicAdScrollView::loadAdsArr(const core::Value& ads) {
@@ -67,6 +69,8 @@ void PublicAdScrollView::loadAdsArr(const core::Value& ads) {
         page->setBackgroundColor(UIColorCommon::colorWithHexString("#f8f8f8"));
         page->setDelegateForMyImageScrollView(this);
         page->setUserInteractionEnabled(true);
+        page->setKeepsPictureBytes(true);
+        page->setOutOfSight(!picturesWatch_.isShown());
         myScrollView_->addSubview(page);
         page->setWithsrc(urlFromString(adDicArr_.at(i)["imagepath"]).value_or(""), "", false, false, false,
                          false);
@@ -210,6 +214,32 @@ void PublicAdScrollView::layoutTitle(double firstDotX) {
     ui::Size needed = titleLb_->sizeThatFits(box.size);
     titleLb_->setFrame(
         ui::Rect(box.origin, {std::min(needed.width, box.width()), std::min(needed.height, box.height())}));
+}
+
+std::vector<MyImageScrollView*> PublicAdScrollView::pages() const {
+    std::vector<MyImageScrollView*> pages;
+    if (!myScrollView_) return pages;
+    for (const auto& view : myScrollView_->subviews()) {
+        if (auto* page = dynamic_cast<MyImageScrollView*>(view.get())) pages.push_back(page);
+    }
+    return pages;
+}
+
+void PublicAdScrollView::picturesInSight(bool inSight) {
+    if (!inSight) {
+        for (auto* page : pages()) page->setOutOfSight(true);
+        return;
+    }
+    // The page in sight before the frame that shows it; decoding the others waits a moment.
+    const long current = myScrollView_ ? pageIndex() : -1;
+    for (auto* page : pages()) {
+        if (page->tag() == current) page->setOutOfSight(false);
+    }
+    core::Scheduler::post([weak = weakSelf<PublicAdScrollView>()] {
+        auto self = weak.lock();
+        if (!self || !self->picturesWatch_.isShown()) return;
+        for (auto* page : self->pages()) page->setOutOfSight(false);
+    });
 }
 
 void PublicAdScrollView::scrollViewWillBeginDragging(ui::ScrollView&) {

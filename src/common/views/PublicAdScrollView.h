@@ -8,6 +8,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/ShownTimer.h"
+#include "platform/ui/view/ShownWatch.h"
 #include "src/common/views/MyImageScrollView.h"
 #include "src/common/views/PublicAdScrollViewDelegate.h"
 
@@ -18,7 +19,9 @@
 //
 // The advance timer runs only while the carousel shows (in a window, nothing above it hidden):
 // a carousel on a tab not chosen, under another screen or on a closed screen does not advance,
-// and it goes with its screen.
+// and it goes with its screen. Out of sight, its pages keep their pictures' bytes but not their
+// pixels: the page in sight decodes its picture again as the carousel shows, the others just
+// after.
 class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, public MyImageScrollViewDelegate {
   public:
     static constexpr long kSidePanelStyle = 10003;
@@ -75,6 +78,8 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     void settle();
     void startTimerIfNeeded();
     void layoutTitle(double firstDotX);
+    std::vector<MyImageScrollView*> pages() const;
+    void picturesInSight(bool inSight);
 
     long iTypeId_;
     ui::WeakDelegate<PublicAdScrollViewDelegate> delegate_;
@@ -85,4 +90,5 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     std::vector<std::shared_ptr<ui::ImageView>> pagePointArrM_;
     std::shared_ptr<ui::Label> titleLb_;
     ui::ShownTimer runadsTimer_;
+    ui::ShownWatch picturesWatch_;
 };

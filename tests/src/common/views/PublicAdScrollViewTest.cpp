@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "platform/core/Json.h"
 #include "tests/src/common/views/ViewTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -58,6 +64,27 @@ class PublicAdScrollViewTest : public ::testing::Test {
         }
         return {shown, lit};
     }
+    // The carousel on a tab of a window, and the ways it goes out of sight and back.
+    struct OutOfSight {
+        const char* what;
+        std::function<void()> hide, show;
+    };
+    std::vector<OutOfSight> outOfSightCases() {
+        tabWindow = viewtest::keyWindow();
+        tab = ui::View::create(ui::Rect(0, 0, W, 568));
+        tabWindow->addSubview(tab);
+        tab->addSubview(carousel);
+        return {
+            {"another tab chosen", [this] { tab->removeFromSuperview(); },
+             [this] { tabWindow->addSubview(tab); }},
+            {"its screen hidden", [this] { tab->setHidden(true); }, [this] { tab->setHidden(false); }},
+            {"the carousel hidden", [this] { carousel->setHidden(true); },
+             [this] { carousel->setHidden(false); }},
+        };
+    }
+    std::shared_ptr<ui::Window> tabWindow;
+    ui::ViewPtr tab;
+
     void tick() { clock.advance(PublicAdScrollView::kAdvanceSeconds); }
     void finishSlide() { clock.advance(PublicAdScrollView::kSlideSeconds); }
     // A finger drag across the page scroller and the settling after it.
@@ -215,21 +242,9 @@ TEST_F(PublicAdScrollViewTest, LeavingTheWindowStopsTheTimerSoAClosedScreenIsFre
 }
 
 TEST_F(PublicAdScrollViewTest, OffScreenItStandsStillAndShownItAdvancesAgain) {
-    auto window = viewtest::keyWindow();
-    auto tab = ui::View::create(ui::Rect(0, 0, W, 568));
-    window->addSubview(tab);
-    tab->addSubview(carousel);
-    struct Case {
-        const char* what;
-        std::function<void()> hide, show;
-    };
-    const std::vector<Case> cases = {
-        {"another tab chosen", [&] { tab->removeFromSuperview(); }, [&] { window->addSubview(tab); }},
-        {"its screen hidden", [&] { tab->setHidden(true); }, [&] { tab->setHidden(false); }},
-        {"the carousel hidden", [&] { carousel->setHidden(true); }, [&] { carousel->setHidden(false); }},
-    };
+    const auto cases = outOfSightCases();
     carousel->loadAdsArr(adverts(2));
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         ASSERT_TRUE(carousel->isAdvancing()) << c.what;
         const std::string before = carousel->titleLb()->text();
         c.hide();
@@ -257,6 +272,83 @@ TEST_F(PublicAdScrollViewTest, AdvertsThatArriveOffScreenWaitUntilTheCarouselSho
     tick();
     finishSlide();
     EXPECT_EQ(carousel->titleLb()->text(), "B");
+}
+
+// Adverts whose pictures are files of one colour each.
+core::Value advertsWithPictures(const QTemporaryDir& dir, const std::vector<ui::Color>& colours) {
+    core::Value list = adverts(int(colours.size()));
+    core::Value withPictures = core::Value::array();
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const std::string path = dir.filePath(QString::number(i) + ".png").toStdString();
+        std::ofstream(path, std::ios::binary) << ui::Image::solidColor(colours[i], {32, 15})->pngData();
+        core::Value ad = list.at(i);
+        ad.set("imagepath", path);
+        withPictures.append(ad);
+    }
+    return withPictures;
+}
+
+std::vector<MyImageScrollView*> pagesOf(const PublicAdScrollView& carousel) {
+    std::vector<MyImageScrollView*> pages;
+    for (const auto& view : carousel.myScrollView()->subviews()) {
+        if (auto* page = dynamic_cast<MyImageScrollView*>(view.get())) pages.push_back(page);
+    }
+    return pages;
+}
+
+QColor colourOf(const MyImageScrollView& page) {
+    const QImage& pixels = page.imageView().image()->qimage();
+    return pixels.pixelColor(pixels.width() / 2, pixels.height() / 2).toRgb();
+}
+
+// Out of sight the pages let go of their pictures; as the carousel shows, the page in sight has
+// its picture again before any frame could paint, and the others (the ring's copies sharing
+// their advert's picture) a moment later.
+TEST_F(PublicAdScrollViewTest, PicturesOutOfSightAreLetGoAndShowAgainWithTheCarousel) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::vector<ui::Color> colours = {ui::Color::red(), ui::Color::green(), ui::Color::blue()};
+    const auto cases = outOfSightCases();
+    carousel->loadAdsArr(advertsWithPictures(dir, colours));
+    const auto pages = pagesOf(*carousel);
+    ASSERT_EQ(pages.size(), 5u);
+    // The ring [C, A, B, C, A]: each page's advert colour.
+    const std::vector<QColor> ring = {Qt::blue, Qt::red, Qt::green, Qt::blue, Qt::red};
+    auto allShown = [&] {
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            if (!pages[i]->imageView().image() || colourOf(*pages[i]) != ring[i]) return false;
+        }
+        return pages[1]->imageView().image() == pages[4]->imageView().image();
+    };
+    ASSERT_TRUE(allShown());
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        swipe(-W);  // another advert in sight each time
+        finishSlide();
+        const long inSight = long(std::lround(offset() / W));
+        c.hide();
+        for (auto* page : pages) EXPECT_FALSE(page->imageView().image());
+        c.show();
+        ASSERT_TRUE(pages[std::size_t(inSight)]->imageView().image());
+        EXPECT_EQ(colourOf(*pages[std::size_t(inSight)]), ring[std::size_t(inSight)]);
+        EXPECT_TRUE(testsupport::waitUntil(allShown));
+    }
+}
+
+TEST_F(PublicAdScrollViewTest, PicturesThatArriveOutOfSightWaitForTheCarouselToShow) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    carousel->removeFromSuperview();
+    carousel->loadAdsArr(advertsWithPictures(dir, {ui::Color::red(), ui::Color::blue()}));
+    const auto pages = pagesOf(*carousel);
+    for (auto* page : pages) EXPECT_FALSE(page->imageView().image());
+    shown->addSubview(carousel);
+    EXPECT_TRUE(pages[1]->imageView().image());
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return std::all_of(pages.begin(), pages.end(),
+                           [](auto* page) { return bool(page->imageView().image()); });
+    }));
 }
 
 TEST_F(PublicAdScrollViewTest, AnOwnerThatDropsALoadedCarouselFreesIt) {
