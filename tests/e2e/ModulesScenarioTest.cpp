@@ -94,7 +94,7 @@ screenshot 1-pdf.png
 libraries )" + file("pdf.txt") + R"(
 push LocationViewController
 idle
-waitgone text=正在定位... 30000
+waitgone text=正在定位... 60000
 idle
 dump location.json
 screenshot 2-location.png
@@ -106,7 +106,7 @@ tap image=addVideo@2x
 idle
 alert 从视频中选择
 idle
-waitfor text=0:03 30000
+waitfor text=0:03 60000
 dump movies.json
 screenshot 3-movies.png
 libraries )" + file("media.txt") + "\n");

@@ -72,12 +72,10 @@ bool waitForChat(QProcess& app) {
     for (int attempt = 0; attempt < 120; ++attempt) {
         app.write("chat\n");
         const qsizetype answers = said.count('}');
-        testsupport::waitUntil(
-            [&] {
-                said += app.readAllStandardOutput();
-                return said.count('}') > answers;
-            },
-            30000);
+        testsupport::waitUntil([&] {
+            said += app.readAllStandardOutput();
+            return said.count('}') > answers;
+        });
         if (said.mid(said.lastIndexOf('{')).contains("\"connected\"")) return true;
         app.write("wait 500\n");
     }

@@ -11,13 +11,13 @@ namespace testsupport {
 std::string runTool(const QString& program, const QStringList& arguments, const QByteArray& input) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForStarted(30000)) {
+    if (!process.waitForStarted(kWaitLimitMs)) {
         ADD_FAILURE() << program.toStdString() << " did not start";
         return {};
     }
     if (!input.isEmpty()) process.write(input);
     process.closeWriteChannel();
-    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }, 30000))
+    EXPECT_TRUE(waitUntil([&] { return process.state() == QProcess::NotRunning; }))
         << program.toStdString() << " " << arguments.join(' ').toStdString();
     return process.readAllStandardOutput().toStdString();
 }

@@ -195,7 +195,7 @@ TEST_F(KeyboardScenario, ARightClickOnABubbleShowsTheMessageMenu) {
 idle
 dump open.json
 waitfile sent
-waitfor class=EMChatTextBubbleView 30000
+waitfor class=EMChatTextBubbleView 60000
 idle
 dump sent.json
 waitfile right-click

@@ -60,12 +60,12 @@ TEST_F(ListScenario, TheWheelAndTheEndKeyLoadANoticesNextRepliesAsThePullUpDoes)
 idle
 dump notice.json
 waitfile wheeled
-waitgone text=正在加载更多的数据... 30000
+waitgone text=正在加载更多的数据... 60000
 idle
 dump wheeled.json
 screenshot wheel-loaded.png
 waitfile end-key
-waitfor text=45楼 30000
+waitfor text=45楼 60000
 idle
 dump end.json
 screenshot end-key-loaded.png

@@ -50,12 +50,10 @@ waitfile community-read
         const AppDump dump = awaitDump(step.dump);
         // The title follows at the frame after the change.
         std::string title;
-        testsupport::waitUntil(
-            [&] {
-                title = windowTitle();
-                return step.title ? title == step.title : title.rfind("mother: 公告详情", 0) != 0;
-            },
-            30000);
+        testsupport::waitUntil([&] {
+            title = windowTitle();
+            return step.title ? title == step.title : title.rfind("mother: 公告详情", 0) != 0;
+        });
         if (step.title)
             EXPECT_EQ(title, step.title);
         else
