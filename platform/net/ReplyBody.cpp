@@ -19,11 +19,20 @@ constexpr qint64 kMostReservedAtOnce = 16 << 20;
 constexpr std::size_t kKeptCount = 4;
 constexpr std::size_t kLargestKept = 64 * 1024;
 
-// Each string keeps its last reply's length: those characters were written once, and the next
-// reply's bytes are read over them.
-std::vector<std::string>& keptStorage() {
-    thread_local std::vector<std::string> kept;
-    return kept;
+// Set as the thread's kept storage goes (the thread ends): a body that goes after it frees its own.
+thread_local bool keptGone = false;
+
+struct KeptStorage {
+    // Each keeps its last reply's length: those characters were written once, and the next
+    // reply's bytes are read over them.
+    std::vector<std::string> strings;
+    ~KeptStorage() { keptGone = true; }
+};
+
+std::vector<std::string>* keptStorage() {
+    if (keptGone) return nullptr;
+    thread_local KeptStorage kept;
+    return &kept.strings;
 }
 
 }  // namespace
@@ -34,8 +43,8 @@ ReplyBody::ReplyBody(std::string_view bytes) : bytes_(bytes), length_(bytes.size
 
 ReplyBody::~ReplyBody() {
     if (!stored_ || bytes_.capacity() > kLargestKept) return;
-    auto& kept = keptStorage();
-    if (kept.size() < kKeptCount) kept.push_back(std::move(bytes_));
+    auto* kept = keptStorage();
+    if (kept && kept->size() < kKeptCount) kept->push_back(std::move(bytes_));
 }
 
 ReplyBody::ReplyBody(ReplyBody&& other) noexcept
@@ -59,10 +68,10 @@ ReplyBody& ReplyBody::operator=(ReplyBody&& other) noexcept {
 void ReplyBody::makeRoom(std::size_t length) {
     if (!stored_) {
         stored_ = true;
-        auto& kept = keptStorage();
-        if (!kept.empty()) {
-            bytes_ = std::move(kept.back());
-            kept.pop_back();
+        auto* kept = keptStorage();
+        if (kept && !kept->empty()) {
+            bytes_ = std::move(kept->back());
+            kept->pop_back();
         }
     }
     const std::size_t wanted = length + core::json::parsePadding();
