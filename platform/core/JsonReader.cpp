@@ -11,10 +11,11 @@ namespace core::json {
 
 namespace {
 
-using Node = Value::Node;
+// Far above any reply; a reply's values hold places in its texts in 31 bits.
+constexpr std::size_t kLargestReply = std::size_t(1) << 30;
 
 simdjson::dom::parser& threadParser() {
-    thread_local simdjson::dom::parser parser;
+    thread_local simdjson::dom::parser parser(kLargestReply);
     return parser;
 }
 
@@ -56,7 +57,7 @@ Value read(const char* data, std::size_t size, bool padded) {
         debugLog("JSON: top level is not an object or an array: " + describeStart({data, size}));
         return {};
     }
-    return ValueCount::wrap(ValueArena::build(parser.doc.tape.get(), std::move(texts)));
+    return ValueArena::build(parser.doc.tape.get(), std::move(texts));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -28,11 +27,15 @@ std::uint32_t grownCapacity(std::uint32_t capacity, std::uint32_t wanted) {
                                                               std::numeric_limits<std::uint32_t>::max()));
 }
 
+// A string's text, a reply's or a node's (inlined: screens read texts a field at a time).
+[[gnu::always_inline]] inline std::string_view textOf(std::uintptr_t w) {
+    if (ValueCount::isText(w)) return ReplyNumbers::at(ValueCount::replyOf(w))->text(ValueCount::placeOf(w));
+    return *ValueCount::asNode(w)->string;
+}
+
 Node* stringNode(std::string text) {
     Node* n = Node::make(Value::Type::String);
-    n->string.owned = new std::string(std::move(text));
-    n->string.offset = 0;
-    n->string.size = 0;
+    n->string = new std::string(std::move(text));
     return n;
 }
 
@@ -40,20 +43,20 @@ Node* stringNode(std::string text) {
 
 // ---- counts
 
-void ValueCount::retain(Node* n) {
-    if (!n) return;
-    if (n->arena) {
-        n->arena->retain();
+void ValueCount::retain(std::uintptr_t w) {
+    if (!w) return;
+    if (ValueArena* arena = arenaOf(w)) {
+        arena->retain();
     } else {
-        n->refs.fetch_add(1, std::memory_order_relaxed);
+        asNode(w)->refs.fetch_add(1, std::memory_order_relaxed);
     }
 }
 
-void ValueCount::release(Node* n) {
-    if (!n) return;
-    if (n->arena) {
-        if (n->arena->release()) delete n->arena;
-    } else if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+void ValueCount::release(std::uintptr_t w) {
+    if (!w) return;
+    if (ValueArena* arena = arenaOf(w)) {
+        if (arena->release()) delete arena;
+    } else if (Node* n = asNode(w); n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         n->destroyContents();
         delete n;
     }
@@ -62,16 +65,6 @@ void ValueCount::release(Node* n) {
 // ---- nodes
 
 namespace {
-
-// A dictionary of `capacity` members keeps a table of 1.5 to 3 places a member, each the
-// member's place plus one (0 for none), as narrow as the capacity allows.
-std::size_t tableSize(std::uint32_t capacity) {
-    return capacity ? std::bit_ceil(std::size_t(capacity) + capacity / 2 + 1) : 0;
-}
-
-unsigned tableWidth(std::uint32_t capacity) {
-    return capacity <= 0xFF ? 1 : capacity <= 0xFFFF ? 2 : 4;
-}
 
 std::uint32_t tableAt(const unsigned char* table, unsigned width, std::size_t i) {
     switch (width) {
@@ -107,14 +100,6 @@ void setTableAt(unsigned char* table, unsigned width, std::size_t i, std::uint32
 
 }  // namespace
 
-std::size_t Node::tableBytes(std::uint32_t capacity) {
-    return tableSize(capacity) * tableWidth(capacity);
-}
-
-std::size_t Node::memberBytes(std::uint32_t capacity) {
-    return capacity ? sizeof(void*) + sizeof(Member) * capacity + tableBytes(capacity) : 0;
-}
-
 void Node::holdsHeap() {
     if (arena) arena->holdsHeap();
 }
@@ -126,8 +111,8 @@ void Node::freeKey(std::string_view key) {
 void Node::destroyContents() {
     switch (type) {
         case Type::String:
-            delete string.owned;
-            string.owned = nullptr;
+            delete string;
+            string = nullptr;
             break;
         case Type::Array:
             for (std::uint32_t k = 0; k < items.size; ++k) releaseSlot(items.data[k]);
@@ -146,8 +131,6 @@ void Node::destroyContents() {
 
 bool Node::holdsAnything() const {
     switch (type) {
-        case Type::String:
-            return string.owned != nullptr;
         case Type::Array:
         case Type::Dictionary:
             return ownsStorage || countedSlots || heapKeys;
@@ -156,29 +139,12 @@ bool Node::holdsAnything() const {
     }
 }
 
-std::string_view Node::text() const {
-    std::string* owned = std::atomic_ref<std::string*>(const_cast<std::string*&>(string.owned))
-                             .load(std::memory_order_acquire);
-    return owned ? std::string_view(*owned) : arena->text(string.offset, string.size);
-}
-
-// A reply's text becomes a std::string the first time somebody wants one; readers on several
-// threads may race to make it, and one of theirs is kept.
-const std::string& Node::ownedText() {
-    std::atomic_ref<std::string*> slot(string.owned);
-    std::string* owned = slot.load(std::memory_order_acquire);
-    if (owned) return *owned;
-    auto* made = new std::string(arena->text(string.offset, string.size));
-    if (slot.compare_exchange_strong(owned, made, std::memory_order_acq_rel)) {
-        holdsHeap();
-        return *made;
-    }
-    delete made;
-    return *owned;
+bool Node::countsSlot(std::uintptr_t child) const {
+    return child && !(arena && ValueCount::arenaOf(child) == arena);
 }
 
 Value Node::adopt(Value&& v) {
-    Node* child = ValueCount::take(v);
+    const std::uintptr_t child = ValueCount::take(v);
     if (countsSlot(child)) {
         countedSlots = true;
         holdsHeap();
@@ -191,7 +157,7 @@ Value Node::adopt(Value&& v) {
 }
 
 void Node::releaseSlot(Value& slot) {
-    Node* child = ValueCount::take(slot);
+    const std::uintptr_t child = ValueCount::take(slot);
     if (countsSlot(child)) ValueCount::release(child);
 }
 
@@ -240,7 +206,7 @@ std::uint32_t Node::find(std::string_view key) const {
     }
 }
 
-void Node::appendMember(std::string_view key, Node* value) {
+void Node::appendMember(std::string_view key, std::uintptr_t value) {
     auto* table = const_cast<unsigned char*>(this->table());
     const std::size_t mask = tableSize(members.capacity) - 1;
     const unsigned width = tableWidth(members.capacity);
@@ -336,56 +302,56 @@ void Node::rebuildIndex() {
 
 // ---- handles
 
-Value::Value(const Value& other) : node_(other.node_) {
-    ValueCount::retain(node_);
+Value::Value(const Value& other) : word_(other.word_) {
+    ValueCount::retain(word_);
 }
 
 Value& Value::operator=(const Value& other) {
-    if (node_ != other.node_) {
-        ValueCount::retain(other.node_);
-        ValueCount::release(std::exchange(node_, other.node_));
+    if (word_ != other.word_) {
+        ValueCount::retain(other.word_);
+        ValueCount::release(std::exchange(word_, other.word_));
     }
     return *this;
 }
 
 Value& Value::operator=(Value&& other) noexcept {
-    if (this != &other) ValueCount::release(std::exchange(node_, std::exchange(other.node_, nullptr)));
+    if (this != &other) ValueCount::release(std::exchange(word_, std::exchange(other.word_, 0)));
     return *this;
 }
 
 Value::~Value() {
-    ValueCount::release(node_);
+    ValueCount::release(word_);
 }
 
 // ---- construction
 
-Value::Value(bool b) : node_(Node::make(Type::Bool)) {
-    node_->boolean = b;
+Value::Value(bool b) : Value(Node::make(Type::Bool)) {
+    node()->boolean = b;
 }
 Value::Value(int n) : Value(static_cast<long long>(n)) {}
 Value::Value(long n) : Value(static_cast<long long>(n)) {}
-Value::Value(long long n) : node_(Node::make(Type::Number)) {
-    node_->integer = true;
-    node_->number.i = n;
+Value::Value(long long n) : Value(Node::make(Type::Number)) {
+    node()->integer = true;
+    node()->number.i = n;
 }
 Value::Value(unsigned n) : Value(static_cast<long long>(n)) {}
 Value::Value(unsigned long n) : Value(static_cast<unsigned long long>(n)) {}
-Value::Value(unsigned long long n) : node_(Node::make(Type::Number)) {
+Value::Value(unsigned long long n) : Value(Node::make(Type::Number)) {
     if (n <= static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
-        node_->integer = true;
-        node_->number.i = static_cast<long long>(n);
+        node()->integer = true;
+        node()->number.i = static_cast<long long>(n);
     } else {
-        node_->number.d = static_cast<double>(n);
+        node()->number.d = static_cast<double>(n);
     }
 }
-Value::Value(double d) : node_(Node::make(Type::Number)) {
-    node_->number.d = d;
+Value::Value(double d) : Value(Node::make(Type::Number)) {
+    node()->number.d = d;
 }
 Value::Value(const char* s) {
-    if (s) node_ = stringNode(s);
+    if (s) word_ = reinterpret_cast<std::uintptr_t>(stringNode(s));
 }
-Value::Value(std::string s) : node_(stringNode(std::move(s))) {}
-Value::Value(std::string_view s) : node_(stringNode(std::string(s))) {}
+Value::Value(std::string s) : Value(stringNode(std::move(s))) {}
+Value::Value(std::string_view s) : Value(stringNode(std::string(s))) {}
 
 Value Value::array() {
     Node* n = Node::make(Type::Array);
@@ -399,15 +365,15 @@ Value Value::array(std::initializer_list<Value> items) {
 
 Value Value::array(std::vector<Value> items) {
     Value out = array();
-    out.node_->reserveItems(static_cast<std::uint32_t>(items.size()));
-    for (auto& item : items) out.node_->items.data[out.node_->items.size++] = std::move(item);
+    out.node()->reserveItems(static_cast<std::uint32_t>(items.size()));
+    for (auto& item : items) out.node()->items.data[out.node()->items.size++] = std::move(item);
     return out;
 }
 
 Value Value::array(std::span<const Value> items) {
     Value out = array();
-    out.node_->reserveItems(static_cast<std::uint32_t>(items.size()));
-    for (const auto& item : items) out.node_->items.data[out.node_->items.size++] = item;
+    out.node()->reserveItems(static_cast<std::uint32_t>(items.size()));
+    for (const auto& item : items) out.node()->items.data[out.node()->items.size++] = item;
     return out;
 }
 
@@ -426,21 +392,22 @@ Value Value::dictionary(std::initializer_list<std::pair<std::string, Value>> mem
 // ---- scalars
 
 Value::Type Value::type() const {
-    return node_ ? node_->type : Type::Null;
+    if (!word_) return Type::Null;
+    return ValueCount::isText(word_) ? Type::String : node()->type;
 }
 
 bool Value::isInteger() const {
-    return node_ && node_->type == Type::Number && node_->integer;
+    return type() == Type::Number && node()->integer;
 }
 
 bool Value::toBool(bool fallback) const {
     switch (type()) {
         case Type::Bool:
-            return node_->boolean;
+            return node()->boolean;
         case Type::Number:
-            return node_->integer ? node_->number.i != 0 : node_->number.d != 0;
+            return node()->integer ? node()->number.i != 0 : node()->number.d != 0;
         case Type::String:
-            return numbertext::parseBool(node_->text(), fallback);
+            return numbertext::parseBool(textOf(word_), fallback);
         default:
             return fallback;
     }
@@ -449,11 +416,11 @@ bool Value::toBool(bool fallback) const {
 double Value::toDouble(double fallback) const {
     switch (type()) {
         case Type::Bool:
-            return node_->boolean ? 1 : 0;
+            return node()->boolean ? 1 : 0;
         case Type::Number:
-            return node_->integer ? static_cast<double>(node_->number.i) : node_->number.d;
+            return node()->integer ? static_cast<double>(node()->number.i) : node()->number.d;
         case Type::String:
-            return numbertext::parseDouble(node_->text(), fallback);
+            return numbertext::parseDouble(textOf(word_), fallback);
         default:
             return fallback;
     }
@@ -462,29 +429,31 @@ double Value::toDouble(double fallback) const {
 long long Value::toInt(long long fallback) const {
     switch (type()) {
         case Type::Bool:
-            return node_->boolean ? 1 : 0;
+            return node()->boolean ? 1 : 0;
         case Type::Number:
-            return node_->integer ? node_->number.i : numbertext::clampToInt(node_->number.d);
+            return node()->integer ? node()->number.i : numbertext::clampToInt(node()->number.d);
         case Type::String:
-            return numbertext::parseInt(node_->text(), fallback);
+            return numbertext::parseInt(textOf(word_), fallback);
         default:
             return fallback;
     }
 }
 
 const std::string& Value::str() const {
-    if (type() == Type::String) return node_->ownedText();
+    if (ValueCount::isText(word_))
+        return ReplyNumbers::at(ValueCount::replyOf(word_))->ownedText(ValueCount::placeOf(word_));
+    if (type() == Type::String) return *node()->string;
     return kEmptyString;
 }
 
 std::string_view Value::text() const {
-    return type() == Type::String ? node_->text() : std::string_view();
+    return type() == Type::String ? textOf(word_) : std::string_view();
 }
 
 std::string Value::toString(std::string_view fallback) const {
     switch (type()) {
         case Type::String:
-            return std::string(node_->text());
+            return std::string(textOf(word_));
         case Type::Number:
         case Type::Bool:
             return description();
@@ -498,21 +467,23 @@ std::string Value::description() const {
         case Type::Null:
             return "(null)";
         case Type::Bool:
-            return node_->boolean ? "1" : "0";
+            return node()->boolean ? "1" : "0";
         case Type::Number:
-            return node_->integer ? std::to_string(node_->number.i)
-                                  : numbertext::shortestDouble(node_->number.d);
+            return node()->integer ? std::to_string(node()->number.i)
+                                   : numbertext::shortestDouble(node()->number.d);
         case Type::String:
-            return std::string(node_->text());
+            return std::string(textOf(word_));
         default:
             return json::write(*this);
     }
 }
 
 void Value::setString(std::string text) {
-    if (type() != Type::String) return;
-    std::string& owned = const_cast<std::string&>(node_->ownedText());
-    owned = std::move(text);
+    if (ValueCount::isText(word_)) {
+        ReplyNumbers::at(ValueCount::replyOf(word_))->setText(ValueCount::placeOf(word_), std::move(text));
+    } else if (type() == Type::String) {
+        *node()->string = std::move(text);
+    }
 }
 
 // ---- containers
@@ -520,9 +491,9 @@ void Value::setString(std::string text) {
 std::size_t Value::size() const {
     switch (type()) {
         case Type::Array:
-            return node_->items.size;
+            return node()->items.size;
         case Type::Dictionary:
-            return node_->members.size;
+            return node()->members.size;
         default:
             return 0;
     }
@@ -530,7 +501,7 @@ std::size_t Value::size() const {
 
 Value Value::at(std::size_t index) const {
     if (type() != Type::Array) return {};
-    return index < node_->items.size ? node_->items.data[index] : Value();
+    return index < node()->items.size ? node()->items.data[index] : Value();
 }
 
 void Value::append(Value item) {
@@ -539,38 +510,38 @@ void Value::append(Value item) {
 
 void Value::insert(std::size_t index, Value item) {
     if (type() != Type::Array) return;
-    auto& list = node_->items;
+    auto& list = node()->items;
     if (list.size == std::numeric_limits<std::uint32_t>::max()) return;
-    node_->reserveItems(list.size + 1);
+    node()->reserveItems(list.size + 1);
     const std::size_t at = std::min<std::size_t>(index, list.size);
     std::memmove(static_cast<void*>(list.data + at + 1), list.data + at, sizeof(Value) * (list.size - at));
-    ValueCount::put(list.data[at], nullptr);
-    list.data[at] = node_->adopt(std::move(item));
+    ValueCount::put(list.data[at], 0);
+    list.data[at] = node()->adopt(std::move(item));
     ++list.size;
 }
 
 void Value::removeAt(std::size_t index) {
     if (type() != Type::Array) return;
-    auto& list = node_->items;
+    auto& list = node()->items;
     if (index >= list.size) return;
-    node_->releaseSlot(list.data[index]);
+    node()->releaseSlot(list.data[index]);
     std::memmove(static_cast<void*>(list.data + index), list.data + index + 1,
                  sizeof(Value) * (list.size - index - 1));
-    ValueCount::put(list.data[list.size - 1], nullptr);
+    ValueCount::put(list.data[list.size - 1], 0);
     --list.size;
 }
 
 void Value::replaceAt(std::size_t index, Value item) {
     if (type() != Type::Array) return;
-    auto& list = node_->items;
+    auto& list = node()->items;
     if (index >= list.size) return;
-    node_->releaseSlot(list.data[index]);
-    list.data[index] = node_->adopt(std::move(item));
+    node()->releaseSlot(list.data[index]);
+    list.data[index] = node()->adopt(std::move(item));
 }
 
 std::span<const Value> Value::items() const {
     if (type() != Type::Array) return {};
-    return {node_->items.data, node_->items.size};
+    return {node()->items.data, node()->items.size};
 }
 
 std::size_t Value::indexOfIdentical(const Value& item) const {
@@ -583,24 +554,24 @@ std::size_t Value::indexOfIdentical(const Value& item) const {
 
 Value Value::get(std::string_view key) const {
     if (type() != Type::Dictionary) return {};
-    const std::uint32_t at = node_->find(key);
-    return at < node_->members.size ? node_->members.data[at].second : Value();
+    const std::uint32_t at = node()->find(key);
+    return at < node()->members.size ? node()->members.data[at].second : Value();
 }
 
 bool Value::contains(std::string_view key) const {
     if (type() != Type::Dictionary) return false;
-    return node_->find(key) < node_->members.size;
+    return node()->find(key) < node()->members.size;
 }
 
 void Value::set(std::string_view key, Value value) {
     if (type() != Type::Dictionary) return;
-    node_->setMember(key, std::move(value));
+    node()->setMember(key, std::move(value));
 }
 
 void Value::remove(std::string_view key) {
     if (type() != Type::Dictionary) return;
-    const std::uint32_t at = node_->find(key);
-    if (at < node_->members.size) node_->removeMember(at);
+    const std::uint32_t at = node()->find(key);
+    if (at < node()->members.size) node()->removeMember(at);
 }
 
 std::vector<std::string> Value::keys() const {
@@ -613,16 +584,16 @@ std::vector<std::string> Value::keys() const {
 
 std::span<const std::pair<std::string_view, Value>> Value::members() const {
     if (type() != Type::Dictionary) return {};
-    return {node_->members.data, node_->members.size};
+    return {node()->members.data, node()->members.size};
 }
 
 void Value::clear() {
     if (type() == Type::Array) {
-        auto& list = node_->items;
-        for (std::uint32_t k = 0; k < list.size; ++k) node_->releaseSlot(list.data[k]);
+        auto& list = node()->items;
+        for (std::uint32_t k = 0; k < list.size; ++k) node()->releaseSlot(list.data[k]);
         list.size = 0;
     } else if (type() == Type::Dictionary) {
-        node_->clearMembers();
+        node()->clearMembers();
     }
 }
 
@@ -632,36 +603,38 @@ Value Value::deepCopy() const {
             return {};
         case Type::Array: {
             Value copy = array();
-            copy.node_->reserveItems(node_->items.size);
+            copy.node()->reserveItems(node()->items.size);
             for (const auto& item : items())
-                copy.node_->items.data[copy.node_->items.size++] = item.deepCopy();
+                copy.node()->items.data[copy.node()->items.size++] = item.deepCopy();
             return copy;
         }
         case Type::Dictionary: {
             Value copy = dictionary();
-            Node* n = copy.node_;
-            n->reserveMembers(node_->members.size);
+            Node* n = copy.node();
+            n->reserveMembers(node()->members.size);
             for (const auto& [key, value] : members()) n->setMember(key, value.deepCopy());
             return copy;
         }
         case Type::String:
-            return Value(std::string(node_->text()));
+            return Value(std::string(textOf(word_)));
         default: {
-            Node* n = Node::make(node_->type);
-            n->integer = node_->integer;
-            n->boolean = node_->boolean;
-            n->number = node_->number;
+            Node* n = Node::make(node()->type);
+            n->integer = node()->integer;
+            n->boolean = node()->boolean;
+            n->number = node()->number;
             return Value(n);
         }
     }
 }
 
 bool operator==(const Value& a, const Value& b) {
-    if (a.node_ == b.node_) return true;
-    if (a.type() != b.type()) return false;
-    const auto& x = *a.node_;
-    const auto& y = *b.node_;
-    switch (x.type) {
+    if (a.word_ == b.word_) return true;
+    const Value::Type type = a.type();
+    if (type != b.type()) return false;
+    if (type == Value::Type::String) return a.text() == b.text();
+    const auto& x = *a.node();
+    const auto& y = *b.node();
+    switch (type) {
         case Value::Type::Null:
             return true;
         case Value::Type::Bool:
@@ -670,7 +643,7 @@ bool operator==(const Value& a, const Value& b) {
             if (x.integer && y.integer) return x.number.i == y.number.i;
             return a.toDouble() == b.toDouble();
         case Value::Type::String:
-            return x.text() == y.text();
+            return false;  // answered above
         case Value::Type::Array:
             return std::ranges::equal(a.items(), b.items());
         case Value::Type::Dictionary: {

@@ -33,7 +33,7 @@ class Value {
     Value() = default;
     Value(std::nullptr_t) {}
     Value(const Value& other);
-    Value(Value&& other) noexcept : node_(other.node_) { other.node_ = nullptr; }
+    Value(Value&& other) noexcept : word_(other.word_) { other.word_ = 0; }
     Value& operator=(const Value& other);
     Value& operator=(Value&& other) noexcept;
     ~Value();
@@ -57,7 +57,7 @@ class Value {
     static Value dictionary(std::initializer_list<std::pair<std::string, Value>> members);
 
     Type type() const;
-    bool isNull() const { return !node_; }
+    bool isNull() const { return !word_; }
     bool isBool() const { return type() == Type::Bool; }
     bool isNumber() const { return type() == Type::Number; }
     bool isString() const { return type() == Type::String; }
@@ -119,7 +119,7 @@ class Value {
 
     // Every node copied, strings included (setString on the copy leaves the original alone).
     Value deepCopy() const;
-    bool isSameObject(const Value& other) const { return node_ == other.node_; }
+    bool isSameObject(const Value& other) const { return word_ == other.word_; }
 
     // Deep equality; numbers compare by value (12 == 12.0), dictionaries regardless of order.
     friend bool operator==(const Value& a, const Value& b);
@@ -129,8 +129,10 @@ class Value {
 
   private:
     friend struct ValueCount;
-    explicit Value(Node* node) : node_(node) {}
-    Node* node_ = nullptr;
+    explicit Value(Node* node) : word_(reinterpret_cast<std::uintptr_t>(node)) {}
+    Node* node() const { return reinterpret_cast<Node*>(word_); }
+    // Null, a Node, or (low bit set) a text of a parsed reply: see ValueNode.h.
+    std::uintptr_t word_ = 0;
 };
 
 }  // namespace core

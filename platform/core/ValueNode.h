@@ -1,10 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/core/RecycledMemory.h"
@@ -14,13 +18,18 @@ namespace core {
 
 class ValueArena;
 
-// One value. A node made on its own (Value(12), Value::dictionary()) lives on the heap with a
-// count of its own; a node read from a reply lives in that reply's arena, which counts for all
-// its nodes and frees them together.
+// A handle is one word: null, a Node, or a text of a parsed reply. A reply's texts have no
+// node: the word holds a set low bit, the reply's number (see ReplyNumbers) in bits 1 to 31 and
+// the place of the text in the reply's texts above bit 32. Every other value is a node.
 //
-// Containers keep their elements as Value slots. A slot that names a node of the container's
-// own arena holds no count (the arena outlives it anyway); any other slot holds one. The slots
-// are therefore never copied or destroyed as Values: the helpers below keep the counts.
+// A node made on its own (Value(12), Value::dictionary()) lives on the heap with a count of
+// its own; a node read from a reply lives in that reply's arena, which counts for all its nodes
+// and texts and frees them together.
+//
+// Containers keep their elements as Value slots. A slot that names a node or text of the
+// container's own arena holds no count (the arena outlives it anyway); any other slot holds
+// one. The slots are therefore never copied or destroyed as Values: the helpers below keep the
+// counts.
 //
 // A dictionary's keys are views: into its arena's texts, or into a copy of the key's text on
 // the heap that the dictionary frees. An open-addressed table of the members' places by key
@@ -46,13 +55,8 @@ struct Value::Node {
             long long i;
             double d;
         } number;
-        // The text is `owned` once there is one (always for heap nodes; for arena nodes once
-        // str() or an edit asked for a std::string), else the arena's bytes.
-        struct {
-            std::string* owned;
-            std::uint32_t offset;
-            std::uint32_t size;
-        } string;
+        // Strings with a node are made on the heap; a reply's texts have none.
+        std::string* string;
         struct {
             Value* data;
             std::uint32_t size;
@@ -71,20 +75,29 @@ struct Value::Node {
     Node& operator=(const Node&) = delete;
 
     static Node* make(Type type) { return new Node(type); }
-    // Bytes for `capacity` members, the word before them and their table; for the table alone.
-    static std::size_t memberBytes(std::uint32_t capacity);
-    static std::size_t tableBytes(std::uint32_t capacity);
+    // A dictionary of `capacity` members keeps a table of 1.5 to 3 places a member, each the
+    // member's place plus one (0 for none), as narrow as the capacity allows.
+    static std::size_t tableSize(std::uint32_t capacity) {
+        return capacity ? std::bit_ceil(std::size_t(capacity) + capacity / 2 + 1) : 0;
+    }
+    static unsigned tableWidth(std::uint32_t capacity) {
+        return capacity <= 0xFF ? 1 : capacity <= 0xFFFF ? 2 : 4;
+    }
+    // Bytes for the table alone; for `capacity` members, the word before them and their table.
+    static std::size_t tableBytes(std::uint32_t capacity) {
+        return tableSize(capacity) * tableWidth(capacity);
+    }
+    static std::size_t memberBytes(std::uint32_t capacity) {
+        return capacity ? sizeof(void*) + sizeof(Member) * capacity + tableBytes(capacity) : 0;
+    }
 
     // Frees what the node holds: its text, its slots' counts, its keys and heap storage.
     void destroyContents();
     // False when destroyContents would have nothing to do (most of a reply's nodes).
     bool holdsAnything() const;
 
-    std::string_view text() const;
-    const std::string& ownedText();
-
     // Containers.
-    bool countsSlot(const Node* child) const { return child && !(arena && child->arena == arena); }
+    bool countsSlot(std::uintptr_t child) const;
     // Stores a handle in a slot, giving back the count it held when the slot must not hold one.
     Value adopt(Value&& v);
     // Lets go of a slot's node (its count, when it held one) and empties the slot.
@@ -106,7 +119,7 @@ struct Value::Node {
     void holdsHeap();
     void freeKey(std::string_view key);
     // Appends a member whose key is not there yet to members in heap memory.
-    void appendMember(std::string_view key, Node* value);
+    void appendMember(std::string_view key, std::uintptr_t value);
 
   public:
     const unsigned char* table() const {
@@ -125,39 +138,86 @@ struct Value::Node {
 
 static_assert(sizeof(Value::Node) == 32);
 
-// Retains and releases a node, whichever owns it.
+// The words of handles.
 struct ValueCount {
-    static void retain(Value::Node* n);
-    static void release(Value::Node* n);
-    static Value::Node* node(const Value& v) { return v.node_; }
-    static Value wrap(Value::Node* n) { return Value(n); }  // takes over a count
-    static Value::Node* take(Value& v) {
-        Value::Node* n = v.node_;
-        v.node_ = nullptr;
-        return n;
+    static bool isText(std::uintptr_t w) { return w & 1; }
+    static Value::Node* asNode(std::uintptr_t w) { return reinterpret_cast<Value::Node*>(w); }
+    static std::uintptr_t textWord(std::uint32_t reply, std::uint32_t place) {
+        return std::uintptr_t(1) | std::uintptr_t(reply) << 1 | std::uintptr_t(place) << 32;
     }
-    static void put(Value& slot, Value::Node* n) { slot.node_ = n; }  // no count changes
+    static std::uint32_t replyOf(std::uintptr_t w) { return static_cast<std::uint32_t>(w >> 1) & 0x7FFFFFFF; }
+    static std::uint32_t placeOf(std::uintptr_t w) { return static_cast<std::uint32_t>(w >> 32); }
+    // The arena of a reply's node or text; null for a heap node.
+    static ValueArena* arenaOf(std::uintptr_t w);
+
+    // Retains and releases a handle, whoever owns it.
+    static void retain(std::uintptr_t w);
+    static void release(std::uintptr_t w);
+    static std::uintptr_t word(const Value& v) { return v.word_; }
+    static Value::Node* node(const Value& v) { return v.node(); }  // for a handle that is no text
+    static Value wrap(std::uintptr_t w) {                          // takes over a count
+        Value v;
+        v.word_ = w;
+        return v;
+    }
+    static std::uintptr_t take(Value& v) { return std::exchange(v.word_, 0); }
+    static void put(Value& slot, std::uintptr_t w) { slot.word_ = w; }  // no count changes
+};
+
+// Numbers for the replies whose values are alive, so that a text's handle, which is a word
+// rather than a node, finds its reply. A reply takes one when it is made and gives it back
+// when it goes; the numbers given back are taken again first.
+class ReplyNumbers {
+  public:
+    static constexpr unsigned kChunkBits = 12;
+    static constexpr std::uint32_t kChunks = 4096;  // 16 M replies alive at once
+
+    static ValueArena* at(std::uint32_t number) {
+        return chunks_[number >> kChunkBits]
+            .load(std::memory_order_relaxed)[number & ((1u << kChunkBits) - 1)]
+            .load(std::memory_order_relaxed);
+    }
+    // Throws std::bad_alloc when every number is taken.
+    static std::uint32_t take(ValueArena* arena);
+    static void giveBack(std::uint32_t number);
+
+  private:
+    static inline std::atomic<std::atomic<ValueArena*>*> chunks_[kChunks];
 };
 
 // The values of one parsed reply, made all at once from the parser's tape (simdjson's DOM
 // tape: a 64-bit word per scalar or bracket, the type in the top byte; 64-bit numbers in the
 // word after; texts in a buffer of 32-bit length, bytes and NUL) into one block of memory:
-// the nodes, their slots and member lists. The buffer the parser wrote the texts into becomes
-// the reply's, and keys and strings point into it. Made whole before anybody else sees it, the
-// reply needs no lock to be read from several threads. Everything goes at once when the last
-// handle into the reply goes.
+// the nodes of containers, numbers and booleans, their slots and member lists. The buffer the
+// parser wrote the texts into becomes the reply's: keys are views into it and strings are
+// handles of their places there, without a node. Made whole before anybody else sees it, the
+// reply needs no lock to be read from several threads (but for the std::strings str() makes).
+// Everything goes at once when the last handle into the reply goes.
 class ValueArena {
   public:
     // The values of the document on the tape, with one count taken (null when the tape holds
     // a bare null). The arena keeps the texts.
-    static Value::Node* build(const std::uint64_t* tape, RecycledMemory::Block texts);
+    static Value build(const std::uint64_t* tape, RecycledMemory::Block texts);
     ~ValueArena();
     ValueArena(const ValueArena&) = delete;
     ValueArena& operator=(const ValueArena&) = delete;
 
-    std::string_view text(std::uint32_t offset, std::uint32_t size) const { return {texts_ + offset, size}; }
+    // A text by its place in the texts (its length's): the bytes as parsed, or what
+    // setText put there.
+    std::string_view text(std::uint32_t place) const {
+        std::uint32_t length;
+        std::memcpy(&length, texts_ + place, sizeof length);
+        if (length & kReplaced) [[unlikely]]
+            return replacedText(place);
+        return {texts_ + place + sizeof length, length};
+    }
+    // The text as a std::string, made the first time it is asked for; threads may ask at once.
+    const std::string& ownedText(std::uint32_t place);
+    // Replaces the text for every holder (an edit: no other thread reads meanwhile).
+    void setText(std::uint32_t place, std::string text);
     // Whether the text lies in this reply's own copy of the texts.
     bool holdsText(const char* p) const { return p >= texts_ && p < texts_ + textBytes_; }
+    std::uint32_t number() const { return number_; }
     // Some node now holds heap memory: the arena looks at each node when it goes.
     void holdsHeap() { holdsHeap_.store(true, std::memory_order_relaxed); }
 
@@ -166,7 +226,14 @@ class ValueArena {
     bool release() { return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
   private:
+    // Set in a text's length once setText replaced it: texts are shorter than 2 GB, replies
+    // being below 1 GB.
+    static constexpr std::uint32_t kReplaced = 0x80000000;
+
     ValueArena() = default;
+    // The text's bytes as parsed.
+    std::string_view bytes(std::uint32_t place) const;
+    std::string_view replacedText(std::uint32_t place) const;
 
     std::atomic<std::uint32_t> refs_{0};
     std::atomic<bool> holdsHeap_{false};
@@ -174,8 +241,17 @@ class ValueArena {
     RecycledMemory::Block textMemory_;
     Value::Node* nodes_ = nullptr;
     std::size_t nodeCount_ = 0;
-    const char* texts_ = nullptr;
+    char* texts_ = nullptr;
     std::size_t textBytes_ = 0;
+    std::uint32_t number_ = 0;
+    bool hasNumber_ = false;
+    // The texts made into std::strings, by place.
+    mutable std::mutex ownedMutex_;
+    std::unordered_map<std::uint32_t, std::string> owned_;
 };
+
+inline ValueArena* ValueCount::arenaOf(std::uintptr_t w) {
+    return isText(w) ? ReplyNumbers::at(replyOf(w)) : asNode(w)->arena;
+}
 
 }  // namespace core

@@ -211,6 +211,53 @@ TEST(JsonTest, RowsOfOneReplyLiveOnInAnother) {
     EXPECT_EQ(copy.at(3)["id"].str(), "4");
 }
 
+// A reply's text is a value of its own: held alone it keeps its reply, every holder sees
+// setString (a std::string str() gave out included), and it reads, compares and copies like a
+// text made in place. Replies made and let go many times over keep their texts apart.
+TEST(JsonTest, AReplysTextsAreValuesOfTheirOwn) {
+    Value title;
+    Value sameTitle;
+    Value holder = Value::dictionary();
+    {
+        Value reply = json::parse(listReply(3));
+        title = reply["result"].at(2)["title"];
+        sameTitle = reply["result"].at(2)["title"];
+        holder.set("title", reply["result"].at(1)["title"]);
+    }
+    EXPECT_TRUE(title.isString());
+    EXPECT_TRUE(title.isSameObject(sameTitle));
+    EXPECT_FALSE(title.isSameObject(holder["title"]));
+    EXPECT_EQ(title, Value("通知 第2期"));
+    const std::string& given = title.str();
+    const Value copy = title.deepCopy();
+    sameTitle.setString("改过的, and longer than it was");
+    for (const Value& v : {title, sameTitle}) {
+        EXPECT_EQ(v.text(), "改过的, and longer than it was");
+        EXPECT_EQ(v.str(), "改过的, and longer than it was");
+        EXPECT_EQ(json::write(Value::array({v})), R"(["改过的, and longer than it was"])");
+    }
+    EXPECT_EQ(given, "改过的, and longer than it was");
+    EXPECT_EQ(copy.text(), "通知 第2期");
+    EXPECT_EQ(holder["title"].text(), "通知 第1期");
+
+    const Value scalars = json::parse(R"(["42"," 7x","yes","",{"no":"0"}])");
+    EXPECT_EQ(scalars.at(0).toInt(), 42);
+    EXPECT_EQ(scalars.at(1).toInt(), 7);
+    EXPECT_TRUE(scalars.at(2).toBool());
+    EXPECT_TRUE(scalars.at(3).isString());
+    EXPECT_EQ(scalars.at(3).str(), "");
+    EXPECT_EQ(scalars.at(4)["no"].toDouble(5), 0);
+    EXPECT_EQ(scalars.at(4)["no"].description(), "0");
+
+    std::vector<Value> kept;
+    for (int i = 0; i < 300; ++i) {
+        const Value reply = json::parse(R"({"n":["reply )" + std::to_string(i) + R"("]})");
+        if (i % 10 == 0) kept.push_back(reply["n"].at(0));
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        EXPECT_EQ(kept[k].text(), "reply " + std::to_string(k * 10));
+}
+
 // Large objects are looked up through an index; repeated keys keep their first place and their
 // last value there too.
 TEST(JsonTest, LargeParsedObjectsFindEveryKey) {
