@@ -1,8 +1,25 @@
 // The JSON reader on any bytes: it must never crash, and what it reads must survive being
-// written and read again (compact and pretty).
+// written and read again (compact and pretty), and edits of its texts in place.
+#include <string>
+
 #include "fuzz/support/FuzzTarget.h"
 #include "platform/core/Json.h"
 #include "platform/core/Strings.h"
+
+namespace {
+
+// Ends every text with "!" in place, after checking that str() and text() agree.
+void editEveryText(core::Value v) {
+    if (v.isString()) {
+        if (v.str() != v.text()) fuzz::fail("str() and text() differ");
+        v.setString(std::string(v.text()) + "!");
+        return;
+    }
+    for (const core::Value& item : v.items()) editEveryText(item);
+    for (const auto& member : v.members()) editEveryText(member.second);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::quietLog();
@@ -18,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (core::json::parse(compact) != value) fuzz::fail("compact writing changed the value");
     if (core::json::parse(core::json::writePretty(value)) != value)
         fuzz::fail("pretty writing changed the value");
-    if (core::json::write(value.deepCopy()) != compact) fuzz::fail("a deep copy writes differently");
+    const core::Value copy = value.deepCopy();
+    if (core::json::write(copy) != compact) fuzz::fail("a deep copy writes differently");
+    editEveryText(value);
+    editEveryText(copy);
+    if (core::json::write(value) != core::json::write(copy))
+        fuzz::fail("texts edited in place write differently");
     return 0;
 }

@@ -29,7 +29,7 @@ std::uint32_t grownCapacity(std::uint32_t capacity, std::uint32_t wanted) {
 
 // A string's text, a reply's or a node's (inlined: screens read texts a field at a time).
 [[gnu::always_inline]] inline std::string_view textOf(std::uintptr_t w) {
-    if (ValueCount::isText(w)) return ReplyNumbers::at(ValueCount::replyOf(w))->text(ValueCount::placeOf(w));
+    if (ValueCount::isText(w)) return ValueCount::replyText(w);
     return *ValueCount::asNode(w)->string;
 }
 
@@ -441,13 +441,15 @@ long long Value::toInt(long long fallback) const {
 
 const std::string& Value::str() const {
     if (ValueCount::isText(word_))
-        return ReplyNumbers::at(ValueCount::replyOf(word_))->ownedText(ValueCount::placeOf(word_));
+        return ReplyNumbers::arena(ValueCount::replyOf(word_))->ownedText(ValueCount::placeOf(word_));
     if (type() == Type::String) return *node()->string;
     return kEmptyString;
 }
 
 std::string_view Value::text() const {
-    return type() == Type::String ? textOf(word_) : std::string_view();
+    if (ValueCount::isText(word_)) [[likely]]
+        return ValueCount::replyText(word_);
+    return type() == Type::String ? *node()->string : std::string_view();
 }
 
 std::string Value::toString(std::string_view fallback) const {
@@ -480,7 +482,7 @@ std::string Value::description() const {
 
 void Value::setString(std::string text) {
     if (ValueCount::isText(word_)) {
-        ReplyNumbers::at(ValueCount::replyOf(word_))->setText(ValueCount::placeOf(word_), std::move(text));
+        ReplyNumbers::arena(ValueCount::replyOf(word_))->setText(ValueCount::placeOf(word_), std::move(text));
     } else if (type() == Type::String) {
         *node()->string = std::move(text);
     }

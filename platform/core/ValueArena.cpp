@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -67,7 +66,7 @@ struct Tape {
     }
 };
 
-std::size_t slotBytes(char bracket, std::uint32_t count) {
+[[gnu::always_inline]] inline std::size_t slotBytes(char bracket, std::uint32_t count) {
     return roundUp(bracket == '[' ? sizeof(Value) * count : Node::memberBytes(count));
 }
 
@@ -121,6 +120,130 @@ class RecentKeyOrders {
     std::size_t next_ = 0;
 };
 
+// Makes the values on the tape, in document order, into memory sized beforehand: a
+// container's elements are made in a loop of their own, nested containers by recursion (the
+// parser limits the depth).
+class Builder {
+  public:
+    Builder(const Tape& tape, ValueArena* arena, Node* nodes, unsigned char* slots)
+        : tape_(tape),
+          arena_(arena),
+          reply_(arena->number()),
+          firstNode_(nodes),
+          nextNode_(nodes),
+          slots_(slots) {}
+
+    std::size_t nodesMade() const { return static_cast<std::size_t>(nextNode_ - firstNode_); }
+
+    // The handle of the value at `at`, with `at` moved past it.
+    std::uintptr_t value(std::uint32_t& at) {
+        const std::uint64_t word = tape_.words[at];
+        if (typeOf(word) == '"') [[likely]] {  // most of a reply, made without a call
+            ++at;
+            return ValueCount::textWord(reply_, static_cast<std::uint32_t>(word & kPayload));
+        }
+        return other(at);
+    }
+
+  private:
+    [[gnu::noinline]] std::uintptr_t other(std::uint32_t& at) {
+        const std::uint64_t word = tape_.words[at];
+        Node* n = nullptr;
+        switch (typeOf(word)) {
+            case '[': {
+                const std::uint32_t count = tape_.count(at);
+                const auto after = static_cast<std::uint32_t>(word);  // the word after the closing bracket
+                n = newNode(Value::Type::Array);
+                n->items = {reinterpret_cast<Value*>(slots_), 0, count};
+                slots_ += slotBytes('[', count);
+                fillArray(*n, at + 1, after - 1);
+                at = after;
+                break;
+            }
+            case '{': {
+                const std::uint32_t count = tape_.count(at);
+                const auto after = static_cast<std::uint32_t>(word);
+                n = newNode(Value::Type::Dictionary);
+                n->members = {count ? reinterpret_cast<Node::Member*>(slots_ + sizeof(void*)) : nullptr, 0,
+                              count};
+                slots_ += slotBytes('{', count);
+                fillDictionary(*n, at + 1, after - 1);
+                at = after;
+                break;
+            }
+            case 'l':
+                n = newNode(Value::Type::Number);
+                n->integer = true;
+                std::memcpy(&n->number.i, &tape_.words[at + 1], sizeof n->number.i);
+                at += 2;
+                break;
+            case 'u': {
+                // Above the largest signed integer: kept as a double, as Value(unsigned long long) does.
+                std::uint64_t u;
+                std::memcpy(&u, &tape_.words[at + 1], sizeof u);
+                n = newNode(Value::Type::Number);
+                n->number.d = static_cast<double>(u);
+                at += 2;
+                break;
+            }
+            case 'd':
+                n = newNode(Value::Type::Number);
+                std::memcpy(&n->number.d, &tape_.words[at + 1], sizeof n->number.d);
+                at += 2;
+                break;
+            case 't':
+            case 'f':
+                n = newNode(Value::Type::Bool);
+                n->boolean = typeOf(word) == 't';
+                ++at;
+                break;
+            default:  // null (a text is value()'s)
+                ++at;
+                break;
+        }
+        return reinterpret_cast<std::uintptr_t>(n);
+    }
+
+    Node* newNode(Value::Type type) {
+        Node* n = new (nextNode_++) Node(type);
+        n->arena = arena_;
+        return n;
+    }
+
+    // The slots hold no count: their values are the arena's.
+    void fillArray(Node& array, std::uint32_t at, std::uint32_t close) {
+        Value* items = array.items.data;
+        std::uint32_t size = 0;
+        while (at < close) ValueCount::put(*new (&items[size++]) Value(), value(at));
+        array.items.size = size;
+    }
+
+    // Members come as a key and a value. Their keys are checked against those of the last
+    // dictionary with as many keys as they come; repeated keys are found when all are in.
+    void fillDictionary(Node& dictionary, std::uint32_t at, std::uint32_t close) {
+        Node::Member* members = dictionary.members.data;
+        const Node* model = keyOrders_.likely(dictionary.members.capacity);
+        std::uint32_t size = 0;
+        while (at < close) {
+            const std::string_view key = tape_.textAt(at++);
+            if (model && !sameKey(model->members.data[size].first, key)) model = nullptr;
+            const std::uintptr_t v = value(at);
+            auto* member = new (&members[size++]) Node::Member(key, nullptr);
+            ValueCount::put(member->second, v);
+        }
+        dictionary.members.size = size;
+        keyOrders_.index(dictionary, model);
+    }
+
+    const Tape& tape_;
+    ValueArena* const arena_;
+    const std::uint32_t reply_;
+    Node* const firstNode_;
+    Node* nextNode_;
+    unsigned char* slots_;
+    RecentKeyOrders keyOrders_;
+};
+
 struct NumbersInUse {
     std::mutex mutex;
     std::vector<std::uint32_t> givenBack;
@@ -134,7 +257,7 @@ NumbersInUse& numbersInUse() {
 
 }  // namespace
 
-std::uint32_t ReplyNumbers::take(ValueArena* arena) {
+std::uint32_t ReplyNumbers::take(ValueArena* arena, const char* texts) {
     NumbersInUse& numbers = numbersInUse();
     std::lock_guard lock(numbers.mutex);
     std::uint32_t number;
@@ -145,21 +268,20 @@ std::uint32_t ReplyNumbers::take(ValueArena* arena) {
         if (numbers.next == kChunks << kChunkBits) throw std::bad_alloc();
         number = numbers.next++;
         auto& chunk = chunks_[number >> kChunkBits];
-        if (!chunk.load(std::memory_order_relaxed))
-            chunk.store(new std::atomic<ValueArena*>[std::size_t(1) << kChunkBits](),
-                        std::memory_order_relaxed);
+        if (number >= (1u << kChunkBits) && !chunk.load(std::memory_order_relaxed))
+            chunk.store(new Reply[std::size_t(1) << kChunkBits](), std::memory_order_relaxed);
     }
     // Whoever is handed one of the reply's values is handed this too.
-    chunks_[number >> kChunkBits].load(std::memory_order_relaxed)[number & ((1u << kChunkBits) - 1)].store(
-        arena, std::memory_order_relaxed);
+    place(number).arena.store(arena, std::memory_order_relaxed);
+    place(number).texts.store(texts, std::memory_order_relaxed);
     return number;
 }
 
 void ReplyNumbers::giveBack(std::uint32_t number) {
     NumbersInUse& numbers = numbersInUse();
     std::lock_guard lock(numbers.mutex);
-    chunks_[number >> kChunkBits].load(std::memory_order_relaxed)[number & ((1u << kChunkBits) - 1)].store(
-        nullptr, std::memory_order_relaxed);
+    place(number).arena.store(nullptr, std::memory_order_relaxed);
+    place(number).texts.store(nullptr, std::memory_order_relaxed);
     numbers.givenBack.push_back(number);
 }
 
@@ -214,8 +336,6 @@ Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMe
     std::size_t values = 0;
     std::size_t slots = 0;
     std::uint32_t lastText = 0;
-    std::uint32_t depth = 0;
-    std::uint32_t deepest = 0;
     for (std::uint32_t at = 1; at < end;) {
         switch (typeOf(words[at])) {
             case 'l':
@@ -232,16 +352,9 @@ Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMe
                 ++values;
                 break;
             case '{':
-            case '[': {
-                const std::uint32_t count = tape.count(at);
+            case '[':
                 ++values;
-                slots += slotBytes(typeOf(words[at]), count);
-                deepest = std::max(deepest, ++depth);
-                break;
-            }
-            case ']':
-            case '}':
-                --depth;
+                slots += slotBytes(typeOf(words[at]), tape.count(at));
                 break;
             default:
                 break;
@@ -257,119 +370,22 @@ Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMe
 
     std::unique_ptr<ValueArena> owner(new ValueArena);
     ValueArena* arena = owner.get();
-    arena->number_ = ReplyNumbers::take(arena);
-    arena->hasNumber_ = true;
     const std::size_t nodeBytes = roundUp(sizeof(Node) * values);
     arena->memory_ = RecycledMemory::Block(nodeBytes + slots);
     unsigned char* base = arena->memory_.data();
     arena->nodes_ = reinterpret_cast<Node*>(base);
-    unsigned char* slotsAt = base + nodeBytes;
     textMemory.shrink(textBytes);
     arena->textMemory_ = std::move(textMemory);
-    char* texts = reinterpret_cast<char*>(arena->textMemory_.data());
-    arena->texts_ = texts;
+    arena->texts_ = reinterpret_cast<char*>(arena->textMemory_.data());
     arena->textBytes_ = textBytes;
-    tape.texts = texts;  // the shrunk block may have moved
+    tape.texts = arena->texts_;  // the shrunk block may have moved
+    arena->number_ = ReplyNumbers::take(arena, arena->texts_);
+    arena->hasNumber_ = true;
 
-    // The nodes, in document order; the containers being filled stand on a stack.
-    struct Open {
-        Node* node;
-        const Node* model;  // for a dictionary, one whose keys its members have repeated so far
-    };
-    // open[0] stands below the root, so that a value always has a parent entry.
-    std::vector<Open> open(std::size_t(deepest) + 1, Open{nullptr, nullptr});
-    Open* top = open.data();
-    const std::uint32_t number = arena->number_;
-    std::uintptr_t root = 0;
-    RecentKeyOrders keyOrders;
-    Node* nextNode = arena->nodes_;  // a local: the node stores would make a member reload
-    auto newNode = [&](Value::Type type) {
-        Node* n = new (nextNode++) Node(type);
-        n->arena = arena;
-        return n;
-    };
-    for (std::uint32_t at = 1; at < end;) {
-        char type = typeOf(words[at]);
-        if (type == ']' || type == '}') {
-            if (type == '}') keyOrders.index(*top->node, top->model);
-            --top;
-            ++at;
-            continue;
-        }
-        Node* parent = top->node;
-        std::string_view key;
-        if (parent && parent->type == Value::Type::Dictionary) {
-            key = tape.textAt(at++);  // a member: its key, then its value
-            type = typeOf(words[at]);
-            if (top->model && !sameKey(top->model->members.data[parent->members.size].first, key))
-                top->model = nullptr;
-        }
-        Node* n = nullptr;
-        std::uintptr_t handle = 0;
-        std::uint32_t next = at + 1;
-        switch (type) {
-            case '[': {
-                n = newNode(Value::Type::Array);
-                const std::uint32_t count = tape.count(at);
-                n->items = {reinterpret_cast<Value*>(slotsAt), 0, count};
-                slotsAt += slotBytes(type, count);
-                break;
-            }
-            case '{': {
-                n = newNode(Value::Type::Dictionary);
-                const std::uint32_t count = tape.count(at);
-                n->members = {count ? reinterpret_cast<Node::Member*>(slotsAt + sizeof(void*)) : nullptr, 0,
-                              count};
-                slotsAt += slotBytes(type, count);
-                break;
-            }
-            case 'l':
-                n = newNode(Value::Type::Number);
-                n->integer = true;
-                std::memcpy(&n->number.i, &words[at + 1], sizeof n->number.i);
-                next = at + 2;
-                break;
-            case 'u': {
-                // Above the largest signed integer: kept as a double, as Value(unsigned long long) does.
-                std::uint64_t u;
-                std::memcpy(&u, &words[at + 1], sizeof u);
-                n = newNode(Value::Type::Number);
-                n->number.d = static_cast<double>(u);
-                next = at + 2;
-                break;
-            }
-            case 'd':
-                n = newNode(Value::Type::Number);
-                std::memcpy(&n->number.d, &words[at + 1], sizeof n->number.d);
-                next = at + 2;
-                break;
-            case '"':
-                handle = ValueCount::textWord(number, static_cast<std::uint32_t>(tape.textOffset(at)));
-                break;
-            case 't':
-            case 'f':
-                n = newNode(Value::Type::Bool);
-                n->boolean = type == 't';
-                break;
-            default:  // null
-                break;
-        }
-        if (n) handle = reinterpret_cast<std::uintptr_t>(n);
-        if (!parent) {
-            root = handle;
-        } else if (parent->type == Value::Type::Array) {
-            ValueCount::put(*new (&parent->items.data[parent->items.size++]) Value(), handle);
-        } else {
-            // Repeated keys are found when the dictionary closes; the slot holds no count,
-            // the value being the arena's.
-            auto* member = new (&parent->members.data[parent->members.size++]) Node::Member(key, nullptr);
-            ValueCount::put(member->second, handle);
-        }
-        if (type == '[') *++top = {n, nullptr};
-        if (type == '{') *++top = {n, keyOrders.likely(n->members.capacity)};
-        at = next;
-    }
-    arena->nodeCount_ = static_cast<std::size_t>(nextNode - arena->nodes_);
+    Builder builder(tape, arena, arena->nodes_, base + nodeBytes);
+    std::uint32_t at = 1;
+    const std::uintptr_t root = builder.value(at);
+    arena->nodeCount_ = builder.nodesMade();
     if (!root) return {};
     arena->retain();
     owner.release();

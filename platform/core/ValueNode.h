@@ -149,6 +149,8 @@ struct ValueCount {
     static std::uint32_t placeOf(std::uintptr_t w) { return static_cast<std::uint32_t>(w >> 32); }
     // The arena of a reply's node or text; null for a heap node.
     static ValueArena* arenaOf(std::uintptr_t w);
+    // The text of a reply's text handle.
+    static std::string_view replyText(std::uintptr_t w);
 
     // Retains and releases a handle, whoever owns it.
     static void retain(std::uintptr_t w);
@@ -165,24 +167,36 @@ struct ValueCount {
 };
 
 // Numbers for the replies whose values are alive, so that a text's handle, which is a word
-// rather than a node, finds its reply. A reply takes one when it is made and gives it back
-// when it goes; the numbers given back are taken again first.
+// rather than a node, finds its reply and the reply's texts. A reply takes one when it is made
+// and gives it back when it goes; the numbers given back are taken again first, so that the
+// first few thousand, in place without a pointer to follow, serve most programs whole.
 class ReplyNumbers {
   public:
+    struct Reply {
+        std::atomic<ValueArena*> arena;  // null until taken (atomics start at zero)
+        std::atomic<const char*> texts;
+    };
     static constexpr unsigned kChunkBits = 12;
     static constexpr std::uint32_t kChunks = 4096;  // 16 M replies alive at once
 
-    static ValueArena* at(std::uint32_t number) {
-        return chunks_[number >> kChunkBits]
-            .load(std::memory_order_relaxed)[number & ((1u << kChunkBits) - 1)]
-            .load(std::memory_order_relaxed);
+    static const Reply& at(std::uint32_t number) {
+        if (number < (1u << kChunkBits)) [[likely]]
+            return first_[number];
+        return chunks_[number >> kChunkBits].load(
+            std::memory_order_relaxed)[number & ((1u << kChunkBits) - 1)];
+    }
+    static ValueArena* arena(std::uint32_t number) {
+        return at(number).arena.load(std::memory_order_relaxed);
     }
     // Throws std::bad_alloc when every number is taken.
-    static std::uint32_t take(ValueArena* arena);
+    static std::uint32_t take(ValueArena* arena, const char* texts);
     static void giveBack(std::uint32_t number);
 
   private:
-    static inline std::atomic<std::atomic<ValueArena*>*> chunks_[kChunks];
+    static Reply& place(std::uint32_t number) { return const_cast<Reply&>(at(number)); }
+
+    static inline Reply first_[1u << kChunkBits];
+    static inline std::atomic<Reply*> chunks_[kChunks];  // the first stands for first_
 };
 
 // The values of one parsed reply, made all at once from the parser's tape (simdjson's DOM
@@ -202,14 +216,19 @@ class ValueArena {
     ValueArena(const ValueArena&) = delete;
     ValueArena& operator=(const ValueArena&) = delete;
 
+    // Set in a text's length once setText replaced it: texts are shorter than 2 GB, replies
+    // being below 1 GB.
+    static constexpr std::uint32_t kReplaced = 0x80000000;
+
     // A text by its place in the texts (its length's): the bytes as parsed, or what
     // setText put there.
-    std::string_view text(std::uint32_t place) const {
+    std::string_view text(std::uint32_t place) const { return text(texts_, place); }
+    std::string_view text(const char* texts, std::uint32_t place) const {
         std::uint32_t length;
-        std::memcpy(&length, texts_ + place, sizeof length);
+        std::memcpy(&length, texts + place, sizeof length);
         if (length & kReplaced) [[unlikely]]
             return replacedText(place);
-        return {texts_ + place + sizeof length, length};
+        return {texts + place + sizeof length, length};
     }
     // The text as a std::string, made the first time it is asked for; threads may ask at once.
     const std::string& ownedText(std::uint32_t place);
@@ -226,10 +245,6 @@ class ValueArena {
     bool release() { return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
   private:
-    // Set in a text's length once setText replaced it: texts are shorter than 2 GB, replies
-    // being below 1 GB.
-    static constexpr std::uint32_t kReplaced = 0x80000000;
-
     ValueArena() = default;
     // The text's bytes as parsed.
     std::string_view bytes(std::uint32_t place) const;
@@ -251,7 +266,18 @@ class ValueArena {
 };
 
 inline ValueArena* ValueCount::arenaOf(std::uintptr_t w) {
-    return isText(w) ? ReplyNumbers::at(replyOf(w)) : asNode(w)->arena;
+    return isText(w) ? ReplyNumbers::arena(replyOf(w)) : asNode(w)->arena;
+}
+
+inline std::string_view ValueCount::replyText(std::uintptr_t w) {
+    const ReplyNumbers::Reply& reply = ReplyNumbers::at(replyOf(w));
+    const char* texts = reply.texts.load(std::memory_order_relaxed);
+    const std::uint32_t place = placeOf(w);
+    std::uint32_t length;
+    std::memcpy(&length, texts + place, sizeof length);
+    if (length & ValueArena::kReplaced) [[unlikely]]
+        return reply.arena.load(std::memory_order_relaxed)->text(place);
+    return {texts + place + sizeof length, length};
 }
 
 }  // namespace core

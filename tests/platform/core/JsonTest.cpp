@@ -213,7 +213,7 @@ TEST(JsonTest, RowsOfOneReplyLiveOnInAnother) {
 
 // A reply's text is a value of its own: held alone it keeps its reply, every holder sees
 // setString (a std::string str() gave out included), and it reads, compares and copies like a
-// text made in place. Replies made and let go many times over keep their texts apart.
+// text made in place. Replies made and let go by the thousand keep their texts apart.
 TEST(JsonTest, AReplysTextsAreValuesOfTheirOwn) {
     Value title;
     Value sameTitle;
@@ -249,13 +249,14 @@ TEST(JsonTest, AReplysTextsAreValuesOfTheirOwn) {
     EXPECT_EQ(scalars.at(4)["no"].toDouble(5), 0);
     EXPECT_EQ(scalars.at(4)["no"].description(), "0");
 
+    // More replies alive at once than the first few thousand, and some let go in between.
     std::vector<Value> kept;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 5000; ++i) {
         const Value reply = json::parse(R"({"n":["reply )" + std::to_string(i) + R"("]})");
-        if (i % 10 == 0) kept.push_back(reply["n"].at(0));
+        if (i % 5 != 4) kept.push_back(reply["n"].at(0));
     }
     for (std::size_t k = 0; k < kept.size(); ++k)
-        EXPECT_EQ(kept[k].text(), "reply " + std::to_string(k * 10));
+        ASSERT_EQ(kept[k].text(), "reply " + std::to_string(k / 4 * 5 + k % 4)) << k;
 }
 
 // Large objects are looked up through an index; repeated keys keep their first place and their
