@@ -32,20 +32,18 @@ constexpr const char* kLoginScreenClass = "AccountLoginViewController";
 constexpr const char* kDetailScreenClass = "gonggaoDetailViewController";
 constexpr const char* kBrowserScreenClass = "webViewController";
 
-// Every screen's bar shows the same fill a screen wide: one image for all the bars (each tab
-// keeps one, at a few hundred kB).
+// Every screen's bar shows the same flat fill, which the bar stretches over itself: one small
+// image for all the bars rather than a screen-wide one (a few hundred kB each).
 ui::ImagePtr barFill() {
     struct Made {
         ui::ImagePtr image;
-        double width = 0, scale = 0;
+        double scale = 0;
     };
     static auto* made = new Made;  // never destroyed: bars may outlive static destruction
-    const double width = ui::Screen::bounds().width(), scale = ui::Screen::scale();
-    if (!made->image || made->width != width || made->scale != scale) {
-        made->image =
-            drewImage(UIColorCommon::colorWithHexString(core::Value(BasicViewController::kBarColor)),
-                      ui::Size{width, 64});
-        made->width = width;
+    const double scale = ui::Screen::scale();
+    if (!made->image || made->scale != scale) {
+        made->image = drewImage(
+            UIColorCommon::colorWithHexString(core::Value(BasicViewController::kBarColor)), ui::Size{4, 4});
         made->scale = scale;
     }
     return made->image;

@@ -97,7 +97,8 @@ ui::ImagePtr TabBarController::barBackgroundImage() {
 }
 
 ui::ImagePtr TabBarController::barImageOfColor(ui::Color color) {
-    ui::ImagePtr fill = drewImage(color, ui::Size{view()->bounds().width(), ui::TabBar::kHeight});
+    // A flat colour: the bar stretches a small image's middle over its width and height.
+    ui::ImagePtr fill = drewImage(color, ui::Size{11, 11});
     return fill ? fill->resizable(ui::EdgeInsets{5, 5, 5, 5}) : nullptr;
 }
 
