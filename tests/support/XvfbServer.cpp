@@ -26,4 +26,16 @@ bool XvfbServer::start() {
     return true;
 }
 
+std::string XvfbServer::state() {
+    const std::string said = process_.readAllStandardError().trimmed().right(2000).toStdString();
+    std::string state = "Xvfb on " + display_;
+    if (process_.state() != QProcess::NotRunning)
+        state += " runs";
+    else if (process_.exitStatus() == QProcess::CrashExit)
+        state += " was killed or crashed";
+    else
+        state += " has ended with status " + std::to_string(process_.exitCode());
+    return said.empty() ? state : state + "; it said: " + said;
+}
+
 }  // namespace testsupport

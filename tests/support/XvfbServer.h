@@ -18,6 +18,8 @@ class XvfbServer {
     bool start();
     // ":N" once started.
     const std::string& display() const { return display_; }
+    // Whether the server still runs, else how it ended and what it said: for a test's failure.
+    std::string state();
 
   private:
     QProcess process_;

@@ -71,7 +71,7 @@ void DesktopAppTest::launch(const std::string& script, Launch options) {
             return !window_.isEmpty() || app_.process->state() == QProcess::NotRunning;
         },
         kWaitMs));
-    ASSERT_FALSE(window_.isEmpty()) << "the app showed no window\n"
+    ASSERT_FALSE(window_.isEmpty()) << "the app showed no window (" << desktopE2e::xServerState() << ")\n"
                                     << app_.process->readAllStandardError().toStdString();
     testsupport::xdotool({"windowfocus", "--sync", window_});
 }

@@ -10,6 +10,7 @@
 
 namespace {
 std::string xDisplay;
+testsupport::XvfbServer* xServer = nullptr;
 }  // namespace
 
 bool desktopE2e::hasXServer() {
@@ -18,6 +19,10 @@ bool desktopE2e::hasXServer() {
 
 std::string desktopE2e::display() {
     return xDisplay;
+}
+
+std::string desktopE2e::xServerState() {
+    return xServer ? xServer->state() : "no X server";
 }
 
 // The main of the scenarios in a real window: a private Xvfb that every app of the run shows
@@ -29,10 +34,13 @@ int main(int argc, char** argv) {
     testsupport::XvfbServer xvfb;
     if (xvfb.start()) {
         xDisplay = xvfb.display();
+        xServer = &xvfb;
         // xdotool and xclip, run by the tests, work on that server.
         qputenv("DISPLAY", QByteArray::fromStdString(xDisplay));
     } else {
         fprintf(stderr, "no Xvfb: the desktop scenarios skip\n");
     }
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    xServer = nullptr;
+    return result;
 }

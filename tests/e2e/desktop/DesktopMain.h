@@ -8,5 +8,7 @@ namespace desktopE2e {
 bool hasXServer();
 // That server's display (":N").
 std::string display();
+// Whether that server still runs, else how it ended: for a failure's message.
+std::string xServerState();
 
 }  // namespace desktopE2e
