@@ -10,10 +10,11 @@ XvfbServer::~XvfbServer() {
 
 bool XvfbServer::start() {
     process_.setProgram(QStringLiteral("Xvfb"));
-    // The display number comes on standard output.
+    // The display number comes on standard output. Without -noreset the server starts over each
+    // time its last client leaves, and the next test's app, connecting meanwhile, finds no display.
     process_.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                            QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                           QStringLiteral("tcp")});
+                           QStringLiteral("tcp"), QStringLiteral("-noreset")});
     process_.start();
     QByteArray number;
     if (process_.waitForStarted(5000)) {
