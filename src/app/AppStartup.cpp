@@ -116,9 +116,11 @@ void placeWindow(ui::WindowHost& host) {
 void keepWindowPlacement(const ui::WindowHost& host) {
     const ui::WindowHost::Placement at = host.placement();
     core::UserDefaults store = windowStore();
-    store.setObject(
-        core::Value::dictionary({{"x", at.x}, {"y", at.y}, {"width", at.width}, {"height", at.height}}),
-        kWindowKey);
+    const core::Value placement =
+        core::Value::dictionary({{"x", at.x}, {"y", at.y}, {"width", at.width}, {"height", at.height}});
+    // A window left where it opened costs no write (and no wait for the disk) at the quit.
+    if (store.objectForKey(kWindowKey) == placement) return;
+    store.setObject(placement, kWindowKey);
     store.synchronize();
 }
 

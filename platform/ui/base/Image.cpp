@@ -83,6 +83,13 @@ struct Decoded {
 // reader's scaled size is in the stored orientation, so a quarter turn swaps it).
 Decoded readImage(QIODevice& device, bool upright, const ShownSize* shown) {
     QImageReader reader(&device);
+    // Left to guess, the reader opens every image plugin (and the JPEG library) to ask whether
+    // it reads "png" before using its own PNG reader: a PNG goes straight to that one.
+    static const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (device.peek(kPngSignature.size()) == kPngSignature) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
     reader.setAutoTransform(upright);
     Decoded out;
     const QSize stored = reader.size();

@@ -119,8 +119,10 @@ bool isEmoji(char32_t c) {
         return QRawFont::fromFont(f);
     };
     static const QRawFont text = rawFont(Font::kFamily);
+    if (text.supportsCharacter(c)) return false;
+    // The emoji font is large: only a character the text font lacks opens it.
     static const QRawFont emoji = rawFont(Font::kEmojiFamily);
-    return !text.supportsCharacter(c) && emoji.supportsCharacter(c);
+    return emoji.supportsCharacter(c);
 }
 
 // Formats drawing each emoji (a whole cluster: a family or a flag) at the size of the text
