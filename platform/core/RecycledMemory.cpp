@@ -66,6 +66,10 @@ void RecycledMemory::Block::shrink(std::size_t bytes) {
     }
 }
 
+bool RecycledMemory::Block::recycled() const {
+    return data_ && capacity_ >= kSmallest;
+}
+
 RecycledMemory::Block::~Block() {
     if (!data_) return;
     if (capacity_ >= kSmallest) {

@@ -27,6 +27,8 @@ class RecycledMemory {
         // for zero bytes (a large one in use goes back to the shelf whole later, so it keeps
         // its size). The data may move.
         void shrink(std::size_t bytes);
+        // Whether the block is a large one, which goes back to the shelf and keeps its size.
+        bool recycled() const;
 
       private:
         unsigned char* data_ = nullptr;

@@ -120,20 +120,13 @@ class RecentKeyOrders {
     std::size_t next_ = 0;
 };
 
-// Makes the values on the tape, in document order, into memory sized beforehand: a
-// container's elements are made in a loop of their own, nested containers by recursion (the
-// parser limits the depth).
+// Makes the values on the tape, in document order, into the arena's memory: a container's
+// elements are made in a loop of their own, nested containers by recursion (the parser limits
+// the depth).
 class Builder {
   public:
-    Builder(const Tape& tape, ValueArena* arena, Node* nodes, unsigned char* slots)
-        : tape_(tape),
-          arena_(arena),
-          reply_(arena->number()),
-          firstNode_(nodes),
-          nextNode_(nodes),
-          slots_(slots) {}
-
-    std::size_t nodesMade() const { return static_cast<std::size_t>(nextNode_ - firstNode_); }
+    Builder(const Tape& tape, std::uint32_t end, ValueArena* arena, ArenaMemory& memory)
+        : tape_(tape), end_(end), arena_(arena), reply_(arena->number()), memory_(memory) {}
 
     // The handle of the value at `at`, with `at` moved past it.
     std::uintptr_t value(std::uint32_t& at) {
@@ -153,9 +146,9 @@ class Builder {
             case '[': {
                 const std::uint32_t count = tape_.count(at);
                 const auto after = static_cast<std::uint32_t>(word);  // the word after the closing bracket
-                n = newNode(Value::Type::Array);
-                n->items = {reinterpret_cast<Value*>(slots_), 0, count};
-                slots_ += slotBytes('[', count);
+                const std::size_t bytes = slotBytes('[', count);
+                n = newNode(Value::Type::Array, at, bytes);
+                n->items = {reinterpret_cast<Value*>(memory_.takeSlots(bytes)), 0, count};
                 fillArray(*n, at + 1, after - 1);
                 at = after;
                 break;
@@ -163,16 +156,17 @@ class Builder {
             case '{': {
                 const std::uint32_t count = tape_.count(at);
                 const auto after = static_cast<std::uint32_t>(word);
-                n = newNode(Value::Type::Dictionary);
-                n->members = {count ? reinterpret_cast<Node::Member*>(slots_ + sizeof(void*)) : nullptr, 0,
+                const std::size_t bytes = slotBytes('{', count);
+                n = newNode(Value::Type::Dictionary, at, bytes);
+                unsigned char* slots = memory_.takeSlots(bytes);
+                n->members = {count ? reinterpret_cast<Node::Member*>(slots + sizeof(void*)) : nullptr, 0,
                               count};
-                slots_ += slotBytes('{', count);
                 fillDictionary(*n, at + 1, after - 1);
                 at = after;
                 break;
             }
             case 'l':
-                n = newNode(Value::Type::Number);
+                n = newNode(Value::Type::Number, at);
                 n->integer = true;
                 std::memcpy(&n->number.i, &tape_.words[at + 1], sizeof n->number.i);
                 at += 2;
@@ -181,19 +175,19 @@ class Builder {
                 // Above the largest signed integer: kept as a double, as Value(unsigned long long) does.
                 std::uint64_t u;
                 std::memcpy(&u, &tape_.words[at + 1], sizeof u);
-                n = newNode(Value::Type::Number);
+                n = newNode(Value::Type::Number, at);
                 n->number.d = static_cast<double>(u);
                 at += 2;
                 break;
             }
             case 'd':
-                n = newNode(Value::Type::Number);
+                n = newNode(Value::Type::Number, at);
                 std::memcpy(&n->number.d, &tape_.words[at + 1], sizeof n->number.d);
                 at += 2;
                 break;
             case 't':
             case 'f':
-                n = newNode(Value::Type::Bool);
+                n = newNode(Value::Type::Bool, at);
                 n->boolean = typeOf(word) == 't';
                 ++at;
                 break;
@@ -204,10 +198,21 @@ class Builder {
         return reinterpret_cast<std::uintptr_t>(n);
     }
 
-    Node* newNode(Value::Type type) {
-        Node* n = new (nextNode_++) Node(type);
+    // A node, with room for `slots` bytes of its slots after it.
+    Node* newNode(Value::Type type, std::uint32_t at, std::size_t slots = 0) {
+        if (!memory_.fits(sizeof(Node) + slots)) [[unlikely]]
+            grow(at, sizeof(Node) + slots);
+        Node* n = new (memory_.takeNode()) Node(type);
         n->arena = arena_;
         return n;
+    }
+
+    // A reply made without measuring takes another block when one runs short: enough for the
+    // rest of the tape at the rate so far, and a little more.
+    [[gnu::noinline]] void grow(std::uint32_t at, std::size_t bytes) {
+        const double rate = static_cast<double>(memory_.taken()) / at;
+        const auto rest = static_cast<std::size_t>(rate * (end_ - at) * 1.125);
+        memory_.addBlock(std::max(bytes + rest, kSmallestBlock));
     }
 
     // The slots hold no count: their values are the arena's.
@@ -235,12 +240,13 @@ class Builder {
         keyOrders_.index(dictionary, model);
     }
 
+    static constexpr std::size_t kSmallestBlock = 4096;
+
     const Tape& tape_;
+    const std::uint32_t end_;
     ValueArena* const arena_;
     const std::uint32_t reply_;
-    Node* const firstNode_;
-    Node* nextNode_;
-    unsigned char* slots_;
+    ArenaMemory& memory_;
     RecentKeyOrders keyOrders_;
 };
 
@@ -285,12 +291,25 @@ void ReplyNumbers::giveBack(std::uint32_t number) {
     numbers.givenBack.push_back(number);
 }
 
+void ArenaMemory::addBlock(std::size_t bytes) {
+    takenBefore_ = taken();
+    Piece* piece = &first_;
+    if (start_) {
+        current().nodesEnd = front_;
+        piece = &more_.emplace_back();
+    }
+    piece->block = RecycledMemory::Block(bytes);
+    start_ = front_ = piece->block.data();
+    // Slots are taken in multiples of the nodes' alignment, from an end so aligned.
+    end_ = back_ = start_ + (piece->block.capacity() & ~(alignof(Value::Node) - 1));
+}
+
 ValueArena::~ValueArena() {
     // The slots being let go find their arena by its number: it goes last.
     if (holdsHeap_.load(std::memory_order_relaxed)) {
-        for (std::size_t k = 0; k < nodeCount_; ++k) {
-            if (nodes_[k].holdsAnything()) nodes_[k].destroyContents();
-        }
+        memory_.forEachNode([](Node& node) {
+            if (node.holdsAnything()) node.destroyContents();
+        });
     }
     if (hasNumber_) ReplyNumbers::giveBack(number_);
 }
@@ -326,18 +345,21 @@ void ValueArena::setText(std::uint32_t place, std::string text) {
     std::memcpy(texts_ + place, &length, sizeof length);
 }
 
-Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMemory) {
-    // The first root word names the word after the last one, itself a root word.
-    const std::uint32_t end = static_cast<std::uint32_t>(words[0] & kPayload) - 1;
-    Tape tape{words, reinterpret_cast<const char*>(textMemory.data())};
+namespace {
 
-    // How much of everything: nodes for values other than texts, slots, and the texts up to the
-    // end of the last one (texts are written in document order; the rest of their block goes).
+// What a reply needs: the bytes of its nodes and slots, and of its texts up to the end of the
+// last one (texts are written in document order).
+struct Needs {
+    std::size_t bytes = 0;
+    std::size_t textBytes = 0;
+};
+
+Needs measure(const Tape& tape, std::uint32_t end) {
     std::size_t values = 0;
     std::size_t slots = 0;
     std::uint32_t lastText = 0;
     for (std::uint32_t at = 1; at < end;) {
-        switch (typeOf(words[at])) {
+        switch (typeOf(tape.words[at])) {
             case 'l':
             case 'u':
             case 'd':
@@ -354,38 +376,56 @@ Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMe
             case '{':
             case '[':
                 ++values;
-                slots += slotBytes(typeOf(words[at]), tape.count(at));
+                slots += slotBytes(typeOf(tape.words[at]), tape.count(at));
                 break;
             default:
                 break;
         }
         ++at;
     }
-    std::size_t textBytes = 0;
+    Needs needs{sizeof(Node) * values + slots, 0};
     if (lastText)
-        textBytes = tape.textOffset(lastText) + sizeof(std::uint32_t) + tape.textAt(lastText).size() + 1;
+        needs.textBytes =
+            tape.textOffset(lastText) + sizeof(std::uint32_t) + tape.textAt(lastText).size() + 1;
+    return needs;
+}
+
+// Bytes a tape word of a large reply is taken to need before it is made: a member is two
+// words and 24 bytes, its dictionary's node and table a little more.
+constexpr std::size_t kBytesPerWord = 16;
+
+}  // namespace
+
+Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMemory) {
+    // The first root word names the word after the last one, itself a root word.
+    const std::uint32_t end = static_cast<std::uint32_t>(words[0] & kPayload) - 1;
+    Tape tape{words, reinterpret_cast<const char*>(textMemory.data())};
+
+    // A small reply is measured first, so that its memory is one block of the size it needs
+    // and the end of its texts' block goes. A large one, whose texts' block is kept whole
+    // anyway, is made in one pass over the tape, in blocks that grow as it needs.
+    Needs needs{std::size_t(end) * kBytesPerWord, textMemory.capacity()};
+    if (!textMemory.recycled()) {
+        needs = measure(tape, end);
+        textMemory.shrink(needs.textBytes);
+    }
     // A text's handle holds its place in 32 bits and setText marks the top bit of its length;
     // the reader refuses replies large enough to come near either.
-    if (textBytes >= kReplaced) return {};
+    if (needs.textBytes >= kReplaced) return {};
 
     std::unique_ptr<ValueArena> owner(new ValueArena);
     ValueArena* arena = owner.get();
-    const std::size_t nodeBytes = roundUp(sizeof(Node) * values);
-    arena->memory_ = RecycledMemory::Block(nodeBytes + slots);
-    unsigned char* base = arena->memory_.data();
-    arena->nodes_ = reinterpret_cast<Node*>(base);
-    textMemory.shrink(textBytes);
+    arena->memory_.addBlock(needs.bytes);
     arena->textMemory_ = std::move(textMemory);
     arena->texts_ = reinterpret_cast<char*>(arena->textMemory_.data());
-    arena->textBytes_ = textBytes;
+    arena->textBytes_ = needs.textBytes;
     tape.texts = arena->texts_;  // the shrunk block may have moved
     arena->number_ = ReplyNumbers::take(arena, arena->texts_);
     arena->hasNumber_ = true;
 
-    Builder builder(tape, arena, arena->nodes_, base + nodeBytes);
+    Builder builder(tape, end, arena, arena->memory_);
     std::uint32_t at = 1;
     const std::uintptr_t root = builder.value(at);
-    arena->nodeCount_ = builder.nodesMade();
     if (!root) return {};
     arena->retain();
     owner.release();

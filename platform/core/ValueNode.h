@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/core/RecycledMemory.h"
 #include "platform/core/Value.h"
@@ -199,10 +200,63 @@ class ReplyNumbers {
     static inline std::atomic<Reply*> chunks_[kChunks];  // the first stands for first_
 };
 
+// The memory of a reply's nodes and slots: blocks that hold nodes from their start and slots
+// from their end. A reply measured beforehand fills one block; a large one is made without
+// measuring, taking another block when one runs short.
+class ArenaMemory {
+  public:
+    ArenaMemory() = default;
+    ArenaMemory(const ArenaMemory&) = delete;
+    ArenaMemory& operator=(const ArenaMemory&) = delete;
+
+    bool fits(std::size_t bytes) const { return static_cast<std::size_t>(back_ - front_) >= bytes; }
+    // Goes on in a new block of at least `bytes`.
+    void addBlock(std::size_t bytes);
+    // Bytes taken in every block so far.
+    std::size_t taken() const { return takenBefore_ + (front_ - start_) + (end_ - back_); }
+    // Room for a node or for `bytes` of slots (a multiple of the nodes' alignment), when fits().
+    void* takeNode() {
+        void* at = front_;
+        front_ += sizeof(Value::Node);
+        return at;
+    }
+    unsigned char* takeSlots(std::size_t bytes) {
+        back_ -= bytes;
+        return back_;
+    }
+
+    template <typename Visit>
+    void forEachNode(Visit&& visit) {
+        current().nodesEnd = front_;
+        forEachNodeIn(first_, visit);
+        for (Piece& piece : more_) forEachNodeIn(piece, visit);
+    }
+
+  private:
+    struct Piece {
+        RecycledMemory::Block block;
+        unsigned char* nodesEnd = nullptr;
+    };
+    Piece& current() { return more_.empty() ? first_ : more_.back(); }
+    template <typename Visit>
+    static void forEachNodeIn(Piece& piece, Visit& visit) {
+        for (unsigned char* at = piece.block.data(); at < piece.nodesEnd; at += sizeof(Value::Node))
+            visit(*reinterpret_cast<Value::Node*>(at));
+    }
+
+    Piece first_;  // most replies need no other
+    std::vector<Piece> more_;
+    unsigned char* start_ = nullptr;
+    unsigned char* front_ = nullptr;
+    unsigned char* back_ = nullptr;
+    unsigned char* end_ = nullptr;
+    std::size_t takenBefore_ = 0;
+};
+
 // The values of one parsed reply, made all at once from the parser's tape (simdjson's DOM
 // tape: a 64-bit word per scalar or bracket, the type in the top byte; 64-bit numbers in the
-// word after; texts in a buffer of 32-bit length, bytes and NUL) into one block of memory:
-// the nodes of containers, numbers and booleans, their slots and member lists. The buffer the
+// word after; texts in a buffer of 32-bit length, bytes and NUL) into its ArenaMemory: the
+// nodes of containers, numbers and booleans, their slots and member lists. The buffer the
 // parser wrote the texts into becomes the reply's: keys are views into it and strings are
 // handles of their places there, without a node. Made whole before anybody else sees it, the
 // reply needs no lock to be read from several threads (but for the std::strings str() makes).
@@ -252,10 +306,8 @@ class ValueArena {
 
     std::atomic<std::uint32_t> refs_{0};
     std::atomic<bool> holdsHeap_{false};
-    RecycledMemory::Block memory_;
+    ArenaMemory memory_;
     RecycledMemory::Block textMemory_;
-    Value::Node* nodes_ = nullptr;
-    std::size_t nodeCount_ = 0;
     char* texts_ = nullptr;
     std::size_t textBytes_ = 0;
     std::uint32_t number_ = 0;

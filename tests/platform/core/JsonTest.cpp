@@ -384,3 +384,32 @@ TEST(JsonTest, APaddedBodyParsesInPlace) {
     EXPECT_EQ(json::parse(body)["result"].at(1)["id"].str(), "1");
     EXPECT_EQ(body, before);
 }
+
+// A large reply is made without measuring it first, its values taking more memory as they
+// come: each element of a long list reads as the same element of a short one, whether its
+// values need more memory than the reader first took (booleans, numbers) or less (texts),
+// and a reply edited in its last rows lets go of all it holds.
+TEST(JsonTest, LargeRepliesOfEveryShapeReadAsSmallOnes) {
+    const std::vector<std::string> elements = {
+        "true",
+        "-1.5e3",
+        "\"通知 第5期\"",
+        R"({"id":"7","on":false,"n":[null,2,{}],"user":{"uid":1,"tag":"x"}})",
+        R"([[],[true,"x"],{"a":{"b":{"c":3}}}])",
+    };
+    for (const std::string& element : elements) {
+        const Value small = json::parse("[" + element + "]").at(0);
+        ASSERT_FALSE(small.isNull()) << element;
+        const std::size_t count = 200000 / element.size() + 1;
+        std::string text = "[";
+        for (std::size_t k = 0; k < count; ++k) text += (k ? "," : "") + element;
+        Value list = json::parse(text + "]");
+        ASSERT_EQ(list.size(), count) << element;
+        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(list.at(k), small) << element << " at " << k;
+        Value last = list.at(count - 1);
+        if (last.isDictionary()) last.set("a key set on the last row", Value::array({1, 2}));
+        if (last.isArray()) last.append("appended to the last row");
+        last = Value();
+        list = Value();
+    }
+}
