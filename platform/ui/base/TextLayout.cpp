@@ -113,6 +113,9 @@ constexpr int kEmojiProperty = QTextFormat::UserProperty;
 bool isEmoji(char32_t c) {
     // Below this every character the emoji font has, the text font has too.
     if (c < 0x2000) return false;
+    // From the end of the symbol blocks to the emoji planes the emoji font has four signs and
+    // nothing else, so Chinese text opens neither font here.
+    if (c >= 0x2C00 && c < 0x1F000 && c != 0x3030 && c != 0x303D && c != 0x3297 && c != 0x3299) return false;
     static const auto rawFont = [](const char* family) {
         QFont f(QString::fromLatin1(family));
         f.setPixelSize(17);
