@@ -32,6 +32,9 @@ endif()
 function(parents_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  # A section per function, so that the app's link can place the code it runs at start-up and at
+  # rest together (src/app/code-order.txt).
+  target_compile_options(${name} PRIVATE -ffunction-sections)
   target_link_libraries(${name} PUBLIC parents_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()

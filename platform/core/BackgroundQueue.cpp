@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scheduler.h"
 
@@ -47,6 +48,7 @@ void BackgroundQueue::runVoid(std::function<void()> work, std::function<void()> 
         Scheduler::post([done = std::move(done)] {
             --outstanding;
             if (done) done();
+            FreedMemory::releaseSoon();
         });
     });
 }

@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 
+#include "platform/core/FreedMemory.h"
 #include "platform/net/BufferedTransfer.h"
 #include "platform/net/DownloadTransfer.h"
 
@@ -194,6 +195,7 @@ struct HttpClient::Impl {
         } else {
             transfer.failed(Failure{FailureKind::ConnectionError, reply->errorString().toStdString()});
         }
+        core::FreedMemory::releaseSoon();
     }
 
     void cancel(long id) {

@@ -55,6 +55,17 @@ std::string appBinary() {
     return (benchDir() / ".." / "bin" / "parents").lexically_normal().string();
 }
 
+std::vector<std::string> appCommand(std::vector<std::string> arguments) {
+    std::vector<std::string> command;
+    if (const char* prefix = std::getenv("PARENTS_BENCH_APP_PREFIX")) {
+        std::istringstream words(prefix);
+        for (std::string word; words >> word;) command.push_back(word);
+    }
+    command.push_back(appBinary());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
 std::string bareWindowBinary() {
     return (benchDir() / "bench_bare_qt_window").string();
 }
@@ -91,7 +102,7 @@ RefusedConfig::~RefusedConfig() {
 }
 
 std::vector<std::string> RefusedConfig::appArguments() const {
-    return {appBinary(), "--config", file_.string(), "--home", (folder_ / "home").string()};
+    return appCommand({"--config", file_.string(), "--home", (folder_ / "home").string()});
 }
 
 int runToExit(const std::vector<std::string>& args) {

@@ -14,6 +14,9 @@ namespace benchapp {
 
 std::string appBinary();
 std::string bareWindowBinary();
+// The app binary with these arguments, behind the words of $PARENTS_BENCH_APP_PREFIX when set
+// (a program by its full path and its options, e.g. valgrind's, as scripts/code-order uses).
+std::vector<std::string> appCommand(std::vector<std::string> arguments);
 
 // A temporary folder with a configuration whose servers are a loopback port held bound but
 // not listening, so that connections to it are refused and no other program takes it.

@@ -102,8 +102,8 @@ class ChatServers {
     const std::string& error() const { return error_; }
     std::string file(const char* name) const { return dir_.filePath(name).toStdString(); }
     std::vector<std::string> appArguments(const std::string& script) const {
-        return {benchapp::appBinary(), "--config",     configFile_, "--home",
-                file("home"),          "--automation", script};
+        return benchapp::appCommand(
+            {"--config", configFile_, "--home", file("home"), "--automation", script});
     }
 
   private:
