@@ -129,17 +129,27 @@ class Builder {
         : tape_(tape), end_(end), arena_(arena), reply_(arena->number()), memory_(memory) {}
 
     // The handle of the value at `at`, with `at` moved past it.
-    std::uintptr_t value(std::uint32_t& at) {
-        const std::uint64_t word = tape_.words[at];
+    std::uintptr_t value(std::uint32_t& at) { return value(tape_.words, at); }
+
+  private:
+    // The tape's words come as an argument, so that a loop keeps them at hand while it writes.
+    std::uintptr_t value(const std::uint64_t* words, std::uint32_t& at) {
+        const std::uint64_t word = words[at];
         if (typeOf(word) == '"') [[likely]] {  // most of a reply, made without a call
             ++at;
             return ValueCount::textWord(reply_, static_cast<std::uint32_t>(word & kPayload));
         }
-        return other(at);
+        const Made made = other(at);
+        at = made.next;
+        return made.handle;
     }
 
-  private:
-    [[gnu::noinline]] std::uintptr_t other(std::uint32_t& at) {
+    struct Made {
+        std::uintptr_t handle;
+        std::uint32_t next;  // where the value after it starts
+    };
+
+    [[gnu::noinline]] Made other(std::uint32_t at) {
         const std::uint64_t word = tape_.words[at];
         Node* n = nullptr;
         switch (typeOf(word)) {
@@ -195,7 +205,7 @@ class Builder {
                 ++at;
                 break;
         }
-        return reinterpret_cast<std::uintptr_t>(n);
+        return {reinterpret_cast<std::uintptr_t>(n), at};
     }
 
     // A node, with room for `slots` bytes of its slots after it.
@@ -217,22 +227,24 @@ class Builder {
 
     // The slots hold no count: their values are the arena's.
     void fillArray(Node& array, std::uint32_t at, std::uint32_t close) {
+        const std::uint64_t* const words = tape_.words;
         Value* items = array.items.data;
         std::uint32_t size = 0;
-        while (at < close) ValueCount::put(*new (&items[size++]) Value(), value(at));
+        while (at < close) ValueCount::put(*new (&items[size++]) Value(), value(words, at));
         array.items.size = size;
     }
 
     // Members come as a key and a value. Their keys are checked against those of the last
     // dictionary with as many keys as they come; repeated keys are found when all are in.
     void fillDictionary(Node& dictionary, std::uint32_t at, std::uint32_t close) {
+        const Tape tape = tape_;
         Node::Member* members = dictionary.members.data;
         const Node* model = keyOrders_.likely(dictionary.members.capacity);
         std::uint32_t size = 0;
         while (at < close) {
-            const std::string_view key = tape_.textAt(at++);
+            const std::string_view key = tape.textAt(at++);
             if (model && !sameKey(model->members.data[size].first, key)) model = nullptr;
-            const std::uintptr_t v = value(at);
+            const std::uintptr_t v = value(tape.words, at);
             auto* member = new (&members[size++]) Node::Member(key, nullptr);
             ValueCount::put(member->second, v);
         }
