@@ -307,13 +307,13 @@ void ArenaMemory::addBlock(std::size_t bytes) {
     takenBefore_ = taken();
     Piece* piece = &first_;
     if (start_) {
-        current().nodesEnd = front_;
+        current().nodes = back_;
         piece = &more_.emplace_back();
     }
     piece->block = RecycledMemory::Block(bytes);
     start_ = front_ = piece->block.data();
-    // Slots are taken in multiples of the nodes' alignment, from an end so aligned.
-    end_ = back_ = start_ + (piece->block.capacity() & ~(alignof(Value::Node) - 1));
+    // Nodes are taken from an end aligned for them, slots in multiples of that alignment.
+    end_ = back_ = piece->end = start_ + (piece->block.capacity() & ~(alignof(Value::Node) - 1));
 }
 
 ValueArena::~ValueArena() {

@@ -200,9 +200,10 @@ class ReplyNumbers {
     static inline std::atomic<Reply*> chunks_[kChunks];  // the first stands for first_
 };
 
-// The memory of a reply's nodes and slots: blocks that hold nodes from their start and slots
-// from their end. A reply measured beforehand fills one block; a large one is made without
-// measuring, taking another block when one runs short.
+// The memory of a reply's nodes and slots: blocks that hold slots from their start (upwards,
+// the order a list's members are read in) and nodes from their end. A reply measured
+// beforehand fills one block; a large one is made without measuring, taking another block
+// when one runs short.
 class ArenaMemory {
   public:
     ArenaMemory() = default;
@@ -216,18 +217,18 @@ class ArenaMemory {
     std::size_t taken() const { return takenBefore_ + (front_ - start_) + (end_ - back_); }
     // Room for a node or for `bytes` of slots (a multiple of the nodes' alignment), when fits().
     void* takeNode() {
-        void* at = front_;
-        front_ += sizeof(Value::Node);
-        return at;
+        back_ -= sizeof(Value::Node);
+        return back_;
     }
     unsigned char* takeSlots(std::size_t bytes) {
-        back_ -= bytes;
-        return back_;
+        unsigned char* at = front_;
+        front_ += bytes;
+        return at;
     }
 
     template <typename Visit>
     void forEachNode(Visit&& visit) {
-        current().nodesEnd = front_;
+        current().nodes = back_;
         forEachNodeIn(first_, visit);
         for (Piece& piece : more_) forEachNodeIn(piece, visit);
     }
@@ -235,12 +236,13 @@ class ArenaMemory {
   private:
     struct Piece {
         RecycledMemory::Block block;
-        unsigned char* nodesEnd = nullptr;
+        unsigned char* nodes = nullptr;  // the last node made in it
+        unsigned char* end = nullptr;
     };
     Piece& current() { return more_.empty() ? first_ : more_.back(); }
     template <typename Visit>
     static void forEachNodeIn(Piece& piece, Visit& visit) {
-        for (unsigned char* at = piece.block.data(); at < piece.nodesEnd; at += sizeof(Value::Node))
+        for (unsigned char* at = piece.nodes; at < piece.end; at += sizeof(Value::Node))
             visit(*reinterpret_cast<Value::Node*>(at));
     }
 
