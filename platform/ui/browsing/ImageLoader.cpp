@@ -90,14 +90,8 @@ ImageLoader::Ticket ImageLoader::load(const std::string& url, const ShownSize& s
 ImageLoader::Ticket ImageLoader::load(const std::string& url, const ShownSize& shown, Completion completion,
                                       Reach reach) {
     Ticket ticket = nextTicket_++;
-    const auto local = isWebUrl(url) ? std::nullopt : localPath(url);
-    if (!isWebUrl(url) && !local) {
-        if (completion) completion(nullptr, "not an image address: \"" + url + "\"");
-        return ticket;
-    }
-    if (local && reach == Reach::AppFiles && !core::AppHome::contains(*local) &&
-        !core::Resources::contains(*local)) {
-        if (completion) completion(nullptr, "not a picture of the app's own: " + *local);
+    if (std::string refused = refusal(url, reach); !refused.empty()) {
+        if (completion) completion(nullptr, refused);
         return ticket;
     }
     const std::string key = cacheKey(url, shown);
@@ -116,6 +110,37 @@ ImageLoader::Ticket ImageLoader::load(const std::string& url, const ShownSize& s
         attach(url, key);
     }
     return ticket;
+}
+
+std::string ImageLoader::refusal(const std::string& url, Reach reach) {
+    if (isWebUrl(url)) return {};
+    const auto local = localPath(url);
+    if (!local) return "not an image address: \"" + url + "\"";
+    if (reach == Reach::AppFiles && !core::AppHome::contains(*local) && !core::Resources::contains(*local))
+        return "not a picture of the app's own: " + *local;
+    return {};
+}
+
+ImagePtr ImageLoader::pictureAtHand(const std::string& url, const ShownSize& shown) {
+    if (!refusal(url, Reach::AppFiles).empty()) return nullptr;
+    const std::string key = cacheKey(url, shown);
+    if (auto image = cache_.memoryImage(key)) return image;
+    const auto local = localPath(url);
+    const auto bytes = core::files::readRegularFile(local ? *local : cache_.diskPath(url), kMaxPictureBytes);
+    if (!bytes) return nullptr;
+    ++*decodes_;
+    ImagePtr image = Image::fromData(*bytes, shown);
+    if (!image) return nullptr;
+    image = image->renamed(url);
+    cache_.storeInMemory(key, image);
+    return image;
+}
+
+void ImageLoader::letGo(const std::string& url, const ShownSize& shown) {
+    const std::string key = cacheKey(url, shown);
+    // Held here and by the cache alone.
+    if (ImagePtr image = cache_.memoryImage(key); image && image.use_count() == 2)
+        cache_.removeFromMemory(key);
 }
 
 void ImageLoader::cancel(Ticket ticket) {

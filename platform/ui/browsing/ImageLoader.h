@@ -58,6 +58,14 @@ class ImageLoader {
     Ticket load(const std::string& url, const ShownSize& shown, Completion completion);
     void cancel(Ticket ticket);
 
+    // A picture a view needs before its next frame (a page coming into sight): from memory, else
+    // decoded now from the bytes at hand (the kept download, or a local file these rules
+    // allow); null when only a download would bring it, or the address is refused. Main thread.
+    ImagePtr pictureAtHand(const std::string& url, const ShownSize& shown);
+    // Lets go of the decoded picture kept in memory when nothing else holds it (a view out of
+    // sight); its bytes stay on disk for pictureAtHand.
+    void letGo(const std::string& url, const ShownSize& shown);
+
     // Where a view shows a picture: its bounds, content mode and the screen's scale. A view
     // not yet laid out is taken as the screen, fitted.
     static ShownSize shownSizeOf(const View& view, ContentMode mode);
@@ -111,6 +119,8 @@ class ImageLoader {
     static constexpr unsigned kBackgroundSlot = 1u << 16;
 
     Ticket load(const std::string& url, const ShownSize& shown, Completion completion, Reach reach);
+    // Why the address may not be read (empty when it may).
+    static std::string refusal(const std::string& url, Reach reach);
     void bind(View& view, unsigned slot, const std::string& url, const ShownSize& shown, ImagePtr placeholder,
               Completion completion, Apply apply, Reach reach = Reach::AppFiles);
     void attach(const std::string& url, const std::string& key);

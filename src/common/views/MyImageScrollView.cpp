@@ -1,59 +1,25 @@
 #include "src/common/views/MyImageScrollView.h"
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <iterator>
-#include <optional>
-#include <vector>
-
-#include "platform/net/HttpClient.h"
+#include "platform/ui/browsing/ImageLoader.h"
 #include "platform/ui/view/Animation.h"
-#include "src/common/help/CacheFileStore.h"
-#include "src/common/help/UrlFunctions.h"
 
 namespace {
 
-bool isExistingFile(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-std::optional<std::string> fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Pages that show the same picture share its pixels (a carousel's ring repeats its first and
-// last advert, each a megabyte or more decoded): the picture of the same source with the same
-// bytes is used again while some page still holds it. Main thread.
-ui::ImagePtr decodedPicture(const std::string& source, const std::string& bytes) {
-    struct Held {
-        std::string source;
-        std::size_t size, hash;
-        std::weak_ptr<const ui::Image> image;
-    };
-    static std::vector<Held> held;
-    std::erase_if(held, [](const Held& h) { return h.image.expired(); });
-    const std::size_t hash = std::hash<std::string>()(bytes);
-    for (const Held& h : held) {
-        if (h.source == source && h.size == bytes.size() && h.hash == hash) return h.image.lock();
-    }
-    ui::ImagePtr picture = ui::Image::fromData(bytes);
-    if (picture) held.push_back({source, bytes.size(), hash, picture});
-    return picture;
-}
-
 ui::Rect centredIn(ui::Size size, ui::Rect bounds) {
     return ui::Rect(bounds.midX() - size.width / 2, bounds.midY() - size.height / 2, size.width, size.height);
+}
+
+ui::ImageLoader& loader() {
+    return ui::ImageLoader::shared();
 }
 
 }  // namespace
 
 MyImageScrollView::MyImageScrollView(ui::Rect frame) : ui::ScrollView(frame) {}
 
-MyImageScrollView::~MyImageScrollView() = default;
+MyImageScrollView::~MyImageScrollView() {
+    cancelDownload();
+}
 
 void MyImageScrollView::didCreate() {
     ui::ScrollView::didCreate();
@@ -76,13 +42,14 @@ void MyImageScrollView::setWithsrc(const std::string& src, const std::string& de
     isGifOn_ = isGifOn;
 
     imageView_->setImage(nullptr);
-    pictureBytes_.clear();
     imageView_->setFrame(bounds());
     if (defaultLoadView_) defaultLoadView_->setImage(nullptr);
     cancelDownload();
+    hasPicture_ = false;
 
-    if (CacheFileStore::fileExistsWithName(src_) || isExistingFile(src_)) {
-        downloadImgFinished(src_);
+    // Kept from an earlier load (in memory or on disk): shown at once, without a request.
+    if (ui::ImagePtr picture = loader().pictureAtHand(src_, shownSize())) {
+        downloadImgFinished(std::move(picture));
         return;
     }
     showWaiting();
@@ -117,62 +84,41 @@ void MyImageScrollView::showWaiting() {
     activity_->startAnimating();
 }
 
+ui::ShownSize MyImageScrollView::shownSize() const {
+    return ui::ImageLoader::shownSizeOf(*this,
+                                        isOrigin_ ? ui::ContentMode::AspectFit : ui::ContentMode::AspectFill);
+}
+
 void MyImageScrollView::downloadImg(const std::string& source) {
     cancelDownload();
-    const unsigned long long ticket = download_;
-    auto url = urlFromString(core::Value(source));
-    if (!url) {
-        // Nothing to ask for: the same road as a failed request.
-        downloadImgFinished(source);
-        return;
-    }
-    downloading_ = true;
     auto weak = weakSelf<MyImageScrollView>();
-    auto self = [weak, ticket]() -> std::shared_ptr<MyImageScrollView> {
-        auto view = weak.lock();
-        return view && view->download_ == ticket ? view : nullptr;
-    };
-    // Stored under the address asked for, so that the next load of the same text finds it.
-    net::HttpClient::shared().get(
-        *url, kTimeoutSeconds,
-        [self, source](int, const net::ReplyBody& body) {
-            auto view = self();
-            if (!view) return;
-            view->downloading_ = false;
-            CacheFileStore::writeToFile(core::Value(body.text()), source);
-            view->downloadImgFinished(source);
-        },
-        [self, source](const net::Failure&) {
-            auto view = self();
-            if (!view) return;
-            view->downloading_ = false;
-            view->downloadImgFinished(source);
+    // 0 until the loader gives the ticket; -1 once answered (perhaps before that, at once).
+    auto ticket = std::make_shared<long>(0);
+    const long given =
+        loader().load(source, shownSize(), [weak, ticket](const ui::ImagePtr& picture, const std::string&) {
+            const long mine = *ticket;
+            *ticket = -1;
+            auto view = weak.lock();
+            if (!view || view->ticket_ != std::max(mine, 0L)) return;
+            view->ticket_ = 0;
+            view->downloadImgFinished(picture);
         });
+    if (*ticket == 0) *ticket = ticket_ = given;
 }
 
 void MyImageScrollView::cancelDownload() {
-    ++download_;
-    downloading_ = false;
+    if (ticket_) loader().cancel(ticket_);
+    ticket_ = 0;
 }
 
-void MyImageScrollView::downloadImgFinished(const std::string& name) {
+void MyImageScrollView::downloadImgFinished(ui::ImagePtr picture) {
     if (activity_) activity_->stopAnimating();
-
-    std::optional<std::string> bytes;
-    if (CacheFileStore::fileExistsWithName(name)) {
-        core::Value stored = CacheFileStore::readFromFileWithName(name);
-        if (stored.isString()) bytes = stored.str();
-    } else if (isExistingFile(name)) {
-        bytes = fileBytes(name);
-    }
-    ui::ImagePtr picture = bytes ? decodedPicture(name, *bytes) : nullptr;
-    if (!picture) CacheFileStore::removeFileWithName(name);  // fetched again next time
-    pictureBytes_ = picture && keepsBytes_ ? std::move(*bytes) : std::string();
+    hasPicture_ = bool(picture);
 
     auto self = sharedSelf();  // the delegate may let go of the view
     if (alpha() > 0) {
         if (picture) {
-            showPicture(outOfSight_ && !pictureBytes_.empty() ? nullptr : picture);
+            showPicture(outOfSight_ ? nullptr : picture);
             if (isWait_) {
                 imageView_->setAlpha(0.5);
                 auto image = imageView_;
@@ -192,6 +138,10 @@ void MyImageScrollView::downloadImgFinished(const std::string& name) {
         else
             d->didFailWithError(*this);
     }
+    if (picture && outOfSight_) {
+        picture.reset();
+        loader().letGo(src_, shownSize());
+    }
 }
 
 void MyImageScrollView::showPicture(const ui::ImagePtr& picture) {
@@ -208,9 +158,17 @@ void MyImageScrollView::showPicture(const ui::ImagePtr& picture) {
 void MyImageScrollView::setOutOfSight(bool outOfSight) {
     if (outOfSight == outOfSight_) return;
     outOfSight_ = outOfSight;
-    if (pictureBytes_.empty()) return;
-    // Pages showing the same picture share it again (decodedPicture).
-    showPicture(outOfSight ? nullptr : decodedPicture(src_, pictureBytes_));
+    if (!hasPicture_) return;
+    if (outOfSight) {
+        imageView_->setImage(nullptr);
+        loader().letGo(src_, shownSize());
+        return;
+    }
+    if (ui::ImagePtr picture = loader().pictureAtHand(src_, shownSize())) return showPicture(picture);
+    // Its bytes are gone meanwhile (the cache cleared): fetched again.
+    hasPicture_ = false;
+    showWaiting();
+    downloadImg(src_);
 }
 
 void MyImageScrollView::willMoveToSuperview(ui::View* newSuperview) {

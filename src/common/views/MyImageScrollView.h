@@ -3,14 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/base/ShownSize.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/lists/ScrollView.h"
 #include "src/common/views/MyImageScrollViewDelegate.h"
 
-// One picture that the view fetches itself: from the Caches file store, from a local file, or
-// from the network (then kept in the store under its address). While it waits it shows a
-// default picture or a small spinner. It neither scrolls nor zooms.
+// One picture that the view fetches through the app's image loader: its rules decide what an
+// address may name (the web, or files the app keeps under its own home, within a size), and it
+// keeps one download per address and the pictures decoded at the size they are shown at. While
+// it waits the view shows a default picture or a small spinner. It neither scrolls nor zooms.
 class MyImageScrollView : public ui::ScrollView {
   public:
     static constexpr double kTimeoutSeconds = 30;
@@ -19,8 +21,8 @@ class MyImageScrollView : public ui::ScrollView {
     ~MyImageScrollView() override;
     std::string className() const override { return "MyImageScrollView"; }
 
-    // The main entry: stores the values and loads. `src` is a store name (an address), a file
-    // path or an address; an empty default picture means a spinner while waiting.
+    // The main entry: stores the values and loads. `src` is a picture's address; an empty
+    // default picture means a spinner while waiting.
     void setWithsrc(const std::string& src, const std::string& defaultImgName, bool isOrigin, bool isWait,
                     bool isWaitLast, bool isGifOn);
     void setWithsrc(const std::string& src, const std::string& defaultImgName);
@@ -35,7 +37,7 @@ class MyImageScrollView : public ui::ScrollView {
     bool isWait() const { return isWait_; }
     bool isWaitLast() const { return isWaitLast_; }
     bool isGifOn() const { return isGifOn_; }
-    bool isDownloading() const { return downloading_; }
+    bool isDownloading() const { return ticket_ != 0; }
 
     ui::ImageView& imageView() const { return *imageView_; }
     // Null until first needed.
@@ -45,10 +47,9 @@ class MyImageScrollView : public ui::ScrollView {
     MyImageScrollViewDelegate* delegateForMyImageScrollView() const { return delegate_.get(); }
     void setDelegateForMyImageScrollView(MyImageScrollViewDelegate* d) { delegate_.reset(d); }
 
-    // A picture out of sight (a carousel on a tab not chosen) need not hold its pixels: with
-    // its bytes kept, the view lets go of the decoded picture (also of one that arrives while
-    // out of sight) and decodes it again when back in sight, before the next frame shows it.
-    void setKeepsPictureBytes(bool keeps) { keepsBytes_ = keeps; }
+    // A picture out of sight (a carousel on a tab not chosen) need not hold its pixels: the view
+    // lets go of the decoded picture (also of one that arrives while out of sight) and has it
+    // again from the bytes at hand when back in sight, before the next frame shows it.
     void setOutOfSight(bool outOfSight);
     bool isOutOfSight() const { return outOfSight_; }
 
@@ -60,8 +61,9 @@ class MyImageScrollView : public ui::ScrollView {
     void didCreate() override;
 
   private:
+    ui::ShownSize shownSize() const;
     void downloadImg(const std::string& source);
-    void downloadImgFinished(const std::string& name);
+    void downloadImgFinished(ui::ImagePtr picture);
     void cancelDownload();
     void showWaiting();
     void showPicture(const ui::ImagePtr& picture);
@@ -72,10 +74,7 @@ class MyImageScrollView : public ui::ScrollView {
     std::shared_ptr<ui::ImageView> defaultLoadView_;
     std::shared_ptr<ui::ActivityIndicator> activity_;
     ui::WeakDelegate<MyImageScrollViewDelegate> delegate_;
-    // Replies of a cancelled download find a newer number here and are dropped.
-    unsigned long long download_ = 0;
-    bool downloading_ = false;
-    bool keepsBytes_ = false;
+    long ticket_ = 0;  // the loader's, while the picture is on its way
     bool outOfSight_ = false;
-    std::string pictureBytes_;  // the shown picture's, when kept
+    bool hasPicture_ = false;  // shown, or let go of while out of sight
 };

@@ -46,8 +46,8 @@ void PublicAdScrollView::loadAdsArr(const core::Value& ads) {
     if (!ads.isArray() || ads.empty()) return;
     // A later list replaces the pages of an earlier one.
     if (myScrollView_) myScrollView_->removeFromSuperview();
+    pages_.clear();
     const double W = bounds().width(), H = bounds().height();
-    const std::size_t n = ads.size();
 
     myScrollView_ = ui::View::create<ui::ScrollView>(bounds());
     myScrollView_->setPagingEnabled(true);
@@ -56,35 +56,68 @@ void PublicAdScrollView::loadAdsArr(const core::Value& ads) {
     myScrollView_->setDelegate(this);
     bgView_->addSubview(myScrollView_);
 
-    std::vector<core::Value> ring;
-    ring.push_back(ads.at(n - 1));
-    for (const auto& ad : ads.items()) ring.push_back(ad);
-    ring.push_back(ads.at(0));
-    adDicArr_ = core::Value::array(std::move(ring));
-    myScrollView_->setContentSize({W * double(n + 2), H});
-
-    for (std::size_t i = 0; i < adDicArr_.size(); ++i) {
-        auto page = ui::View::create<MyImageScrollView>(ui::Rect(double(i) * W, 0, W, H));
-        page->setTag(long(i));
-        page->setBackgroundColor(UIColorCommon::colorWithHexString("#f8f8f8"));
-        page->setDelegateForMyImageScrollView(this);
-        page->setUserInteractionEnabled(true);
-        page->setKeepsPictureBytes(true);
-        page->setOutOfSight(!picturesWatch_.isShown());
-        myScrollView_->addSubview(page);
-        page->setWithsrc(urlFromString(adDicArr_.at(i)["imagepath"]).value_or(""), "", false, false, false,
-                         false);
-    }
+    ads_ = ads;
+    myScrollView_->setContentSize({W * double(ringCount()), H});
     myScrollView_->setContentOffset({W, myScrollView_->contentOffset().y});
+    tilePages();
     reloadPagePointWithPage(0);
     startTimerIfNeeded();
+}
+
+long PublicAdScrollView::ringCount() const {
+    return ads_.empty() ? 0 : long(ads_.size()) + 2;
+}
+
+core::Value PublicAdScrollView::ringEntry(long index) const {
+    const long n = long(ads_.size());
+    if (n == 0 || index < 0 || index > n + 1) return {};
+    return ads_.at(std::size_t(index == 0 ? n - 1 : index == n + 1 ? 0 : index - 1));
+}
+
+// The pages of the entries next to the one shown; pages that left them serve the new ones.
+void PublicAdScrollView::tilePages() {
+    if (!myScrollView_) return;
+    const double W = myScrollView_->bounds().width(), H = myScrollView_->bounds().height();
+    const long shown = pageIndex();
+    const long first = std::max(0L, shown - 1), last = std::min(ringCount() - 1, shown + 1);
+    auto wanted = [&](long index) { return index >= first && index <= last; };
+
+    std::vector<std::shared_ptr<MyImageScrollView>> spare;
+    std::erase_if(pages_, [&](const auto& page) {
+        if (wanted(page->tag())) return false;
+        spare.push_back(page);
+        return true;
+    });
+    for (long index = first; index <= last; ++index) {
+        if (std::any_of(pages_.begin(), pages_.end(), [&](const auto& page) { return page->tag() == index; }))
+            continue;
+        std::shared_ptr<MyImageScrollView> page;
+        if (!spare.empty()) {
+            page = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            page = ui::View::create<MyImageScrollView>();
+            page->setBackgroundColor(UIColorCommon::colorWithHexString("#f8f8f8"));
+            page->setDelegateForMyImageScrollView(this);
+            page->setUserInteractionEnabled(true);
+            myScrollView_->addSubview(page);
+        }
+        page->setFrame(ui::Rect(double(index) * W, 0, W, H));
+        page->setTag(index);
+        page->setOutOfSight(!picturesWatch_.isShown());
+        page->setWithsrc(urlFromString(ringEntry(index)["imagepath"]).value_or(""), "", false, false, false,
+                         false);
+        pages_.push_back(std::move(page));
+    }
+    for (const auto& page : spare) page->removeFromSuperview();
 }
 
 void PublicAdScrollView::clearAds() {
     runadsTimer_.stop();
     if (myScrollView_) myScrollView_->removeFromSuperview();
     myScrollView_.reset();
-    adDicArr_ = core::Value::array();
+    pages_.clear();
+    ads_ = core::Value::array();
     if (pagePointBg_) pagePointBg_->removeFromSuperview();
     if (titleLb_) titleLb_->removeFromSuperview();
 }
@@ -193,8 +226,7 @@ void PublicAdScrollView::reloadPagePointWithPage(long dot) {
         titleLb_->setAlpha(0.7);
     }
     const long c = ringCount();
-    titleLb_->setText(c > 0 ? adDicArr_.at(std::size_t(((dot + 1) % c + c) % c))["title"].str()
-                            : std::string());
+    titleLb_->setText(c > 0 ? ringEntry(((dot + 1) % c + c) % c)["title"].str() : std::string());
     addOnTop(*this, titleLb_);
     layoutTitle(u);
 }
@@ -218,10 +250,7 @@ void PublicAdScrollView::layoutTitle(double firstDotX) {
 
 std::vector<MyImageScrollView*> PublicAdScrollView::pages() const {
     std::vector<MyImageScrollView*> pages;
-    if (!myScrollView_) return pages;
-    for (const auto& view : myScrollView_->subviews()) {
-        if (auto* page = dynamic_cast<MyImageScrollView*>(view.get())) pages.push_back(page);
-    }
+    for (const auto& page : pages_) pages.push_back(page.get());
     return pages;
 }
 
@@ -242,6 +271,10 @@ void PublicAdScrollView::picturesInSight(bool inSight) {
     });
 }
 
+void PublicAdScrollView::scrollViewDidScroll(ui::ScrollView& scroll) {
+    if (&scroll == myScrollView_.get()) tilePages();
+}
+
 void PublicAdScrollView::scrollViewWillBeginDragging(ui::ScrollView&) {
     runadsTimer_.stop();
 }
@@ -255,7 +288,7 @@ void PublicAdScrollView::scrollViewDidEndDecelerating(ui::ScrollView& scroll) {
 }
 
 void PublicAdScrollView::singleTouch(MyImageScrollView& page, ui::Point) {
-    core::Value ad = adDicArr_.at(std::size_t(std::max(0L, page.tag())));
+    core::Value ad = ringEntry(page.tag());
     if (page.superview() != myScrollView_.get() || ad.isNull()) return;
     if (auto* d = delegate_.get()) d->publicAdScrollView(*this, ad);
 }

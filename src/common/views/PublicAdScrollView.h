@@ -16,12 +16,14 @@
 // every 5 seconds while there are two adverts or more, with one dot per advert (at most ten)
 // and the current advert's title. The pages form a ring [last, all adverts..., first], so that
 // swiping past either end looks continuous; the copies at the ends settle onto the real pages.
+// Only the page shown and its two neighbours exist, whatever the list's length: pages that
+// leave that window are used again for the ones that enter it.
 //
 // The advance timer runs only while the carousel shows (in a window, nothing above it hidden):
 // a carousel on a tab not chosen, under another screen or on a closed screen does not advance,
-// and it goes with its screen. Out of sight, its pages keep their pictures' bytes but not their
-// pixels: the page in sight decodes its picture again as the carousel shows, the others just
-// after.
+// and it goes with its screen. Out of sight, its pages let go of their pictures' pixels (the
+// image loader keeps the bytes): the page in sight decodes its picture again as the carousel
+// shows, the others just after.
 class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, public MyImageScrollViewDelegate {
   public:
     static constexpr long kSidePanelStyle = 10003;
@@ -39,8 +41,8 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     // 667 high, 150 on any other.
     static double standardHeight();
 
-    // Builds the pages of an array of advert dictionaries ("imagepath", "title") and starts at
-    // the first. A missing or empty array changes nothing.
+    // Shows an array of advert dictionaries ("imagepath", "title"), starting at the first. A
+    // missing or empty array changes nothing.
     void loadAdsArr(const core::Value& ads);
     // Back to the empty banner: no pages, dots or title.
     void clearAds();
@@ -51,7 +53,13 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     // What the carousel shows, for hosts and tests.
     MyImageScrollView& bgView() const { return *bgView_; }
     ui::ScrollView* myScrollView() const { return myScrollView_.get(); }
-    const core::Value& adDicArr() const { return adDicArr_; }
+    // The adverts as given, and the ring over them: entry 0 is the last advert, entries 1 to n
+    // the adverts, entry n + 1 the first.
+    const core::Value& ads() const { return ads_; }
+    long ringCount() const;
+    core::Value ringEntry(long index) const;
+    // The pages that exist now, each tagged with its ring entry.
+    std::vector<MyImageScrollView*> pages() const;
     ui::ImageView* pagePointBg() const { return pagePointBg_.get(); }
     const std::vector<std::shared_ptr<ui::ImageView>>& pagePointArrM() const { return pagePointArrM_; }
     ui::Label* titleLb() const { return titleLb_.get(); }
@@ -64,6 +72,7 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     // Dots and title for a dot index.
     void reloadPagePointWithPage(long dot);
 
+    void scrollViewDidScroll(ui::ScrollView&) override;
     void scrollViewWillBeginDragging(ui::ScrollView&) override;
     void scrollViewDidEndDragging(ui::ScrollView&, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView&) override;
@@ -73,19 +82,19 @@ class PublicAdScrollView : public ui::View, public ui::ScrollViewDelegate, publi
     void didCreate() override;
 
   private:
-    long ringCount() const { return long(adDicArr_.size()); }
     long pageIndex() const;
+    void tilePages();
     void settle();
     void startTimerIfNeeded();
     void layoutTitle(double firstDotX);
-    std::vector<MyImageScrollView*> pages() const;
     void picturesInSight(bool inSight);
 
     long iTypeId_;
     ui::WeakDelegate<PublicAdScrollViewDelegate> delegate_;
     std::shared_ptr<MyImageScrollView> bgView_;
     std::shared_ptr<ui::ScrollView> myScrollView_;
-    core::Value adDicArr_ = core::Value::array();
+    core::Value ads_ = core::Value::array();
+    std::vector<std::shared_ptr<MyImageScrollView>> pages_;
     std::shared_ptr<ui::ImageView> pagePointBg_;
     std::vector<std::shared_ptr<ui::ImageView>> pagePointArrM_;
     std::shared_ptr<ui::Label> titleLb_;

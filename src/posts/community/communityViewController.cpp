@@ -32,7 +32,7 @@ void communityViewController::viewWillAppear(bool animated) {
     BasicViewController::viewWillAppear(animated);
     // The market hides this stack's bar for its own; back here the bar shows again.
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, animated);
-    if (_adScrollView->adDicArr().empty()) getAdList();
+    if (_adScrollView->ads().empty()) getAdList();
     if (_arrayData.empty()) getdata();
 }
 

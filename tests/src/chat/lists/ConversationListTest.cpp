@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "ChatListsFixture.h"
@@ -13,6 +12,7 @@
 #include "src/chat/messagelist/messageListView.h"
 #include "src/common/help/DateCategory.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ProcessMemory.h"
 
 namespace {
 
@@ -144,15 +144,6 @@ TEST_F(ConversationListTest, RowsWithoutNamesAskTheDirectoryAndShowItsAnswer) {
     EXPECT_EQ(asked, (std::vector<std::string>{"1106", "g201"})) << "one request each, not one per layout";
 }
 
-// The process's peak resident memory in MB, from /proc.
-long peakResidentMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6)) / 1024;
-    return 0;
-}
-
 // Pictures named by the directory's reply or by a peer's message that point at local files (a
 // device that never ends, the system's files) leave the placeholder and read nothing.
 TEST_F(ConversationListTest, PictureAddressesNamingLocalFilesReadNothing) {
@@ -172,7 +163,7 @@ TEST_F(ConversationListTest, PictureAddressesNamingLocalFilesReadNothing) {
         ASSERT_NE(row(i).imageView()->image(), nullptr);
         EXPECT_EQ(row(i).imageView()->image()->name(), ui::Image::named("default_imageHeader")->name()) << i;
     }
-    EXPECT_LT(peakResidentMegabytes(), 600);
+    EXPECT_LT(testsupport::peakResidentMegabytes(), 600);
 }
 
 TEST_F(ConversationListTest, ASenderTheDirectoryDoesNotKnowKeepsTheNameTheMessageCarriesOrTheAccount) {

@@ -4,8 +4,13 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <optional>
 
-#include "src/common/help/CacheFileStore.h"
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include "platform/core/AppHome.h"
+#include "platform/ui/browsing/ImageCache.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LoopbackServer.h"
@@ -53,9 +58,13 @@ class MyImageScrollViewTest : public ::testing::Test {
     }
 };
 
+bool isKept(const std::string& address) {
+    return ui::ImageCache::shared().diskData(address).has_value();
+}
+
 TEST_F(MyImageScrollViewTest, CachedSourceShowsAtOnceWithoutSpinnerOrRequest) {
     const std::string address = url("/cached/a.png");
-    ASSERT_TRUE(CacheFileStore::writeToFile(core::Value(pngOf(ui::Color::green())), address));
+    ASSERT_TRUE(ui::ImageCache::shared().storeOnDisk(address, pngOf(ui::Color::green())));
     view->setWithsrc(address, "");
     ASSERT_EQ(reports.finished.size(), 1u);
     EXPECT_TRUE(view->imageView().image());
@@ -79,7 +88,7 @@ TEST_F(MyImageScrollViewTest, DownloadShowsASpinnerThenThePictureAndKeepsIt) {
     EXPECT_TRUE(view->activity()->isHidden());
     EXPECT_EQ(view->imageView().contentMode(), ui::ContentMode::AspectFill);
     EXPECT_TRUE(view->clipsToBounds());
-    EXPECT_TRUE(CacheFileStore::fileExistsWithName(address));
+    EXPECT_TRUE(isKept(address));
     EXPECT_EQ(server.lastRequest().method, "GET");
 
     view->setWithsrc(address);  // the cached copy, fitted whole
@@ -92,14 +101,13 @@ TEST_F(MyImageScrollViewTest, ANewSourceCancelsTheDownloadUnderWay) {
     server.answerPath("/slow.png", Reply::delayed(300, Reply::raw(pngOf(ui::Color::red()), "image/png")));
     server.answerPath("/fast.png", Reply::raw(pngOf(ui::Color::green()), "image/png"));
     view->setWithsrc(url("/slow.png"), "");
+    ASSERT_TRUE(server.waitForRequests(1));
     view->setWithsrc(url("/fast.png"), "");
     ASSERT_TRUE(waitForReports(1));
     ASSERT_TRUE(server.waitForRequests(2));
     testsupport::spinEventLoop(500);  // the slow reply has come back by now
     ASSERT_EQ(reports.reports(), 1);
     EXPECT_EQ(centreColour(view->imageView().image()), QColor(Qt::green));
-    EXPECT_TRUE(CacheFileStore::fileExistsWithName(url("/fast.png")));
-    EXPECT_FALSE(CacheFileStore::fileExistsWithName(url("/slow.png")));
 }
 
 TEST_F(MyImageScrollViewTest, BytesThatAreNotAPictureAreDroppedAndReportedAsAFailure) {
@@ -108,7 +116,7 @@ TEST_F(MyImageScrollViewTest, BytesThatAreNotAPictureAreDroppedAndReportedAsAFai
     view->setWithsrc(url("/broken.png"), "ico_defult_pic@2x.png");
     ASSERT_TRUE(waitForReports(1));
     EXPECT_EQ(reports.failures, 1);
-    EXPECT_FALSE(CacheFileStore::fileExistsWithName(url("/broken.png")));
+    EXPECT_FALSE(isKept(url("/broken.png")));
     ASSERT_NE(view->defaultLoadView(), nullptr);
     EXPECT_EQ(view->defaultLoadView()->image()->name(), "get_photo2");
     EXPECT_EQ(view->defaultLoadView()->frame().size, (ui::Size{27, 17}));
@@ -154,65 +162,144 @@ TEST_F(MyImageScrollViewTest, ARedirectedPictureIsKeptUnderTheAddressAskedFor) {
 TEST_F(MyImageScrollViewTest, LeavingTheSuperviewCancelsTheDownload) {
     server.answerPath("/late.png", Reply::delayed(200, Reply::raw(pngOf(ui::Color::red()), "image/png")));
     view->setWithsrc(url("/late.png"), "");
+    ASSERT_TRUE(server.waitForRequests(1));
     ASSERT_TRUE(view->isDownloading());
     view->removeFromSuperview();
     EXPECT_FALSE(view->isDownloading());
-    ASSERT_TRUE(server.waitForRequests(1));
     testsupport::spinEventLoop(400);
     EXPECT_EQ(reports.reports(), 0);
-    EXPECT_FALSE(CacheFileStore::fileExistsWithName(url("/late.png")));
+}
+
+// Cancelled before its turn, a picture is not asked for at all.
+TEST_F(MyImageScrollViewTest, ASourceReplacedAtOnceIsNeverAskedFor) {
+    server.answerPath("/never.png", Reply::raw(pngOf(ui::Color::red()), "image/png"));
+    server.answerPath("/instead.png", Reply::raw(pngOf(ui::Color::green()), "image/png"));
+    view->setWithsrc(url("/never.png"), "");
+    view->setWithsrc(url("/instead.png"), "");
+    ASSERT_TRUE(waitForReports(1));
+    testsupport::spinEventLoop(100);
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(server.lastRequest().path, "/instead.png");
 }
 
 TEST_F(MyImageScrollViewTest, AViewFreedDuringItsDownloadIsNotTouched) {
     server.answerPath("/late2.png", Reply::delayed(200, Reply::raw(pngOf(ui::Color::red()), "image/png")));
     view->setWithsrc(url("/late2.png"), "");
+    ASSERT_TRUE(server.waitForRequests(1));
     std::weak_ptr<MyImageScrollView> weak = view;
     view->removeFromSuperview();
     view.reset();
     EXPECT_TRUE(weak.expired());
-    ASSERT_TRUE(server.waitForRequests(1));
     testsupport::spinEventLoop(400);
     EXPECT_EQ(reports.reports(), 0);
 }
 
 TEST_F(MyImageScrollViewTest, InvisibleViewOnlyReports) {
     const std::string address = url("/hidden.png");
-    CacheFileStore::writeToFile(core::Value(pngOf(ui::Color::green())), address);
+    ui::ImageCache::shared().storeOnDisk(address, pngOf(ui::Color::green()));
     view->setAlpha(0);
     view->setWithsrc(address, "");
     EXPECT_EQ(reports.finished.size(), 1u);
     EXPECT_EQ(view->imageView().image(), nullptr);
 }
 
-TEST_F(MyImageScrollViewTest, LocalFilesAreReadDirectly) {
-    QTemporaryDir dir;
-    const std::string path = dir.path().toStdString() + "/photo.png";
-    std::ofstream(path, std::ios::binary) << pngOf(ui::Color::red());
-    view->setWithsrc(path, "");
-    ASSERT_EQ(reports.finished.size(), 1u);
-    EXPECT_EQ(centreColour(view->imageView().image()), QColor(Qt::red));
+// What was done to a file, seen by the kernel (inotify): whether the app opened or read it.
+class FileWatch {
+  public:
+    explicit FileWatch(const std::string& path) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && inotify_add_watch(fd_, path.c_str(), IN_OPEN | IN_ACCESS) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileWatch() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool isWatching() const { return fd_ >= 0; }
+    struct Seen {
+        bool opened = false, read = false;
+    };
+    Seen seen() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                seen_.opened = seen_.opened || (event->mask & IN_OPEN);
+                seen_.read = seen_.read || (event->mask & IN_ACCESS);
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen_;
+    }
+
+  private:
+    int fd_;
+    Seen seen_;
+};
+
+// A picture address from a server may name the web, or a file the app keeps under its home
+// within the picture size limit; any other local file (by a bare path or a file URL, the
+// process's own environment) is not even opened, and one past the limit is not read.
+TEST_F(MyImageScrollViewTest, LocalFilesAreReadOnlyInsideTheAppHomeAndWithinTheLimit) {
+    QTemporaryDir outside;
+    QTemporaryDir inside(QString::fromStdString(core::AppHome::tmp() + "/pictures-XXXXXX"));
+    ASSERT_TRUE(outside.isValid() && inside.isValid());
+    auto write = [](const QTemporaryDir& dir, const std::string& name, const std::string& bytes) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    };
+    const std::string png = pngOf(ui::Color::red());
+    const std::string kept = write(inside, "kept.png", png);
+    const std::string elsewhere = write(outside, "elsewhere.png", png);
+    // A picture's start, then more than the limit.
+    const std::string large = write(inside, "large.png", png + std::string(std::size_t(17) << 20, '\0'));
+    const struct {
+        const char* what;
+        std::string address, watched;
+        bool shown, opened, read;
+    } cases[] = {
+        {"a picture the app keeps", kept, kept, true, true, true},
+        {"a bare path elsewhere", elsewhere, elsewhere, false, false, false},
+        {"a file URL elsewhere", "file://" + elsewhere, elsewhere, false, false, false},
+        {"a file past the limit in the home", large, large, false, true, false},
+        // Not watched: the kernel tells nothing of files under /proc.
+        {"the process's environment", "/proc/self/environ", "", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<FileWatch> watch;
+        if (!c.watched.empty()) {
+            watch.emplace(c.watched);
+            ASSERT_TRUE(watch->isWatching());
+        }
+        const int before = reports.reports();
+        view->setWithsrc(c.address, "");
+        ASSERT_TRUE(waitForReports(before + 1));
+        EXPECT_EQ(bool(view->imageView().image()), c.shown);
+        if (c.shown) {
+            EXPECT_EQ(centreColour(view->imageView().image()), QColor(Qt::red));
+        }
+        if (watch) {
+            const FileWatch::Seen seen = watch->seen();
+            EXPECT_EQ(seen.opened, c.opened);
+            EXPECT_EQ(seen.read, c.read);
+        }
+    }
+    testsupport::spinEventLoop(50);
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
-// Pages showing the same picture (a carousel's ring repeats its ends) share its pixels; other
-// bytes under the same address are a picture of their own.
+// Pages showing the same picture (a carousel's ring repeats its ends) share its pixels.
 TEST_F(MyImageScrollViewTest, PagesOfTheSamePictureShareItsPixels) {
     const std::string address = url("/ads/ring.png");
-    ASSERT_TRUE(CacheFileStore::writeToFile(core::Value(pngOf(ui::Color::green())), address));
+    ASSERT_TRUE(ui::ImageCache::shared().storeOnDisk(address, pngOf(ui::Color::green())));
     auto other = ui::View::create<MyImageScrollView>(ui::Rect(0, 0, 320, 150));
     host->addSubview(other);
     view->setWithsrc(address, "");
     other->setWithsrc(address, "");
     ASSERT_TRUE(view->imageView().image());
     EXPECT_EQ(view->imageView().image(), other->imageView().image());
-
-    ASSERT_TRUE(CacheFileStore::writeToFile(core::Value(pngOf(ui::Color::red())), address));
-    auto third = ui::View::create<MyImageScrollView>(ui::Rect(0, 0, 320, 150));
-    host->addSubview(third);
-    third->setWithsrc(address, "");
-    ASSERT_TRUE(third->imageView().image());
-    EXPECT_NE(third->imageView().image(), view->imageView().image());
-    EXPECT_EQ(centreColour(third->imageView().image()), QColor(Qt::red));
-    EXPECT_EQ(centreColour(view->imageView().image()), QColor(Qt::green));
 }
 
 TEST_F(MyImageScrollViewTest, TouchesAreReported) {

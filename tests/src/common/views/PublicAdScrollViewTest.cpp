@@ -8,11 +8,14 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <vector>
 
+#include "platform/core/AppHome.h"
 #include "platform/core/Json.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -50,7 +53,8 @@ class PublicAdScrollViewTest : public ::testing::Test {
     double offset() const { return carousel->myScrollView()->contentOffset().x; }
     std::vector<std::string> ringTitles() const {
         std::vector<std::string> titles;
-        for (const auto& ad : carousel->adDicArr().items()) titles.push_back(ad["title"].str());
+        for (long i = 0; i < carousel->ringCount(); ++i)
+            titles.push_back(carousel->ringEntry(i)["title"].str());
         return titles;
     }
     // Dots in the strip, and which one is lit (-1: none).
@@ -274,7 +278,7 @@ TEST_F(PublicAdScrollViewTest, AdvertsThatArriveOffScreenWaitUntilTheCarouselSho
     EXPECT_EQ(carousel->titleLb()->text(), "B");
 }
 
-// Adverts whose pictures are files of one colour each.
+// Adverts whose pictures are files of one colour each, kept where the app keeps its own files.
 core::Value advertsWithPictures(const QTemporaryDir& dir, const std::vector<ui::Color>& colours) {
     core::Value list = adverts(int(colours.size()));
     core::Value withPictures = core::Value::array();
@@ -288,12 +292,8 @@ core::Value advertsWithPictures(const QTemporaryDir& dir, const std::vector<ui::
     return withPictures;
 }
 
-std::vector<MyImageScrollView*> pagesOf(const PublicAdScrollView& carousel) {
-    std::vector<MyImageScrollView*> pages;
-    for (const auto& view : carousel.myScrollView()->subviews()) {
-        if (auto* page = dynamic_cast<MyImageScrollView*>(view.get())) pages.push_back(page);
-    }
-    return pages;
+QTemporaryDir folderInAppHome() {
+    return QTemporaryDir(QString::fromStdString(core::AppHome::tmp() + "/adverts-XXXXXX"));
 }
 
 QColor colourOf(const MyImageScrollView& page) {
@@ -302,53 +302,139 @@ QColor colourOf(const MyImageScrollView& page) {
 }
 
 // Out of sight the pages let go of their pictures; as the carousel shows, the page in sight has
-// its picture again before any frame could paint, and the others (the ring's copies sharing
-// their advert's picture) a moment later.
+// its picture again before any frame could paint, and the others a moment later.
 TEST_F(PublicAdScrollViewTest, PicturesOutOfSightAreLetGoAndShowAgainWithTheCarousel) {
-    QTemporaryDir dir;
+    QTemporaryDir dir = folderInAppHome();
     ASSERT_TRUE(dir.isValid());
     const std::vector<ui::Color> colours = {ui::Color::red(), ui::Color::green(), ui::Color::blue()};
     const auto cases = outOfSightCases();
     carousel->loadAdsArr(advertsWithPictures(dir, colours));
-    const auto pages = pagesOf(*carousel);
-    ASSERT_EQ(pages.size(), 5u);
-    // The ring [C, A, B, C, A]: each page's advert colour.
+    // The ring [C, A, B, C, A]: each entry's advert colour.
     const std::vector<QColor> ring = {Qt::blue, Qt::red, Qt::green, Qt::blue, Qt::red};
     auto allShown = [&] {
-        for (std::size_t i = 0; i < pages.size(); ++i) {
-            if (!pages[i]->imageView().image() || colourOf(*pages[i]) != ring[i]) return false;
+        for (auto* page : carousel->pages()) {
+            if (!page->imageView().image() || colourOf(*page) != ring[std::size_t(page->tag())]) return false;
         }
-        return pages[1]->imageView().image() == pages[4]->imageView().image();
+        return true;
     };
-    ASSERT_TRUE(allShown());
+    ASSERT_TRUE(testsupport::waitUntil(allShown));
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         swipe(-W);  // another advert in sight each time
         finishSlide();
+        ASSERT_TRUE(testsupport::waitUntil(allShown));
         const long inSight = long(std::lround(offset() / W));
         c.hide();
-        for (auto* page : pages) EXPECT_FALSE(page->imageView().image());
+        for (auto* page : carousel->pages()) EXPECT_FALSE(page->imageView().image());
         c.show();
-        ASSERT_TRUE(pages[std::size_t(inSight)]->imageView().image());
-        EXPECT_EQ(colourOf(*pages[std::size_t(inSight)]), ring[std::size_t(inSight)]);
+        const auto pages = carousel->pages();
+        auto page = std::find_if(pages.begin(), pages.end(), [&](auto* p) { return p->tag() == inSight; });
+        ASSERT_NE(page, pages.end());
+        ASSERT_TRUE((*page)->imageView().image());
+        EXPECT_EQ(colourOf(**page), ring[std::size_t(inSight)]);
         EXPECT_TRUE(testsupport::waitUntil(allShown));
     }
 }
 
 TEST_F(PublicAdScrollViewTest, PicturesThatArriveOutOfSightWaitForTheCarouselToShow) {
-    QTemporaryDir dir;
+    QTemporaryDir dir = folderInAppHome();
     ASSERT_TRUE(dir.isValid());
     carousel->removeFromSuperview();
     carousel->loadAdsArr(advertsWithPictures(dir, {ui::Color::red(), ui::Color::blue()}));
-    const auto pages = pagesOf(*carousel);
-    for (auto* page : pages) EXPECT_FALSE(page->imageView().image());
+    auto noneDownloading = [&] {
+        const auto pages = carousel->pages();
+        return std::none_of(pages.begin(), pages.end(), [](auto* page) { return page->isDownloading(); });
+    };
+    ASSERT_TRUE(testsupport::waitUntil(noneDownloading));
+    for (auto* page : carousel->pages()) EXPECT_FALSE(page->imageView().image());
     shown->addSubview(carousel);
-    EXPECT_TRUE(pages[1]->imageView().image());
+    for (auto* page : carousel->pages()) {
+        if (page->tag() == 1) {
+            EXPECT_TRUE(page->imageView().image());
+        }
+    }
     EXPECT_TRUE(testsupport::waitUntil([&] {
+        const auto pages = carousel->pages();
         return std::all_of(pages.begin(), pages.end(),
                            [](auto* page) { return bool(page->imageView().image()); });
     }));
+}
+
+// However long the list, the pages are the one shown and its neighbours, and each shows its own
+// ring entry: round the timer's whole way, and when a swipe goes back past the first advert.
+TEST_F(PublicAdScrollViewTest, AListOfAnyLengthKeepsOnlyThePagesNextToTheOneShown) {
+    constexpr long n = 100000;
+    core::Value list = core::Value::array();
+    for (long i = 0; i < n; ++i)
+        list.append(core::Value::dictionary({{"title", "广告" + std::to_string(i)}, {"imagepath", ""}}));
+    carousel->loadAdsArr(list);
+    EXPECT_EQ(carousel->ringCount(), n + 2);
+    EXPECT_EQ(carousel->myScrollView()->contentSize().width, W * double(n + 2));
+    auto pagesFollowTheOffset = [&] {
+        const auto pages = carousel->pages();
+        if (pages.size() > 3 || carousel->myScrollView()->subviews().size() > 3) return false;
+        const long shown = long(std::lround(offset() / W));
+        bool found = false;
+        for (auto* page : pages) {
+            if (page->frame().x() != double(page->tag()) * W) return false;
+            found = found || page->tag() == shown;
+        }
+        return found;
+    };
+    EXPECT_TRUE(pagesFollowTheOffset());
+    for (int i = 0; i < 5; ++i) {
+        tick();
+        finishSlide();
+        EXPECT_TRUE(pagesFollowTheOffset()) << i;
+    }
+    EXPECT_EQ(carousel->titleLb()->text(), "广告5");
+    carousel->myScrollView()->setContentOffset({W, 0});
+    swipe(W * 0.6);  // back from the first advert onto the last
+    EXPECT_EQ(offset(), double(n) * W);
+    EXPECT_TRUE(pagesFollowTheOffset());
+    EXPECT_EQ(carousel->titleLb()->text(), "广告" + std::to_string(n - 1));
+
+    auto window = viewtest::keyWindow();
+    window->addSubview(carousel);
+    TapRecorder host;
+    carousel->setDelegate(&host);
+    window->sendTap({100, 50});
+    ASSERT_EQ(host.taps.size(), 1u);
+    EXPECT_TRUE(host.taps[0].isSameObject(list.at(std::size_t(n - 1))));
+}
+
+// Copies of one advert, however many, ask for its picture once; each other address once too.
+TEST_F(PublicAdScrollViewTest, EachPictureAddressIsFetchedOnce) {
+    testsupport::LoopbackServer server;
+    server.answerPath(
+        "/ad/same.png",
+        testsupport::Reply::raw(ui::Image::solidColor(ui::Color::green(), {32, 15})->pngData(), "image/png"));
+    server.answerPath(
+        "/ad/other.png",
+        testsupport::Reply::raw(ui::Image::solidColor(ui::Color::red(), {32, 15})->pngData(), "image/png"));
+    core::Value list = core::Value::array();
+    for (int i = 0; i < 36000; ++i) {
+        const bool other = i % 1000 == 3;
+        list.append(core::Value::dictionary(
+            {{"title", std::to_string(i)},
+             {"imagepath", server.baseUrl() + (other ? "/ad/other.png" : "/ad/same.png")}}));
+    }
+    carousel->loadAdsArr(list);
+    auto picturesShown = [&] {
+        const auto pages = carousel->pages();
+        return std::all_of(pages.begin(), pages.end(),
+                           [](auto* page) { return bool(page->imageView().image()); });
+    };
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(testsupport::waitUntil(picturesShown)) << i;
+        tick();
+        finishSlide();
+    }
+    ASSERT_TRUE(testsupport::waitUntil(picturesShown));
+    std::map<std::string, int> asked;
+    for (const auto& request : server.requests()) ++asked[request.path];
+    EXPECT_EQ(asked, (std::map<std::string, int>{{"/ad/other.png", 1}, {"/ad/same.png", 1}}));
 }
 
 TEST_F(PublicAdScrollViewTest, AnOwnerThatDropsALoadedCarouselFreesIt) {

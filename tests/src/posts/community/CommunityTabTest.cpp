@@ -42,7 +42,7 @@ TEST_F(CommunityTabTest, TheFirstShowingAsksForBothListsAndTheNextOneForNeither)
     ASSERT_TRUE(settleRequests("getforumadlist", 1));
     EXPECT_EQ(screen->getTitle(), "社区");
     EXPECT_EQ(requestsOf("getforumlist")[0].field("userid"), "") << "nobody is signed in";
-    EXPECT_FALSE(screen->adScrollView().adDicArr().empty());
+    EXPECT_FALSE(screen->adScrollView().ads().empty());
     EXPECT_EQ(screen->table().tableHeaderView().get(), &screen->adScrollView());
     EXPECT_EQ(screen->adScrollView().frame().height(), 150) << "on a screen 568 high";
     ASSERT_EQ(screen->table().numberOfRowsInSection(0), 2);
@@ -64,7 +64,7 @@ TEST_F(CommunityTabTest, AFailedAdvertRequestLeavesNoBusyOverlayAndIsAskedAgain)
     answerForums(core::Value::array({forum("1", "家长交流区")}));
     auto screen = openTab();
     ASSERT_TRUE(settleRequests("getforumadlist", 1));
-    EXPECT_TRUE(screen->adScrollView().adDicArr().empty());
+    EXPECT_TRUE(screen->adScrollView().ads().empty());
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
 
     // Alone, with the forums held: still nothing shown and nothing left behind.

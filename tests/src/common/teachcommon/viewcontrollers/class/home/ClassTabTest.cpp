@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "ClassHomeFixture.h"
+#include "platform/core/Json.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/base/Screen.h"
@@ -14,6 +16,7 @@
 #include "src/common/teachcommon/viewcontrollers/class/home/joinCalssView.h"
 #include "src/common/views/PublicAdScrollView.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/ProcessMemory.h"
 
 namespace {
 
@@ -176,6 +179,55 @@ TEST_F(ClassTabTest, AdvertsFillTheCarouselAndOpenWhatTheySay) {
     EXPECT_EQ(opened[0].className, "gonggaoDetailViewController");
     tab->publicAdScrollView(tab->adScrollView(), ads.at(1));
     EXPECT_EQ(opened.size(), 1u) << "an advert of type 2 opens nothing";
+}
+
+// A server that lists its one advert a hundred thousand times: the tab shows its class and the
+// carousel, the picture is asked for once however far the carousel turns, and the memory stays
+// within a bound of what the tab held before.
+TEST_F(ClassTabTest, AHundredThousandAdvertsShowWithOnePictureRequestAndBoundedMemory) {
+    signIn("1");
+    openClassTab();
+    const long atRest = testsupport::residentMegabytes();
+    // Short entries, as a reply is read only up to its size limit.
+    server.answerPath(
+        "/a", testsupport::Reply::raw(ui::Image::solidColor(ui::Color::green(), {750, 350})->pngData(),
+                                      "image/png"));
+    const std::string entry = R"({"imagepath":")" + server.baseUrl() + R"(/a"})";
+    std::string adlist =
+        R"({"code":"200","adlist":[{"title":"开放日","imagepath":")" + server.baseUrl() + R"(/a"})";
+    for (int i = 1; i < 100000; ++i) adlist += "," + entry;
+    server.answer("getclassadlist", testsupport::Reply::json(adlist + "]}"));
+    server.answer("getclasshomelist", feed(page(20)));
+    tab = ui::ViewController::create<classViewController>();
+    nav = showInNavigation(tab);
+    ASSERT_TRUE(settle());
+    layOut();
+
+    PublicAdScrollView& carousel = tab->adScrollView();
+    // A reply this large is read off the main thread.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return carousel.ringCount() > 0; }));
+    EXPECT_EQ(carousel.ringCount(), 100002);
+    EXPECT_EQ(carousel.titleLb()->text(), "开放日");
+    auto pictureShown = [&] {
+        for (auto* page : carousel.pages())
+            if (page->tag() == 1 && page->imageView().image()) return true;
+        return false;
+    };
+    ASSERT_TRUE(testsupport::waitUntil(pictureShown));
+    for (int i = 0; i < 10; ++i) {
+        carousel.timerRunads();
+        finishAnimations();
+    }
+    testsupport::spinEventLoop(50);
+    EXPECT_LT(testsupport::residentMegabytes() - atRest, 100);
+    EXPECT_LE(carousel.pages().size(), 3u);
+    std::size_t pictureRequests = 0;
+    for (const auto& request : server.requests()) pictureRequests += request.path == "/a";
+    EXPECT_EQ(pictureRequests, 1u);
+    EXPECT_EQ(tab->feed().size(), 20u);
+    EXPECT_EQ(tab->getTitle(), "三年级二班");
+    EXPECT_TRUE(tab->cover() == nullptr || tab->cover()->isHidden());
+    render("class-home-many-adverts");
 }
 
 // The feed ---------------------------------------------------------------------------------------
