@@ -101,6 +101,9 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
     }
     auto at = std::find(imgViews_.begin(), imgViews_.end(), photo);
     const long index = at == imgViews_.end() ? 0 : long(at - imgViews_.begin());
+    if (!wholePictures_ && !wholeUrls_.empty())
+        wholePictures_ = std::make_unique<XHWholePictures>(imgViews_, wholeUrls_);
+    if (wholePictures_) wholePictures_->showPage(index);
     if (!scrollView_) {
         scrollView_ = ui::View::create<PagerScrollView>(bounds());
         scrollView_->setPagingEnabled(true);
@@ -108,6 +111,12 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
         scrollView_->setShowsVerticalScrollIndicator(false);
         scrollView_->setBackgroundColor(ui::Color::rgba(pagerColour_.r, pagerColour_.g, pagerColour_.b, 1));
         scrollView_->setAlpha(0);
+        std::weak_ptr<ui::View> weak = weak_from_this();
+        scrollView_->addObserver([weak](ui::ScrollView&, ui::ScrollView::Event event) {
+            auto self = std::static_pointer_cast<XHImageViewer>(weak.lock());
+            if (self && event == ui::ScrollView::Event::DidScroll && self->wholePictures_)
+                self->wholePictures_->showPage(self->pageIndex());
+        });
     }
     addSubview(scrollView_);
     window->addSubview(shared_from_this());
@@ -230,6 +239,8 @@ void XHImageViewer::prepareToDismiss() {
 }
 
 void XHImageViewer::forgetPhotos() {
+    // Back to their own pictures.
+    wholePictures_.reset();
     for (auto& p : imgViews_) {
         p->setUserInteractionEnabled(XHViewState::viewStateForView(*p).userInteratctionEnabled);
         XHViewState::forgetView(*p);

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/base/Color.h"
@@ -10,6 +11,7 @@
 #include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/GestureRecognizer.h"
 #include "src/common/views/XHImageViewerDelegate.h"
+#include "src/common/views/XHWholePictures.h"
 #include "src/common/views/XHZoomingImageView.h"
 
 // Shows photos full screen. A screen lends it the image views it shows and the one tapped; the
@@ -37,6 +39,11 @@ class XHImageViewer : public ui::View {
 
     // The pager's colour (shown opaque); the viewer itself stays clear.
     void setBackgroundColor(ui::Color color);
+
+    // The whole pictures of the photos, by their order, each shown while its page is near the
+    // one in sight (see XHWholePictures); set before showing.
+    void setWholePictures(std::vector<std::string> urls) { wholeUrls_ = std::move(urls); }
+    std::size_t wholePictureCount() const { return wholePictures_ ? wholePictures_->wholeCount() : 0; }
 
     // Opens on the selected photo (the first when it is not among them); the views that are not
     // image views are left out, and with none nothing is shown.
@@ -74,4 +81,6 @@ class XHImageViewer : public ui::View {
     std::vector<std::shared_ptr<ui::ImageView>> imgViews_;
     std::shared_ptr<ui::Button> saveButton_;
     bool tapAdded_ = false;
+    std::vector<std::string> wholeUrls_;
+    std::unique_ptr<XHWholePictures> wholePictures_;
 };

@@ -3,7 +3,6 @@
 #include <QUrl>
 
 #include "platform/core/Log.h"
-#include "platform/ui/browsing/ImageLoader.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -14,16 +13,6 @@
 namespace {
 
 constexpr const char* kCannotPlay = "无法播放此文件";
-
-// The whole picture into the view, for the viewer to zoom; what it shows stays until it comes.
-void loadWhole(const std::shared_ptr<ui::ImageView>& view, const std::string& url) {
-    if (url.empty()) return;
-    std::weak_ptr<ui::ImageView> weak = view;
-    ui::ImageLoader::shared().load(url, [weak](const ui::ImagePtr& image, const std::string&) {
-        auto shown = weak.lock();
-        if (shown && image) shown->setImage(image);
-    });
-}
 
 }  // namespace
 
@@ -59,12 +48,9 @@ void PostOpeners::showImages(const std::vector<std::string>& urls, std::size_t s
     if (urls.empty()) return;
     const ui::ImagePtr waiting = placeholder.empty() ? nullptr : ui::Image::named(placeholder);
     std::vector<std::shared_ptr<ui::ImageView>> views;
-    for (const auto& url : urls) {
-        auto view = ui::View::create<ui::ImageView>(waiting);
-        loadWhole(view, url);
-        views.push_back(view);
-    }
+    for (std::size_t i = 0; i < urls.size(); ++i) views.push_back(ui::View::create<ui::ImageView>(waiting));
     auto viewer = ui::View::create<XHImageViewer>();
+    viewer->setWholePictures(urls);
     viewer->showWithImageViews({views.begin(), views.end()},
                                views[selected < views.size() ? selected : 0].get());
 }
@@ -72,7 +58,7 @@ void PostOpeners::showImages(const std::vector<std::string>& urls, std::size_t s
 void PostOpeners::showImageViews(const std::vector<std::shared_ptr<ui::ImageView>>& views,
                                  const ui::ImageView* selected, const std::vector<std::string>& urls) {
     if (views.empty()) return;
-    for (std::size_t i = 0; i < views.size() && i < urls.size(); ++i) loadWhole(views[i], urls[i]);
     auto viewer = ui::View::create<XHImageViewer>();
+    viewer->setWholePictures(urls);
     viewer->showWithImageViews({views.begin(), views.end()}, selected);
 }

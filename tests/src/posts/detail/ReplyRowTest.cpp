@@ -213,11 +213,22 @@ TEST_F(ClassSpaceRowTest, TheThirdOfThreePicturesShownOpensTheViewerOnItWithAllS
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->imgViews().size(), 6u);
     EXPECT_EQ(shown->pageIndex(), 2);
-    // The whole pictures arrive in the viewer's own views.
-    settle([&] {
-        return shown->imgViews()[5]->image() && shown->imgViews()[5]->image()->sourcePixelSize().width == 35;
-    });
-    EXPECT_EQ(shown->imgViews()[5]->image()->sourcePixelSize().width, 35);
+    // The whole pictures arrive in the viewer's own views, for the page shown and its
+    // neighbours only; paging on brings the next and lets the ones left behind go.
+    auto whole = [&](std::size_t i) {
+        const ui::ImagePtr& image = shown->imgViews()[i]->image();
+        return image && image->sourcePixelSize().width == 30 + double(i) &&
+               image->pixelSize().width == 30 + double(i);
+    };
+    settle([&] { return whole(1) && whole(2) && whole(3); });
+    EXPECT_TRUE(whole(1) && whole(2) && whole(3));
+    EXPECT_FALSE(whole(5));
+    EXPECT_EQ(shown->wholePictureCount(), 3u);
+    shown->scrollView()->setContentOffset({5 * shown->scrollView()->frame().width(), 0});
+    settle([&] { return whole(4) && whole(5); });
+    EXPECT_TRUE(whole(4) && whole(5));
+    EXPECT_FALSE(whole(1) || whole(2) || whole(3));
+    EXPECT_EQ(shown->wholePictureCount(), 2u);
 }
 
 TEST_F(ClassSpaceRowTest, TheLikeChangesTheListsOwnRecord) {
