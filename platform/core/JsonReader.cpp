@@ -1,9 +1,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Utf8.h"
 #include "platform/core/ValueNode.h"
 
@@ -38,7 +40,67 @@ std::string describeStart(std::string_view text) {
     return sanitizedUtf8(std::string(text.substr(0, 60)));
 }
 
-Value read(const char* data, std::size_t size, bool padded) {
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Whether the text is one number as JSON writes them: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view t) {
+    std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < t.size() && isDigit(t[i])) ++i;
+        return i > start;
+    };
+    if (i < t.size() && t[i] == '0')
+        ++i;
+    else if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.' && (++i, !digits())) return false;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == t.size();
+}
+
+// simdjson refuses a number that no 64-bit integer or double holds, and the whole text with it.
+// The text again with each such number written as a string of its digits (read as a number,
+// that string gives the nearest double); none when it has no such number.
+std::optional<std::string> quoteNumbersOutOfRange(std::string_view text) {
+    std::string quoted;
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; i += text[i] == '\\' ? 2 : 1) {
+            }
+            ++i;
+            continue;
+        }
+        if (c != '-' && !isDigit(c)) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < text.size() &&
+               (isDigit(text[end]) || std::string_view(".eE+-").find(text[end]) != std::string_view::npos))
+            ++end;
+        const std::string_view number = text.substr(i, end - i);
+        if (isJsonNumber(number) && numbertext::isOutOfRange(number)) {
+            quoted.append(text.substr(copied, i - copied)).append(1, '"').append(number).append(1, '"');
+            copied = end;
+        }
+        i = end;
+    }
+    if (copied == 0) return std::nullopt;
+    quoted.append(text.substr(copied));
+    reserveForParse(quoted);
+    return quoted;
+}
+
+Value read(const char* data, std::size_t size, bool padded, bool numbersQuoted = false) {
     simdjson::dom::parser& parser = threadParser();
     RecycledMemory::Block texts = textsFor(parser, size);
     simdjson::dom::element root;
@@ -47,6 +109,10 @@ Value read(const char* data, std::size_t size, bool padded) {
         parser.doc.string_buf.reset(texts.data());
         error = parser.parse(data, size, !padded).get(root);
         (void)parser.doc.string_buf.release();  // the block's, never the document's
+    }
+    if (error == simdjson::NUMBER_ERROR && !numbersQuoted) {
+        if (auto quoted = quoteNumbersOutOfRange({data, size}))
+            return read(quoted->data(), quoted->size(), true, true);
     }
     if (error) {
         debugLog(std::string("JSON: unreadable (") + simdjson::error_message(error) +

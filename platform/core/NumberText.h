@@ -14,9 +14,13 @@ std::string jsonDouble(double d);
 long long clampToInt(double d);
 
 // Leading number of a text, the way the app read numbers out of strings ("200" → 200,
-// " 12abc" → 12); the fallback when the text does not start with a number.
+// " 12abc" → 12); the fallback when the text does not start with a number. A number past the
+// largest double reads as the largest (with its sign), one too small for the smallest as 0.
 long long parseInt(std::string_view text, long long fallback);
 double parseDouble(std::string_view text, double fallback);
+// Whether a JSON number's text is beyond a 64-bit integer (an integer past 2^64, or below
+// -2^63) or beyond the largest double ("1e400").
+bool isOutOfRange(std::string_view jsonNumber);
 // "true"/"yes"/a non-zero number → true; "false"/"no"/zero → false; anything else → fallback.
 bool parseBool(std::string_view text, bool fallback);
 

@@ -85,6 +85,56 @@ TEST(JsonTest, NumbersRememberWhetherTheyAreIntegers) {
     EXPECT_EQ(json::write(v), "[12,12.5,12.0,0,9007199254740993,1000.0]");
 }
 
+// A number that no 64-bit integer or double holds does not make its reply unreadable: it keeps
+// its text, and read as a number it is the nearest double (the largest for one past it, zero
+// for one below the smallest); its neighbours read as they always did.
+TEST(JsonTest, NumbersOutOfRangeKeepTheirTextAndReadAsTheNearestDouble) {
+    const double largest = std::numeric_limits<double>::max();
+    struct Case {
+        std::string number;
+        double asDouble;
+        long long asInt;
+    };
+    const std::vector<Case> cases = {
+        {"18446744073709551616", 18446744073709551616.0, std::numeric_limits<long long>::max()},
+        {"123456789012345678901234567890", 1.2345678901234568e29, std::numeric_limits<long long>::max()},
+        {"-9223372036854775809", -9223372036854775809.0, std::numeric_limits<long long>::min()},
+        {"1e400", largest, 1},
+        {"-1E+999", -largest, -1},
+        {"1.8e308", largest, 1},
+        {"100e307", largest, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        LogCapture log;
+        const std::string text = R"({"code":"200","n":)" + c.number + R"(,"list":[1,-0.5,"1e400",)" +
+                                 c.number + R"(,{"id":"7"}],"after":12})";
+        const Value v = json::parse(text);
+        ASSERT_TRUE(v.isDictionary());
+        EXPECT_TRUE(log.lines.empty());
+        for (const Value& n : {v["n"], v["list"].at(3)}) {
+            EXPECT_EQ(n.str(), c.number);
+            EXPECT_EQ(n.toDouble(), c.asDouble);
+            EXPECT_EQ(n.toInt(), c.asInt);
+        }
+        EXPECT_EQ(v["code"].str(), "200");
+        EXPECT_EQ(json::write(v["list"]), R"([1,-0.5,"1e400",")" + c.number + R"(",{"id":"7"}])");
+        EXPECT_EQ(v["after"].toInt(), 12);
+        EXPECT_EQ(json::parse(json::write(v)), v);
+    }
+    // Within range they stay numbers, as small as a double goes and as large as 64 bits go.
+    const Value edges =
+        json::parse("[1e-400,-1e-999,1.7976931348623157e308,18446744073709551615,-9223372036854775808]");
+    EXPECT_EQ(json::write(edges),
+              "[0.0,-0.0,1.7976931348623157e+308,18446744073709551616.0,-9223372036854775808]");
+    // A number that is no number at all still makes the text unreadable.
+    for (const char* broken : {"[01]", "[1.]", "[-]", "[1e]", "[1e400.5]", "[--1]"}) {
+        LogCapture log;
+        EXPECT_TRUE(json::parse(broken).isNull()) << broken;
+        EXPECT_EQ(log.lines.size(), 1u) << broken;
+    }
+}
+
 // A 64-bit number's raw bits sit on the parser's tape beside the tags; bits that look like a text
 // or a bracket must still read as the number, and every text around them whole.
 TEST(JsonTest, NumbersWhoseBitsLookLikeTagsReadAsNumbers) {

@@ -140,6 +140,23 @@ TEST_F(SignInTest, SuccessSignsInToServerAndChatThenClosesAndTellsEveryone) {
     EXPECT_EQ(tabs->selectedIndex(), 0u);
 }
 
+// A record with numbers no 64-bit integer or double holds (a server's counters, a stray id)
+// signs in all the same; such a number that is read as text keeps its digits.
+TEST_F(SignInTest, NumbersOutOfRangeInTheRecordStillSignIn) {
+    server.answer(
+        "userlogin",
+        Reply::json(
+            R"({"code":"200","message":"登录成功","totalcount":1e400,"result":{"userid":"12",)"
+            R"("name":"王芳","classid":"3","score":-1E+999,"mobile":123456789012345678901234567890}})"));
+    chat->addAccount("zel12", kChatPassword);
+    presentLogin();
+    signIn();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return userInfoManager::shared().isLogin(); }));
+    EXPECT_EQ(userInfoManager::shared().userid(), "12");
+    EXPECT_EQ(userInfoManager::shared().record()["mobile"].toString(), "123456789012345678901234567890");
+    EXPECT_EQ(hints(), std::vector<std::string>{"登录成功"});
+}
+
 struct NicknameCase {
     const char* name;
     const char* nickname;

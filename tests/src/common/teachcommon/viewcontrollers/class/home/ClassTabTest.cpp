@@ -181,6 +181,38 @@ TEST_F(ClassTabTest, AdvertsFillTheCarouselAndOpenWhatTheySay) {
     EXPECT_EQ(opened.size(), 1u) << "an advert of type 2 opens nothing";
 }
 
+// Numbers past what 64 bits or a double hold leave the rest of a reply readable: the feed shows;
+// a reply that cannot be read at all says so instead of leaving the tab blank.
+TEST_F(ClassTabTest, NumbersOutOfRangeLeaveTheFeedReadableAndAnUnreadableOneSaysSo) {
+    signIn("1");
+    std::string rows = core::json::write(page(20));
+    rows.insert(rows.size() - 1,
+                R"(,{"id":123456789012345678901234567890,"title":"大数","assist":1e400,"reply":-1e999})");
+    server.answer("getclassadlist",
+                  testsupport::Reply::json(R"({"code":"200","adlist":[],"count":18446744073709551616})"));
+    server.answer("getclasshomelist",
+                  testsupport::Reply::json(
+                      R"({"code":"200","classname":"三年级二班","total":1e400,"contentlist":)" + rows + "}"));
+    tab = ui::ViewController::create<classViewController>();
+    nav = showInNavigation(tab);
+    ASSERT_TRUE(settle());
+    layOut();
+    ASSERT_EQ(tab->feed().size(), 21u);
+    EXPECT_EQ(tab->getTitle(), "三年级二班");
+    EXPECT_EQ(tab->feed().at(20)["id"].str(), "123456789012345678901234567890");
+    EXPECT_TRUE(progressError().empty());
+
+    for (const char* unreadable :
+         {R"({"code":"200","contentlist":[1e400.5]})", "{\"code\":\"200\",\"contentlist\":[\"\xff\"]}"}) {
+        server.answer("getclasshomelist", testsupport::Reply::json(unreadable));
+        tab->table().refreshHeader()->beginRefreshing();
+        ASSERT_TRUE(waitForReply());
+        EXPECT_EQ(progressError(), "获取班级公告失败") << unreadable;
+        EXPECT_EQ(tab->feed().size(), 21u);
+        closeOverlays();
+    }
+}
+
 // A server that lists its one advert a hundred thousand times: the tab shows its class and the
 // carousel, the picture is asked for once however far the carousel turns, and the memory stays
 // within a bound of what the tab held before.
