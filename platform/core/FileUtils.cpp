@@ -60,6 +60,14 @@ bool createFolders(const std::string& path) {
     return true;
 }
 
+bool makeOwnerOnly(const std::string& folder) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return fail("not a folder:", folder);
+    if ((info.st_mode & 07777) == 0700) return true;
+    if (::chmod(folder.c_str(), 0700) != 0) return fail("cannot make owner-only:", folder);
+    return true;
+}
+
 bool writeAtomically(const std::string& path, std::string_view bytes, unsigned mode) {
     const fs::path target(path);
     const std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";

@@ -14,6 +14,8 @@ bool writeAtomically(const std::string& path, std::string_view bytes, unsigned m
 // Creates the folder and its missing parents, each owner-only (0700) from the start; folders
 // that exist are left as they are. False when a part cannot be created or is not a folder.
 bool createFolders(const std::string& path);
+// Makes an existing folder owner-only (0700) when it is open to others; false when it cannot.
+bool makeOwnerOnly(const std::string& folder);
 std::optional<std::string> readAll(const std::string& path);
 // The bytes of a regular file of at most maxBytes; nothing for a larger file, a device, a pipe,
 // a folder or a missing file, so that a name such as /dev/zero cannot fill the memory.

@@ -81,6 +81,9 @@ std::string prepare(const AppOptions& options) {
                "set one of them or give --home FOLDER";
     if (!core::AppHome::ensureFolder(core::AppHome::root()))
         return "cannot create the app home " + core::AppHome::root();
+    // A folder given with --home, or made earlier by hand, may be open to other users.
+    if (!core::files::makeOwnerOnly(core::AppHome::root()))
+        return "cannot make the app home " + core::AppHome::root() + " private to its owner (mode 0700)";
     return {};
 }
 

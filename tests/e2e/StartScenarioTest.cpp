@@ -1,12 +1,14 @@
 // The app as a parent first meets it: a fresh home, nobody signed in.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QImage>
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/AppTest.h"
+#include "tests/support/FileModes.h"
 
 namespace {
 
@@ -86,6 +88,17 @@ TEST_F(StartScenario, TheAppRefusesToStartWithoutAHomeOrWithAMissingMicrophoneFi
         EXPECT_EQ(run.exitCode, 1) << run.describe();
         EXPECT_NE(run.standardError.find(c.said), std::string::npos) << run.describe();
     }
+}
+
+// A home given with --home that others can open (made by hand, 0755) is the user's alone once
+// the app has started in it, as the home the app makes itself.
+TEST_F(StartScenario, AHomeGivenOnTheCommandLineBecomesOwnerOnly) {
+    ASSERT_EQ(::mkdir(home().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(home().c_str(), 0755), 0);
+    ASSERT_EQ(testsupport::modeOf(home()), 0755u);
+    const e2e::AppRun run = runApp("idle\n");
+    ASSERT_TRUE(run.succeeded()) << run.describe();
+    EXPECT_EQ(testsupport::modeOf(home()), 0700u);
 }
 
 }  // namespace
