@@ -99,6 +99,7 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
             if (dynamic_cast<XHZoomingImageView*>(page.get())) page->removeFromSuperview();
         }
     }
+    pages_.clear();
     auto at = std::find(imgViews_.begin(), imgViews_.end(), photo);
     const long index = at == imgViews_.end() ? 0 : long(at - imgViews_.begin());
     if (!wholePictures_ && !wholeUrls_.empty())
@@ -114,13 +115,14 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
         std::weak_ptr<ui::View> weak = weak_from_this();
         scrollView_->addObserver([weak](ui::ScrollView&, ui::ScrollView::Event event) {
             auto self = std::static_pointer_cast<XHImageViewer>(weak.lock());
-            if (self && event == ui::ScrollView::Event::DidScroll && self->wholePictures_)
-                self->wholePictures_->showPage(self->pageIndex());
+            if (!self || event != ui::ScrollView::Event::DidScroll) return;
+            self->tilePages();
+            if (self->wholePictures_) self->wholePictures_->showPage(self->pageIndex());
         });
     }
     addSubview(scrollView_);
     window->addSubview(shared_from_this());
-    const double W = window->frame().width(), H = window->frame().height();
+    const double W = window->frame().width();
 
     // The photo flies from where it is on screen.
     const ui::Rect from =
@@ -142,7 +144,7 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
             photo->setTransform(ui::AffineTransform());
             photo->setFrame(self->fitted(*photo));
         },
-        [self, index, W, H](bool) {
+        [self, index, W](bool) {
             auto& pager = *self->scrollView_;
             pager.setContentSize({double(self->imgViews_.size()) * W, 0});
             pager.setContentOffset({double(index) * W, 0});
@@ -155,14 +157,7 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
                             viewer->tappedScrollView();
                     }));
             }
-            for (std::size_t k = 0; k < self->imgViews_.size(); ++k) {
-                auto& p = self->imgViews_[k];
-                p->setTransform(ui::AffineTransform());
-                p->setFrame(self->fitted(*p));
-                auto page = ui::View::create<XHZoomingImageView>(ui::Rect(double(k) * W, 0, W, H));
-                page->setImageView(p);
-                pager.addSubview(page);
-            }
+            self->tilePages();
             if (!self->saveButton_) {
                 std::weak_ptr<ui::View> weak = self;
                 self->saveButton_ = createButton(
@@ -174,6 +169,37 @@ void XHImageViewer::showWithSelectedView(ui::ImageView* selected) {
                     kSaveTitle, ui::Rect(pager.frame().width() - 120, pager.frame().height() - 50, 100, 30));
             }
         });
+}
+
+// The pages of the photo shown and its neighbours; pages further away go and take their photos
+// out with them, so any number of photos makes three pages at most.
+void XHImageViewer::tilePages() {
+    if (!scrollView_ || scrollView_->contentSize().width <= 0) return;
+    const double W = scrollView_->frame().width(), H = scrollView_->frame().height();
+    const long shown = pageIndex();
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (std::abs(it->first - shown) <= 1) {
+            ++it;
+            continue;
+        }
+        auto page = std::move(it->second);
+        it = pages_.erase(it);
+        if (ui::ImageView* photo = page->imageView(); photo && photo->superview() == &page->containerView())
+            photo->removeFromSuperview();
+        page->releaseImageView();
+        page->removeFromSuperview();
+    }
+    const long last = long(imgViews_.size()) - 1;
+    for (long k = std::max(0L, shown - 1); k <= std::min(last, shown + 1); ++k) {
+        if (pages_.count(k)) continue;
+        auto& photo = imgViews_[std::size_t(k)];
+        photo->setTransform(ui::AffineTransform());
+        photo->setFrame(fitted(*photo));
+        auto page = ui::View::create<XHZoomingImageView>(ui::Rect(double(k) * W, 0, W, H));
+        page->setImageView(photo);
+        scrollView_->addSubview(page);
+        pages_[k] = std::move(page);
+    }
 }
 
 bool XHImageViewer::keyPressed(const ui::KeyPress& press) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,7 +20,8 @@
 // then the photos page sideways and zoom. A tap closes the viewer, and so does dragging the
 // photo 100 points up or down; the photo flies back. Esc (and the back keys) close it too; the
 // arrow keys and the wheel turn the pages. "保存到相册" saves the current photo into the photo
-// library. The photos go back where they were when it closes, and it forgets them.
+// library. The photos go back where they were when it closes, and it forgets them. Only the
+// pages next to the one shown exist, whatever the number of photos.
 //
 //   auto viewer = ui::View::create<XHImageViewer>();
 //   viewer->showWithImageViews({thumb1, thumb2, thumb3}, tapped.get());
@@ -70,6 +72,7 @@ class XHImageViewer : public ui::View {
 
   private:
     ui::Rect fitted(const ui::ImageView& photo) const;
+    void tilePages();
     void restore(ui::ImageView& photo);
     void forgetPhotos();
     ui::View* rootView() const;
@@ -79,6 +82,7 @@ class XHImageViewer : public ui::View {
     ui::Color pagerColour_ = ui::Color::white(0.1);
     std::shared_ptr<ui::ScrollView> scrollView_;
     std::vector<std::shared_ptr<ui::ImageView>> imgViews_;
+    std::map<long, std::shared_ptr<XHZoomingImageView>> pages_;  // by photo, near the one shown
     std::shared_ptr<ui::Button> saveButton_;
     bool tapAdded_ = false;
     std::vector<std::string> wholeUrls_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "platform/media/PhotoLibrary.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -119,6 +120,39 @@ TEST_F(ViewerTest, OpensOnTheTappedPhotoPagesAndSendsEachBackWhenClosed) {
     EXPECT_FALSE(inWindow());
     EXPECT_EQ(root->view()->transform(), ui::AffineTransform());
     EXPECT_EQ(XHViewState::recordCount(), 0u) << "the viewer forgets the photos it showed";
+}
+
+// However many photos, the pages are the one shown and its neighbours; paging on makes the new
+// ones, and closing sends every photo home, those of pages long gone too.
+TEST_F(ViewerTest, ManyPhotosMakeOnlyThePagesNextToTheOneShown) {
+    for (int i = 3; i < 60; ++i) {
+        auto photo = ui::View::create<ui::ImageView>(ui::Rect(10, 10, 80, 60));
+        photo->setImage(photos[std::size_t(i % 3)]->image());
+        header->addSubview(photo);
+        photos.push_back(photo);
+    }
+    auto pages = [&] {
+        std::vector<long> shown;
+        for (const auto& view : viewer->scrollView()->subviews()) {
+            if (auto* page = dynamic_cast<XHZoomingImageView*>(view.get()))
+                shown.push_back(long(page->frame().x() / W));
+        }
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    open(photos[20].get());
+    EXPECT_EQ(pages(), (std::vector<long>{19, 20, 21}));
+    EXPECT_EQ(viewer->currentView(), photos[20].get());
+    EXPECT_EQ(photos[21]->superview()->superview()->superview()->frame().x(), 21 * W);
+    viewer->scrollView()->setContentOffset({40 * W, 0});
+    EXPECT_EQ(pages(), (std::vector<long>{39, 40, 41}));
+    EXPECT_EQ(photos[20]->superview(), nullptr);
+    viewer->scrollView()->setContentOffset({59 * W, 0});
+    EXPECT_EQ(pages(), (std::vector<long>{58, 59}));
+    window->sendTap({W / 2, H / 2});
+    clock.advance(XHImageViewer::kAnimationSeconds);
+    for (const auto& photo : photos) EXPECT_EQ(photo->superview(), header.get());
+    EXPECT_FALSE(inWindow());
 }
 
 TEST_F(ViewerTest, APhotoNotAmongThemOpensTheFirstAndNoPhotosShowNothing) {
