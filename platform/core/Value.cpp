@@ -493,9 +493,9 @@ void Value::setString(std::string text) {
 std::size_t Value::size() const {
     switch (type()) {
         case Type::Array:
-            return node()->items.size;
+            return node()->contents()->items.size;
         case Type::Dictionary:
-            return node()->members.size;
+            return node()->contents()->members.size;
         default:
             return 0;
     }
@@ -503,7 +503,8 @@ std::size_t Value::size() const {
 
 Value Value::at(std::size_t index) const {
     if (type() != Type::Array) return {};
-    return index < node()->items.size ? node()->items.data[index] : Value();
+    const auto& list = node()->contents()->items;
+    return index < list.size ? list.data[index] : Value();
 }
 
 void Value::append(Value item) {
@@ -512,7 +513,7 @@ void Value::append(Value item) {
 
 void Value::insert(std::size_t index, Value item) {
     if (type() != Type::Array) return;
-    auto& list = node()->items;
+    auto& list = node()->contents()->items;
     if (list.size == std::numeric_limits<std::uint32_t>::max()) return;
     node()->reserveItems(list.size + 1);
     const std::size_t at = std::min<std::size_t>(index, list.size);
@@ -524,7 +525,7 @@ void Value::insert(std::size_t index, Value item) {
 
 void Value::removeAt(std::size_t index) {
     if (type() != Type::Array) return;
-    auto& list = node()->items;
+    auto& list = node()->contents()->items;
     if (index >= list.size) return;
     node()->releaseSlot(list.data[index]);
     std::memmove(static_cast<void*>(list.data + index), list.data + index + 1,
@@ -535,7 +536,7 @@ void Value::removeAt(std::size_t index) {
 
 void Value::replaceAt(std::size_t index, Value item) {
     if (type() != Type::Array) return;
-    auto& list = node()->items;
+    auto& list = node()->contents()->items;
     if (index >= list.size) return;
     node()->releaseSlot(list.data[index]);
     list.data[index] = node()->adopt(std::move(item));
@@ -543,7 +544,8 @@ void Value::replaceAt(std::size_t index, Value item) {
 
 std::span<const Value> Value::items() const {
     if (type() != Type::Array) return {};
-    return {node()->items.data, node()->items.size};
+    const auto& list = node()->contents()->items;
+    return {list.data, list.size};
 }
 
 std::size_t Value::indexOfIdentical(const Value& item) const {
@@ -556,24 +558,27 @@ std::size_t Value::indexOfIdentical(const Value& item) const {
 
 Value Value::get(std::string_view key) const {
     if (type() != Type::Dictionary) return {};
-    const std::uint32_t at = node()->find(key);
-    return at < node()->members.size ? node()->members.data[at].second : Value();
+    const Node* n = node()->contents();
+    const std::uint32_t at = n->find(key);
+    return at < n->members.size ? n->members.data[at].second : Value();
 }
 
 bool Value::contains(std::string_view key) const {
     if (type() != Type::Dictionary) return false;
-    return node()->find(key) < node()->members.size;
+    const Node* n = node()->contents();
+    return n->find(key) < n->members.size;
 }
 
 void Value::set(std::string_view key, Value value) {
     if (type() != Type::Dictionary) return;
-    node()->setMember(key, std::move(value));
+    node()->contents()->setMember(key, std::move(value));
 }
 
 void Value::remove(std::string_view key) {
     if (type() != Type::Dictionary) return;
-    const std::uint32_t at = node()->find(key);
-    if (at < node()->members.size) node()->removeMember(at);
+    Node* n = node()->contents();
+    const std::uint32_t at = n->find(key);
+    if (at < n->members.size) n->removeMember(at);
 }
 
 std::vector<std::string> Value::keys() const {
@@ -586,16 +591,17 @@ std::vector<std::string> Value::keys() const {
 
 std::span<const std::pair<std::string_view, Value>> Value::members() const {
     if (type() != Type::Dictionary) return {};
-    return {node()->members.data, node()->members.size};
+    const auto& list = node()->contents()->members;
+    return {list.data, list.size};
 }
 
 void Value::clear() {
     if (type() == Type::Array) {
-        auto& list = node()->items;
-        for (std::uint32_t k = 0; k < list.size; ++k) node()->releaseSlot(list.data[k]);
-        list.size = 0;
+        Node* n = node()->contents();
+        for (std::uint32_t k = 0; k < n->items.size; ++k) n->releaseSlot(n->items.data[k]);
+        n->items.size = 0;
     } else if (type() == Type::Dictionary) {
-        node()->clearMembers();
+        node()->contents()->clearMembers();
     }
 }
 
@@ -605,7 +611,7 @@ Value Value::deepCopy() const {
             return {};
         case Type::Array: {
             Value copy = array();
-            copy.node()->reserveItems(node()->items.size);
+            copy.node()->reserveItems(static_cast<std::uint32_t>(size()));
             for (const auto& item : items())
                 copy.node()->items.data[copy.node()->items.size++] = item.deepCopy();
             return copy;
@@ -613,7 +619,7 @@ Value Value::deepCopy() const {
         case Type::Dictionary: {
             Value copy = dictionary();
             Node* n = copy.node();
-            n->reserveMembers(node()->members.size);
+            n->reserveMembers(static_cast<std::uint32_t>(size()));
             for (const auto& [key, value] : members()) n->setMember(key, value.deepCopy());
             return copy;
         }
@@ -652,7 +658,7 @@ bool operator==(const Value& a, const Value& b) {
             const auto xs = a.members();
             if (xs.size() != b.size()) return false;  // b's elements are made by now
             for (const auto& [key, value] : xs) {
-                const std::uint32_t at = y.find(key);
+                const std::uint32_t at = y.find(key);  // y's own: made by b.size()
                 if (at >= y.members.size || value != y.members.data[at].second) return false;
             }
             return true;

@@ -75,11 +75,12 @@ struct Tape {
 class RecentKeyOrders {
   public:
     // The most recent dictionary of `count` distinct keys, whose keys a new dictionary of that
-    // many members may repeat (checked as its members come, while their keys are at hand).
+    // many members may repeat (checked as its members come, while their keys are at hand). A
+    // dictionary whose keys were edited meanwhile (its members moved to the heap) is no model.
     const Node* likely(std::uint32_t count) const {
         for (std::size_t k = 0; k < recent_.size(); ++k) {
             const Node* other = recent_[(next_ + recent_.size() - 1 - k) % recent_.size()];
-            if (other && other->members.size == count) return other;
+            if (other && !other->ownsStorage && other->members.size == count) return other;
         }
         return nullptr;
     }
@@ -95,8 +96,8 @@ class RecentKeyOrders {
             return;
         }
         for (const Node* other : recent_) {
-            if (other && other->members.capacity == m.capacity && other->members.size == m.size &&
-                sameKeys(*other, dictionary)) {
+            if (other && !other->ownsStorage && other->members.capacity == m.capacity &&
+                other->members.size == m.size && sameKeys(*other, dictionary)) {
                 dictionary.setTable(other->table());
                 return;
             }
@@ -122,14 +123,45 @@ class RecentKeyOrders {
 
 // Makes the values on the tape, in document order, into the arena's memory: a container's
 // elements are made in a loop of their own, nested containers by recursion (the parser limits
-// the depth).
+// the depth), or, given a count of unmade containers, as unmade nodes to be filled later.
 class Builder {
   public:
-    Builder(const Tape& tape, std::uint32_t end, ValueArena* arena, ArenaMemory& memory)
-        : tape_(tape), end_(end), arena_(arena), reply_(arena->number()), memory_(memory) {}
+    Builder(const Tape& tape, std::uint32_t end, ValueArena* arena, ArenaMemory& memory,
+            RecentKeyOrders& keyOrders, std::uint32_t* unmade = nullptr)
+        : tape_(tape),
+          end_(end),
+          arena_(arena),
+          reply_(arena->number()),
+          memory_(memory),
+          keyOrders_(keyOrders),
+          unmade_(unmade) {}
 
     // The handle of the value at `at`, with `at` moved past it.
     std::uintptr_t value(std::uint32_t& at) { return value(tape_.words, at); }
+
+    // Makes the elements of the container whose bracket is at `at`.
+    void fill(Node& container, std::uint32_t at) {
+        const std::uint64_t word = tape_.words[at];
+        const std::uint32_t count = tape_.count(at);
+        const std::size_t bytes = slotBytes(typeOf(word), count);
+        if (!memory_.fits(bytes)) [[unlikely]]
+            grow(at, bytes);
+        unsigned char* slots = memory_.takeSlots(bytes);
+        const auto close = static_cast<std::uint32_t>(word) - 1;  // the closing bracket
+        if (container.type == Value::Type::Array) {
+            container.items = {reinterpret_cast<Value*>(slots), 0, count};
+            fillArray(container, at + 1, close);
+        } else {
+            container.members = {count ? reinterpret_cast<Node::Member*>(slots + sizeof(void*)) : nullptr, 0,
+                                 count};
+            fillDictionary(container, at + 1, close);
+        }
+    }
+
+    // Where an unmade container's bracket is.
+    static std::uint32_t unmadeAt(const Node& container) {
+        return container.type == Value::Type::Array ? container.items.capacity : container.members.capacity;
+    }
 
   private:
     // The tape's words come as an argument, so that a loop keeps them at hand while it writes.
@@ -153,26 +185,22 @@ class Builder {
         const std::uint64_t word = tape_.words[at];
         Node* n = nullptr;
         switch (typeOf(word)) {
-            case '[': {
-                const std::uint32_t count = tape_.count(at);
-                const auto after = static_cast<std::uint32_t>(word);  // the word after the closing bracket
-                const std::size_t bytes = slotBytes('[', count);
-                n = newNode(Value::Type::Array, at, bytes);
-                n->items = {reinterpret_cast<Value*>(memory_.takeSlots(bytes)), 0, count};
-                fillArray(*n, at + 1, after - 1);
-                at = after;
-                break;
-            }
+            case '[':
             case '{': {
-                const std::uint32_t count = tape_.count(at);
-                const auto after = static_cast<std::uint32_t>(word);
-                const std::size_t bytes = slotBytes('{', count);
-                n = newNode(Value::Type::Dictionary, at, bytes);
-                unsigned char* slots = memory_.takeSlots(bytes);
-                n->members = {count ? reinterpret_cast<Node::Member*>(slots + sizeof(void*)) : nullptr, 0,
-                              count};
-                fillDictionary(*n, at + 1, after - 1);
-                at = after;
+                n = newNode(typeOf(word) == '[' ? Value::Type::Array : Value::Type::Dictionary, at);
+                if (unmade_) {
+                    // Its elements wait on the tape: data null, size 0, the bracket's place.
+                    if (n->type == Value::Type::Array) {
+                        n->items = {nullptr, 0, at};
+                    } else {
+                        n->members = {nullptr, 0, at};
+                    }
+                    n->unmade.store(true, std::memory_order_relaxed);
+                    ++*unmade_;
+                } else {
+                    fill(*n, at);
+                }
+                at = static_cast<std::uint32_t>(word);  // the word after the closing bracket
                 break;
             }
             case 'l':
@@ -208,21 +236,21 @@ class Builder {
         return {reinterpret_cast<std::uintptr_t>(n), at};
     }
 
-    // A node, with room for `slots` bytes of its slots after it.
-    Node* newNode(Value::Type type, std::uint32_t at, std::size_t slots = 0) {
-        if (!memory_.fits(sizeof(Node) + slots)) [[unlikely]]
-            grow(at, sizeof(Node) + slots);
+    Node* newNode(Value::Type type, std::uint32_t at) {
+        if (!memory_.fits(sizeof(Node))) [[unlikely]]
+            grow(at, sizeof(Node));
         Node* n = new (memory_.takeNode()) Node(type);
         n->arena = arena_;
         return n;
     }
 
-    // A reply made without measuring takes another block when one runs short: enough for the
-    // rest of the tape at the rate so far, and a little more.
+    // A reply takes another block when one runs short: enough for the rest of the tape at the
+    // rate so far, and a little more (a reply made piecemeal has used less than its place on
+    // the tape says, so it takes a smaller block).
     [[gnu::noinline]] void grow(std::uint32_t at, std::size_t bytes) {
         const double rate = static_cast<double>(memory_.taken()) / at;
         const auto rest = static_cast<std::size_t>(rate * (end_ - at) * 1.125);
-        memory_.addBlock(std::max(bytes + rest, kSmallestBlock));
+        memory_.addBlock(std::max(bytes + rest, unmade_ ? kSmallestLaterBlock : kSmallestBlock));
     }
 
     // The slots hold no count: their values are the arena's.
@@ -253,13 +281,15 @@ class Builder {
     }
 
     static constexpr std::size_t kSmallestBlock = 4096;
+    static constexpr std::size_t kSmallestLaterBlock = 1024;
 
     const Tape& tape_;
     const std::uint32_t end_;
     ValueArena* const arena_;
     const std::uint32_t reply_;
     ArenaMemory& memory_;
-    RecentKeyOrders keyOrders_;
+    RecentKeyOrders& keyOrders_;
+    std::uint32_t* const unmade_;
 };
 
 struct NumbersInUse {
@@ -333,14 +363,14 @@ std::string_view ValueArena::bytes(std::uint32_t place) const {
 }
 
 std::string_view ValueArena::replacedText(std::uint32_t place) const {
-    std::lock_guard lock(ownedMutex_);
+    std::lock_guard lock(mutex_);
     return owned_.at(place);
 }
 
 // A reply's text becomes a std::string the first time somebody wants one, and stays that one
 // (setText changes it in place).
 const std::string& ValueArena::ownedText(std::uint32_t place) {
-    std::lock_guard lock(ownedMutex_);
+    std::lock_guard lock(mutex_);
     auto [at, made] = owned_.try_emplace(place);
     if (made) at->second = bytes(place);
     return at->second;
@@ -348,7 +378,7 @@ const std::string& ValueArena::ownedText(std::uint32_t place) {
 
 void ValueArena::setText(std::uint32_t place, std::string text) {
     {
-        std::lock_guard lock(ownedMutex_);
+        std::lock_guard lock(mutex_);
         owned_[place] = std::move(text);
     }
     std::uint32_t length;
@@ -359,89 +389,133 @@ void ValueArena::setText(std::uint32_t place, std::string text) {
 
 namespace {
 
-// What a reply needs: the bytes of its nodes and slots, and of its texts up to the end of the
-// last one (texts are written in document order).
-struct Needs {
-    std::size_t bytes = 0;
-    std::size_t textBytes = 0;
-};
-
-Needs measure(const Tape& tape, std::uint32_t end) {
-    std::size_t values = 0;
-    std::size_t slots = 0;
-    std::uint32_t lastText = 0;
-    for (std::uint32_t at = 1; at < end;) {
-        switch (typeOf(tape.words[at])) {
-            case 'l':
-            case 'u':
-            case 'd':
-                ++values;
-                at += 2;
-                continue;
-            case '"':
-                lastText = at;
-                break;
-            case 't':
-            case 'f':
-                ++values;
-                break;
-            case '{':
-            case '[':
-                ++values;
-                slots += slotBytes(typeOf(tape.words[at]), tape.count(at));
-                break;
-            default:
-                break;
-        }
-        ++at;
+// The place of the last text word from `from` up to `close`, nested ones included (0 when
+// none): every word is looked at. A number's second word is its bits, whatever they look like.
+std::uint32_t lastTextWalking(const Tape& tape, std::uint32_t from, std::uint32_t close) {
+    std::uint32_t last = 0;
+    for (std::uint32_t at = from; at < close;) {
+        const char type = typeOf(tape.words[at]);
+        if (type == '"') last = at;
+        at += type == 'l' || type == 'u' || type == 'd' ? 2 : 1;
     }
-    Needs needs{sizeof(Node) * values + slots, 0};
-    if (lastText)
-        needs.textBytes =
-            tape.textOffset(lastText) + sizeof(std::uint32_t) + tape.textAt(lastText).size() + 1;
-    return needs;
+    return last;
 }
 
-// Bytes a tape word of a large reply is taken to need before it is made: a member is two
-// words and 24 bytes, its dictionary's node and table a little more.
+// The same inside the container at `open`, stepping over its nested containers: only those
+// after its last text of its own are looked into, the latest first (a dictionary has at most
+// one, its last value; a list of rows finds it in its last row).
+std::uint32_t lastTextIn(const Tape& tape, std::uint32_t open) {
+    const std::uint32_t close = tape.after(open) - 1;
+    std::uint32_t last = 0;
+    std::array<std::uint32_t, 4> latest{};  // containers after `last`, the newest at seen - 1
+    std::uint32_t seen = 0;
+    for (std::uint32_t at = open + 1; at < close;) {
+        const char type = typeOf(tape.words[at]);
+        if (type == '"') {
+            last = at;
+            seen = 0;
+        } else if (type == '[' || type == '{') {
+            latest[seen++ % latest.size()] = at;
+        }
+        at = tape.after(at);
+    }
+    for (std::uint32_t k = 0; k < std::min<std::uint32_t>(seen, latest.size()); ++k) {
+        if (const std::uint32_t found = lastTextIn(tape, latest[(seen - 1 - k) % latest.size()]))
+            return found;
+    }
+    // More containers came after it than were kept: the rest of them are walked.
+    if (seen > latest.size()) {
+        if (const std::uint32_t found = lastTextWalking(tape, last ? last + 1 : open + 1, close))
+            return found;
+    }
+    return last;
+}
+
+// Where a small reply's texts end: after the last one (texts are written in document order).
+std::size_t textsEnd(const Tape& tape) {
+    const std::uint32_t last = lastTextIn(tape, 1);
+    if (!last) return 0;
+    return tape.textOffset(last) + sizeof(std::uint32_t) + tape.textAt(last).size() + 1;
+}
+
+// Bytes a tape word is taken to need before it is made: a member is two words and 24 bytes,
+// its dictionary's node and table a little more.
 constexpr std::size_t kBytesPerWord = 16;
 
 }  // namespace
+
+// A small reply's own copy of its tape, kept while some container is unmade, with the key
+// orders its rows were made in so far.
+struct ValueArena::Unmade {
+    RecycledMemory::Block tape;
+    std::uint32_t end = 0;
+    std::uint32_t containers = 0;
+    RecentKeyOrders keyOrders;
+
+    const std::uint64_t* words() const { return reinterpret_cast<const std::uint64_t*>(tape.data()); }
+};
+
+ValueArena::ValueArena() = default;
 
 Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMemory) {
     // The first root word names the word after the last one, itself a root word.
     const std::uint32_t end = static_cast<std::uint32_t>(words[0] & kPayload) - 1;
     Tape tape{words, reinterpret_cast<const char*>(textMemory.data())};
 
-    // A small reply is measured first, so that its memory is one block of the size it needs
-    // and the end of its texts' block goes. A large one, whose texts' block is kept whole
-    // anyway, is made in one pass over the tape, in blocks that grow as it needs.
-    Needs needs{std::size_t(end) * kBytesPerWord, textMemory.capacity()};
-    if (!textMemory.recycled()) {
-        needs = measure(tape, end);
-        textMemory.shrink(needs.textBytes);
+    // A small reply's texts' block is cut to the texts, and its tape kept for the containers
+    // made later; a large one, whose texts' block is kept whole anyway, is made at once.
+    const bool small = !textMemory.recycled();
+    std::size_t textBytes = textMemory.capacity();
+    if (small) {
+        textBytes = textsEnd(tape);
+        textMemory.shrink(textBytes);
     }
     // A text's handle holds its place in 32 bits and setText marks the top bit of its length;
     // the reader refuses replies large enough to come near either.
-    if (needs.textBytes >= kReplaced) return {};
+    if (textBytes >= kReplaced) return {};
 
     std::unique_ptr<ValueArena> owner(new ValueArena);
     ValueArena* arena = owner.get();
-    arena->memory_.addBlock(needs.bytes);
+    arena->memory_.addBlock(std::size_t(end) * kBytesPerWord);
     arena->textMemory_ = std::move(textMemory);
     arena->texts_ = reinterpret_cast<char*>(arena->textMemory_.data());
-    arena->textBytes_ = needs.textBytes;
+    arena->textBytes_ = textBytes;
     tape.texts = arena->texts_;  // the shrunk block may have moved
     arena->number_ = ReplyNumbers::take(arena, arena->texts_);
     arena->hasNumber_ = true;
 
-    Builder builder(tape, end, arena, arena->memory_);
+    RecentKeyOrders wholeReply;
+    RecentKeyOrders* keyOrders = &wholeReply;
+    std::uint32_t* unmade = nullptr;
+    if (small) {
+        auto kept = std::make_unique<Unmade>();
+        const std::size_t bytes = (std::size_t(end) + 1) * sizeof(std::uint64_t);
+        kept->tape = RecycledMemory::Block(bytes);
+        std::memcpy(kept->tape.data(), words, bytes);
+        kept->end = end;
+        tape.words = kept->words();
+        keyOrders = &kept->keyOrders;
+        unmade = &kept->containers;
+        arena->unmade_ = std::move(kept);
+    }
+    Builder builder(tape, end, arena, arena->memory_, *keyOrders, unmade);
     std::uint32_t at = 1;
     const std::uintptr_t root = builder.value(at);
     if (!root) return {};
     arena->retain();
     owner.release();
     return ValueCount::wrap(root);
+}
+
+void ValueArena::makeContents(Node& container) {
+    std::lock_guard lock(mutex_);
+    if (!container.unmade.load(std::memory_order_relaxed)) return;  // another thread made them
+    Unmade& kept = *unmade_;
+    const Tape tape{kept.words(), texts_};
+    Builder builder(tape, kept.end, this, memory_, kept.keyOrders, &kept.containers);
+    builder.fill(container, Builder::unmadeAt(container));
+    container.unmade.store(false, std::memory_order_release);
+    if (--kept.containers == 0) unmade_.reset();  // every container made: the tape goes
 }
 
 }  // namespace core

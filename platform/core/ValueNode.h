@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,6 +39,10 @@ class ValueArena;
 // A reply's dictionaries with the same keys in the same order (the rows of a list) share one
 // table, which is never written to: the first edit of a reply's dictionary's keys moves its
 // members to the heap beside a table of their own.
+//
+// A small reply's containers are made empty, `unmade`, and get their elements the first time
+// anything looks inside them (most of a reply is read once, a screen's worth at a time, or not
+// at all); a large reply, parsed off the main thread, is made whole at once.
 struct Value::Node {
     using Member = std::pair<std::string_view, Value>;
     static constexpr std::uint32_t npos = 0xFFFFFFFF;
@@ -50,6 +55,9 @@ struct Value::Node {
     bool ownsStorage : 1 = false;   // items or members in heap memory rather than in the arena
     bool countedSlots : 1 = false;  // some slot holds a count (a node of another arena or the heap)
     bool heapKeys : 1 = false;      // some key's text is on the heap
+    // A reply's container whose elements are still on its tape (at `items.capacity`, with
+    // data null and size 0 meanwhile): contents() makes them.
+    std::atomic<bool> unmade{false};
     ValueArena* arena = nullptr;
     union {
         union {
@@ -76,6 +84,9 @@ struct Value::Node {
     Node& operator=(const Node&) = delete;
 
     static Node* make(Type type) { return new Node(type); }
+    // The node with its elements made: what every look inside a container goes through.
+    // Threads may ask at once; the first makes them, the others wait for it.
+    Node* contents();
     // A dictionary of `capacity` members keeps a table of 1.5 to 3 places a member, each the
     // member's place plus one (0 for none), as narrow as the capacity allows.
     static std::size_t tableSize(std::uint32_t capacity) {
@@ -255,14 +266,15 @@ class ArenaMemory {
     std::size_t takenBefore_ = 0;
 };
 
-// The values of one parsed reply, made all at once from the parser's tape (simdjson's DOM
-// tape: a 64-bit word per scalar or bracket, the type in the top byte; 64-bit numbers in the
-// word after; texts in a buffer of 32-bit length, bytes and NUL) into its ArenaMemory: the
-// nodes of containers, numbers and booleans, their slots and member lists. The buffer the
-// parser wrote the texts into becomes the reply's: keys are views into it and strings are
-// handles of their places there, without a node. Made whole before anybody else sees it, the
-// reply needs no lock to be read from several threads (but for the std::strings str() makes).
-// Everything goes at once when the last handle into the reply goes.
+// The values of one parsed reply, made from the parser's tape (simdjson's DOM tape: a 64-bit
+// word per scalar or bracket, the type in the top byte; 64-bit numbers in the word after; texts
+// in a buffer of 32-bit length, bytes and NUL) into its ArenaMemory: the nodes of containers,
+// numbers and booleans, their slots and member lists. The buffer the parser wrote the texts
+// into becomes the reply's: keys are views into it and strings are handles of their places
+// there, without a node. A large reply is made whole before anybody else sees it; a small one
+// keeps a copy of its tape and makes each container's elements when they are first looked at,
+// under the arena's lock, after which they are read without one. Everything goes at once when
+// the last handle into the reply goes.
 class ValueArena {
   public:
     // The values of the document on the tape, with one count taken (null when the tape holds
@@ -295,13 +307,17 @@ class ValueArena {
     std::uint32_t number() const { return number_; }
     // Some node now holds heap memory: the arena looks at each node when it goes.
     void holdsHeap() { holdsHeap_.store(true, std::memory_order_relaxed); }
+    // Makes the elements of one of its unmade containers (Node::contents()).
+    void makeContents(Value::Node& container);
 
     void retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
     // True when that was the last count.
     bool release() { return refs_.fetch_sub(1, std::memory_order_acq_rel) == 1; }
 
   private:
-    ValueArena() = default;
+    struct Unmade;
+
+    ValueArena();
     // The text's bytes as parsed.
     std::string_view bytes(std::uint32_t place) const;
     std::string_view replacedText(std::uint32_t place) const;
@@ -314,9 +330,11 @@ class ValueArena {
     std::size_t textBytes_ = 0;
     std::uint32_t number_ = 0;
     bool hasNumber_ = false;
-    // The texts made into std::strings, by place.
-    mutable std::mutex ownedMutex_;
+    // The texts made into std::strings, by place; the making of unmade containers.
+    mutable std::mutex mutex_;
     std::unordered_map<std::uint32_t, std::string> owned_;
+    // A small reply's tape while some container is unmade.
+    std::unique_ptr<Unmade> unmade_;
 };
 
 inline ValueArena* ValueCount::arenaOf(std::uintptr_t w) {
@@ -332,6 +350,12 @@ inline std::string_view ValueCount::replyText(std::uintptr_t w) {
     if (length & ValueArena::kReplaced) [[unlikely]]
         return reply.arena.load(std::memory_order_relaxed)->text(place);
     return {texts + place + sizeof length, length};
+}
+
+inline Value::Node* Value::Node::contents() {
+    if (unmade.load(std::memory_order_acquire)) [[unlikely]]
+        arena->makeContents(*this);
+    return this;
 }
 
 }  // namespace core

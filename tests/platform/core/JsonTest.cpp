@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
 #include <limits>
 #include <string>
 #include <thread>
@@ -376,22 +377,49 @@ TEST(JsonTest, RowsWithTheSameKeysEachFindTheirOwnValues) {
 }
 
 // A reply parsed on one thread is read from several at once, each thread also making its own
-// std::string of the same texts.
+// std::string of the same texts: a small reply, whose rows are made as they are first read
+// (by whichever thread comes first), and a large one, made whole.
 TEST(JsonTest, AParsedReplyIsReadFromSeveralThreadsAtOnce) {
-    const Value reply = json::parse(listReply(500));
-    std::vector<std::thread> readers;
-    std::atomic<int> wrong{0};
-    for (int t = 0; t < 4; ++t) {
-        readers.emplace_back([&] {
-            const Value list = reply["result"];
-            for (int i = 499; i >= 0; --i) {
-                const Value row = list.at(static_cast<std::size_t>(i));
-                if (row["id"].str() != std::to_string(i) || row.size() != 3) ++wrong;
-            }
-        });
+    for (const int rows : {20, 500}) {
+        const Value reply = json::parse(listReply(rows));
+        std::latch start(4);
+        std::vector<std::thread> readers;
+        std::atomic<int> wrong{0};
+        for (int t = 0; t < 4; ++t) {
+            readers.emplace_back([&, t] {
+                start.arrive_and_wait();
+                const Value list = reply["result"];
+                for (int k = 0; k < rows; ++k) {
+                    const int i = t % 2 ? k : rows - 1 - k;  // two threads from each end
+                    const Value row = list.at(static_cast<std::size_t>(i));
+                    if (row["id"].str() != std::to_string(i) || row.size() != 3 ||
+                        row["a_key_longer_than_the_short_string_room"].toInt() != i)
+                        ++wrong;
+                }
+            });
+        }
+        for (auto& reader : readers) reader.join();
+        EXPECT_EQ(wrong.load(), 0) << rows << " rows";
     }
-    for (auto& reader : readers) reader.join();
-    EXPECT_EQ(wrong.load(), 0);
+}
+
+// A row read for the first time after an earlier row's keys were edited finds its own values,
+// however that row is edited afterwards.
+TEST(JsonTest, RowsFirstReadAfterAnEditOfAnotherFindTheirOwnValues) {
+    Value rows = json::parse(R"([{"id":"0","name":"a"},{"id":"1","name":"b"},{"id":"2","name":"c"}])");
+    Value first = rows.at(0);
+    ASSERT_EQ(first["name"].str(), "a");
+    // The same keys in the same order again, now in the row's own memory.
+    first.remove("name");
+    first.set("name", "A");
+    EXPECT_EQ(rows.at(1)["name"].str(), "b");
+    first.clear();
+    for (std::size_t k = 1; k < 3; ++k) {
+        EXPECT_EQ(rows.at(k)["id"].str(), std::to_string(k));
+        EXPECT_EQ(rows.at(k).keys(), (std::vector<std::string>{"id", "name"}));
+    }
+    EXPECT_EQ(rows.at(2)["name"].str(), "c");
+    EXPECT_TRUE(first.empty());
 }
 
 // A reply keeps the texts its parse wrote, whatever that thread's parser reads next and after
