@@ -178,6 +178,7 @@ void PhotoGridView::layoutSubviews() {
         grid_->collectionViewLayout().setItemSize({side, side});
         grid_->reloadData();
     }
+    if (empty_->isHidden()) return;  // its text is measured only when it shows
     const double w = b.width() - 40;
     const double detail = std::ceil(emptyDetail_->sizeThatFits({w, 1000}).height);
     const double h = 30 + 12 + detail;
@@ -191,6 +192,7 @@ void PhotoGridView::setAssets(std::vector<PhotoAsset> assets) {
     empty_->setHidden(!assets_.empty());
     grid_->setHidden(assets_.empty());
     grid_->reloadData();
+    if (assets_.empty()) setNeedsLayout();
 }
 
 void PhotoGridView::setEmptyText(const std::string& title, const std::string& detail) {

@@ -76,16 +76,31 @@ std::vector<std::string> PhotoLibrary::folders() const {
     return all;
 }
 
-std::vector<PhotoAsset> PhotoLibrary::assets() const {
-    if (scripted_) return *scripted_;
+namespace {
+
+std::vector<PhotoAsset> listed(const std::vector<std::string>& folders) {
     std::vector<PhotoAsset> found;
     std::set<std::string> seen;
-    for (const auto& folder : folders()) collect(folder, found, seen);
+    for (const auto& folder : folders) collect(folder, found, seen);
     std::stable_sort(found.begin(), found.end(), [](const PhotoAsset& a, const PhotoAsset& b) {
         if (a.modified != b.modified) return a.modified > b.modified;
         return a.path < b.path;
     });
     return found;
+}
+
+}  // namespace
+
+std::vector<PhotoAsset> PhotoLibrary::assets() const {
+    if (scripted_) return *scripted_;
+    return listed(folders());
+}
+
+void PhotoLibrary::loadAssets(std::function<void(std::vector<PhotoAsset>)> done) const {
+    // What to read is decided here, on the main thread that sets it.
+    core::BackgroundQueue::run<std::vector<PhotoAsset>>(
+        [scripted = scripted_, folders = folders()] { return scripted ? *scripted : listed(folders); },
+        std::move(done));
 }
 
 void PhotoLibrary::saveImage(const ui::ImagePtr& image, SaveCompletion completion) const {

@@ -28,6 +28,9 @@ class PhotoLibrary {
 
     // The assets, newest first (by the file's modification time, then by name).
     std::vector<PhotoAsset> assets() const;
+    // The same read off the main thread (a library of many files takes a while to list); `done`
+    // gets them on the main thread.
+    void loadAssets(std::function<void(std::vector<PhotoAsset>)> done) const;
     // The folders read, the pictures folder first (whether or not it exists yet).
     std::vector<std::string> folders() const;
     // Where saved pictures go: the desktop's pictures folder unless set.

@@ -31,6 +31,7 @@ void PhotoPickerController::setMediaTypes(std::vector<std::string> types) {
     mediaTypes_ = std::move(types);
     assets_.reset();
     picked_.clear();
+    if (isViewLoaded()) loadAssets();
 }
 
 bool PhotoPickerController::allows(const PhotoAsset& asset) const {
@@ -39,13 +40,29 @@ bool PhotoPickerController::allows(const PhotoAsset& asset) const {
 }
 
 const std::vector<PhotoAsset>& PhotoPickerController::assets() {
-    if (!assets_) {
-        assets_.emplace();
-        for (auto& a : PhotoLibrary::shared().assets()) {
-            if (allows(a)) assets_->push_back(std::move(a));
-        }
-    }
+    if (!assets_) takeAssets(PhotoLibrary::shared().assets());
     return *assets_;
+}
+
+void PhotoPickerController::loadAssets() {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    PhotoLibrary::shared().loadAssets([weak, load = ++loads_](std::vector<PhotoAsset> library) {
+        auto self = std::static_pointer_cast<PhotoPickerController>(weak.lock());
+        // Read meanwhile by assets(), or superseded by a later read.
+        if (!self || self->assets_ || load != self->loads_) return;
+        self->takeAssets(std::move(library));
+    });
+}
+
+void PhotoPickerController::takeAssets(std::vector<PhotoAsset> library) {
+    ++loads_;  // a read still under way is not shown
+    assets_.emplace();
+    for (auto& a : library) {
+        if (allows(a)) assets_->push_back(std::move(a));
+    }
+    if (!isViewLoaded()) return;
+    grid_->setAssets(*assets_);
+    update();
 }
 
 int PhotoPickerController::orderOf(std::size_t index) const {
@@ -175,8 +192,12 @@ void PhotoPickerController::loadView() {
     };
     root->addSubview(grid_);
     setView(root);
-    grid_->setAssets(assets());
     update();
+    if (assets_) {
+        grid_->setAssets(*assets_);
+    } else {
+        loadAssets();
+    }
 }
 
 }  // namespace media

@@ -53,7 +53,9 @@ class PhotoPickerController : public ui::ViewController {
     PhotoPickerControllerDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(PhotoPickerControllerDelegate* delegate) { delegate_.reset(delegate); }
 
-    // The library's items that the media types allow, as the grid shows them.
+    // The library's items that the media types allow, as the grid shows them. The picker reads
+    // the library off the main thread when its view loads, and shows the items once they come;
+    // asked before that, this reads it at once.
     const std::vector<PhotoAsset>& assets();
     // A tap on an item: ticks or unticks it. False when it was refused (the maximum reached;
     // the picker says so).
@@ -75,12 +77,18 @@ class PhotoPickerController : public ui::ViewController {
 
   private:
     bool allows(const PhotoAsset& asset) const;
+    // Reads the library off the main thread for the grid.
+    void loadAssets();
+    // The library's items, of which the media types allow some, for the list and the grid.
+    void takeAssets(std::vector<PhotoAsset> library);
     void update();
     std::string limitText() const;
 
     int maximumCount_ = 0;
     std::vector<std::string> mediaTypes_{kMediaTypeImage, kMediaTypeMovie};
     std::optional<std::vector<PhotoAsset>> assets_;
+    // Counts the reads of the library, so that only the latest is shown.
+    unsigned long loads_ = 0;
     std::vector<std::size_t> picked_;
     bool finishing_ = false;
     ui::WeakDelegate<PhotoPickerControllerDelegate> delegate_;

@@ -1,8 +1,10 @@
 // The multi-photo picker over a library of 500 photos (2048 x 1536 JPEG each):
 // - the time from presenting the picker to its first screen of thumbnails, each decoded off the
 //   main thread at the size of its cell; counters: the main thread's longest busy stretch
-//   meanwhile (stallMs), the cells on the first screen, the decoded bytes the image cache holds
-//   (cacheBytes) and the process's resident memory growth (rssGrowth);
+//   meanwhile (stallMs), the same stretch in the main thread's own CPU time, which other
+//   programs' load does not stretch (stallCpuMs), the cells on the first screen, the decoded
+//   bytes the image cache holds (cacheBytes) and the process's resident memory growth
+//   (rssGrowth);
 // - beside it, decoding the same 500 files at full size, one after the other on one thread
 //   (the decoded bytes of all 500 as "bytes", which no phone could hold at once).
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -61,6 +64,12 @@ const Library& library() {
     return lib;
 }
 
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 long residentBytes() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -72,6 +81,7 @@ void BM_PickerFirstScreenOf500Photos(benchmark::State& state) {
     library();
     long cells = 0;
     double stall = 0;
+    double stallCpu = 0;
     long rssGrowth = 0;
     for (auto _ : state) {
         ui::ImageCache::shared().clearMemory();
@@ -82,34 +92,42 @@ void BM_PickerFirstScreenOf500Photos(benchmark::State& state) {
         window->setRootViewController(host);
         QElapsedTimer clock;
         clock.start();
+        const double cpuAtStart = threadCpuMs();
         auto picker = ui::ViewController::create<media::PhotoPickerController>();
         picker->setMaximumCount(10);
         host->presentViewController(picker, false);
         window->layoutIfNeeded();
         double longest = double(clock.nsecsElapsed()) / 1e6;  // showing the grid itself
-        auto visible = picker->grid().collectionView().visibleCells();
-        cells = long(visible.size());
+        double longestCpu = threadCpuMs() - cpuAtStart;
+        // Its cells come once the library has been read, their thumbnails once decoded.
         auto shown = [&] {
+            const auto visible = picker->grid().collectionView().visibleCells();
+            cells = long(visible.size());
             for (auto& cell : visible) {
                 auto* photo = dynamic_cast<media::PhotoGridCell*>(cell.get());
                 if (photo && !photo->thumbnail().image()) return false;
             }
-            return true;
+            return !visible.empty();
         };
         while (!shown()) {
             QElapsedTimer turn;
             turn.start();
+            const double cpu = threadCpuMs();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6 - 0);
+            window->layoutIfNeeded();  // as the window's next frame would
+            longest = std::max(longest, double(turn.nsecsElapsed()) / 1e6);
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpu);
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         stall = longest;
+        stallCpu = longestCpu;
         rssGrowth = residentBytes() - rssBefore;
         state.counters["cacheBytes"] = double(ui::ImageCache::shared().memoryCost());
         host->dismissViewController(false);
     }
     state.counters["cells"] = double(cells);
     state.counters["stallMs"] = stall;
+    state.counters["stallCpuMs"] = stallCpu;
     state.counters["rssGrowth"] = double(rssGrowth);
     state.counters["photos"] = kPhotos;
 }

@@ -75,6 +75,8 @@ class PhotoPickerTest : public ::testing::Test {
         picker->setDelegate(&owner);
         host->presentViewController(picker, false);
         window->layoutIfNeeded();
+        core::BackgroundQueue::waitForIdle();  // the library, read off the main thread
+        window->layoutIfNeeded();
         return picker;
     }
     std::vector<std::string> names(PhotoPickerController& picker) {
@@ -125,6 +127,21 @@ TEST_F(PhotoPickerTest, GridOfFourToARowNewestFirst) {
     const ui::Size shown = picker->grid().cellAt(5)->thumbnail().image()->pixelSize();
     EXPECT_EQ(std::min(shown.width, shown.height), side * ui::Screen::scale());
     EXPECT_EQ(picker->grid().cellAt(3)->lengthLabel().text(), "0:02");
+    EXPECT_TRUE(picker->grid().emptyView().isHidden());
+}
+
+// The picker shows at once and lists the library once it has been read off the main thread,
+// without saying meanwhile that it is empty.
+TEST_F(PhotoPickerTest, OpensAtOnceAndShowsTheLibraryOnceRead) {
+    auto picker = ui::ViewController::create<PhotoPickerController>();
+    host->presentViewController(picker, false);
+    window->layoutIfNeeded();
+    EXPECT_EQ(picker->grid().cellAt(0), nullptr);
+    EXPECT_TRUE(picker->grid().emptyView().isHidden());
+    core::BackgroundQueue::waitForIdle();
+    window->layoutIfNeeded();
+    ASSERT_NE(picker->grid().cellAt(6), nullptr);
+    EXPECT_EQ(picker->grid().cellAt(6)->automationText(), "p5.jpg");
     EXPECT_TRUE(picker->grid().emptyView().isHidden());
 }
 
