@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
+
 namespace chat {
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, std::string* problem) {
@@ -24,22 +26,59 @@ std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::string& path, st
     return std::unique_ptr<SqliteDatabase>(new SqliteDatabase(db));
 }
 
+namespace {
+
+// The texts of the code's statements are few; one built from outside input never grows this.
+constexpr std::size_t kMostKept = 128;
+
+bool onlySpace(const char* from, const char* to) {
+    for (; from < to; ++from) {
+        if (!std::isspace(static_cast<unsigned char>(*from))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 SqliteDatabase::~SqliteDatabase() {
+    for (auto& [sql, kept] : kept_) sqlite3_finalize(kept->stmt);
     sqlite3_close(db_);
 }
 
 bool SqliteDatabase::exec(std::string_view sql) {
+    bool several = false;
+    if (auto statement = kept(sql, &several); !several) return statement.run();
     std::string text(sql);
     return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
+    return kept(sql);
+}
+
+SqliteStatement SqliteDatabase::kept(std::string_view sql, bool* several) {
+    std::lock_guard lock(keptMutex_);
+    auto found = kept_.find(sql);
+    if (found != kept_.end() && !found->second->inUse.exchange(true, std::memory_order_acquire))
+        return SqliteStatement(found->second->stmt, &found->second->inUse);
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK) {
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return SqliteStatement(nullptr);
     }
-    return SqliteStatement(stmt);
+    if (!stmt || !onlySpace(tail, sql.data() + sql.size())) {
+        if (several) *several = true;
+        sqlite3_finalize(stmt);
+        return SqliteStatement(nullptr);
+    }
+    // The kept one is busy (a statement used inside another's steps): this one is the caller's.
+    if (found != kept_.end() || kept_.size() >= kMostKept) return SqliteStatement(stmt);
+    auto& slot = kept_[std::string(sql)];
+    slot = std::make_unique<Kept>();
+    slot->stmt = stmt;
+    slot->inUse.store(true, std::memory_order_relaxed);
+    return SqliteStatement(stmt, &slot->inUse);
 }
 
 std::string SqliteDatabase::lastError() const {

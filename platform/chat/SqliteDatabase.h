@@ -1,8 +1,12 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/chat/SqliteStatement.h"
 
@@ -10,7 +14,8 @@ struct sqlite3;
 
 namespace chat {
 
-// One open SQLite database file.
+// One open SQLite database file. Statements are compiled once and kept for their next use
+// (compiling one costs more than running it), each used by one caller at a time.
 class SqliteDatabase {
   public:
     // Opens or creates the file; nothing (and the reason in *problem) when it cannot.
@@ -26,8 +31,24 @@ class SqliteDatabase {
     std::string lastError() const;
 
   private:
+    struct Kept {
+        sqlite3_stmt* stmt = nullptr;
+        std::atomic<bool> inUse{false};
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
     explicit SqliteDatabase(sqlite3* db) : db_(db) {}
+    // The kept statement of this one-statement text, compiled the first time; not kept when
+    // the text holds more than one statement or its kept one is in use (*several says which).
+    SqliteStatement kept(std::string_view sql, bool* several = nullptr);
+
     sqlite3* db_;
+    // Reads come from any thread.
+    std::mutex keptMutex_;
+    std::unordered_map<std::string, std::unique_ptr<Kept>, TextHash, std::equal_to<>> kept_;
 };
 
 }  // namespace chat

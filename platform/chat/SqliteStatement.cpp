@@ -5,7 +5,13 @@
 namespace chat {
 
 SqliteStatement::~SqliteStatement() {
-    sqlite3_finalize(stmt_);
+    if (!inUse_) {
+        sqlite3_finalize(stmt_);
+        return;
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    inUse_->store(false, std::memory_order_release);
 }
 
 SqliteStatement& SqliteStatement::bind(int index, std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,13 @@ namespace chat {
 class SqliteStatement {
   public:
     explicit SqliteStatement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-    SqliteStatement(SqliteStatement&& other) noexcept : stmt_(other.stmt_) { other.stmt_ = nullptr; }
+    // A statement its database keeps for the next use: reset when done with, and `inUse`
+    // cleared, rather than finalized.
+    SqliteStatement(sqlite3_stmt* stmt, std::atomic<bool>* inUse) : stmt_(stmt), inUse_(inUse) {}
+    SqliteStatement(SqliteStatement&& other) noexcept : stmt_(other.stmt_), inUse_(other.inUse_) {
+        other.stmt_ = nullptr;
+        other.inUse_ = nullptr;
+    }
     SqliteStatement& operator=(SqliteStatement&&) = delete;
     SqliteStatement(const SqliteStatement&) = delete;
     ~SqliteStatement();
@@ -37,6 +44,7 @@ class SqliteStatement {
 
   private:
     sqlite3_stmt* stmt_;
+    std::atomic<bool>* inUse_ = nullptr;
     bool failed_ = false;
 };
 
