@@ -1,5 +1,7 @@
 #include "platform/chat/XmlStreamGuard.h"
 
+#include <algorithm>
+
 namespace chat {
 
 namespace {
@@ -12,17 +14,48 @@ void XmlStreamGuard::reset() {
     *this = XmlStreamGuard(limits_);
 }
 
+std::size_t XmlStreamGuard::plainRun(std::string_view bytes) const {
+    // Text within a stanza, or an attribute's value: what a byte there changes is counts alone,
+    // unless it is markup, a bracket of "]]>", the closing quote, a control character or part
+    // of a character beyond ASCII (those take the byte-by-byte way, as do bytes near a limit).
+    const bool text = state_ == State::Text && depth_ >= 2;
+    if (continuations_ > 0 || !(text || state_ == State::Quoted)) return 0;
+    std::size_t room = elementBytes_ < limits_.elementBytes ? limits_.elementBytes - elementBytes_ : 0;
+    if (text) room = std::min(room, textBytes_ < limits_.textBytes ? limits_.textBytes - textBytes_ : 0);
+    const std::size_t most = std::min(room, bytes.size());
+    std::size_t n = 0;
+    while (n < most) {
+        const auto c = static_cast<unsigned char>(bytes[n]);
+        if (c < 0x20 || c > 0x7E || c == '<' || c == '>' || c == ']' || (!text && c == quote_)) break;
+        ++n;
+    }
+    return n;
+}
+
 std::optional<ChatError> XmlStreamGuard::scan(std::string_view bytes, std::vector<Segment>* segments) {
     if (failure_) return failure_;
     using Kind = Segment::Kind;
-    auto add = [&](Kind kind, std::optional<ChatError> dropped) {
+    auto add = [&](Kind kind, std::optional<ChatError> dropped, std::size_t length = 1) {
         if (!dropped && !segments->empty() && segments->back().kind == kind && !segments->back().ends) {
-            ++segments->back().length;
+            segments->back().length += length;
         } else {
-            segments->push_back(Segment{kind, 1, false, std::move(dropped)});
+            segments->push_back(Segment{kind, length, false, std::move(dropped)});
         }
     };
-    for (unsigned char c : bytes) {
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (const std::size_t n = plainRun(bytes.substr(at))) {
+            // The same as stepping through them one by one.
+            elementBytes_ += n;
+            if (state_ == State::Text) {
+                textBytes_ += n;
+                matched_ = 0;
+            }
+            previous_ = static_cast<unsigned char>(bytes[at + n - 1]);
+            add(dropping_ ? Kind::Dropped : inElement_ ? Kind::Element : Kind::Between, std::nullopt, n);
+            at += n - 1;
+            continue;
+        }
+        const auto c = static_cast<unsigned char>(bytes[at]);
         const bool wasInElement = inElement_;
         auto verdict = step(c);
         if (verdict.fatal) {

@@ -64,6 +64,8 @@ class XmlStreamGuard {
 
     Verdict step(unsigned char c);
     bool utf8(unsigned char c);
+    // How many of the bytes, from the first, step() would only count: 0 when the first needs it.
+    std::size_t plainRun(std::string_view bytes) const;
 
     XmlStreamLimits limits_;
     State state_ = State::Text;

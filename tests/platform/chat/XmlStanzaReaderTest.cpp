@@ -293,6 +293,46 @@ TEST(XmlStanzaReaderLimits, WhatStaysWithinTheLimitsIsRead) {
     EXPECT_EQ(deepest->text(), "<x>]");
 }
 
+// A text or an attribute's value exactly as long as its limit allows is read; one byte more
+// drops its stanza, however the bytes come.
+TEST(XmlStanzaReaderLimits, ALimitHoldsToTheByte) {
+    const chat::XmlStreamLimits limits;
+    // The attribute's stanza holds 16 bytes besides its value.
+    const std::size_t textRoom = limits.textBytes, valueRoom = limits.elementBytes - 16;
+    struct Case {
+        const char* name;
+        QByteArray stanza;
+        bool read;
+    };
+    auto text = [](std::size_t n) {
+        return "<message><body>" + QByteArray(static_cast<qsizetype>(n), 'x') + "</body></message>";
+    };
+    auto value = [](std::size_t n) {
+        return "<message id='" + QByteArray(static_cast<qsizetype>(n), 'x') + "'/>";
+    };
+    const std::vector<Case> cases = {
+        {"text at its limit", text(textRoom), true},
+        {"text one byte over", text(textRoom + 1), false},
+        {"value filling the stanza", value(valueRoom), true},
+        {"value one byte over", value(valueRoom + 1), false},
+    };
+    for (const auto& c : cases) {
+        const QByteArray stream = kOpen + c.stanza + "<message id='after'/>";
+        for (int piece : {0, 1000, 4096}) {
+            SCOPED_TRACE(std::string(c.name) + " in pieces of " + std::to_string(piece));
+            XmlStanzaReader reader;
+            std::vector<XmlStanzaReader::Event> events;
+            const int step = piece == 0 ? static_cast<int>(stream.size()) : piece;
+            for (qsizetype at = 0; at < stream.size(); at += step) {
+                for (auto& e : reader.feed(stream.mid(at, step))) events.push_back(std::move(e));
+            }
+            ASSERT_EQ(events.size(), 3u);
+            EXPECT_EQ(events[1].kind, c.read ? Kind::Element : Kind::Dropped) << events[1].error;
+            EXPECT_EQ(events[2].element.attribute("id"), "after");
+        }
+    }
+}
+
 }  // namespace
 
 namespace {
