@@ -232,6 +232,9 @@ void XmppClient::trace(const std::string& step) const {
 
 void XmppClient::onConnected() {
     trace("connected");
+    // Each request is small and waits for its answer (an archive's next page above all): it
+    // goes at once rather than waiting for the acknowledgement of what went before.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     openStream();
 }
 
