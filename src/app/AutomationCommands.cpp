@@ -82,7 +82,8 @@ bool chatState(const std::string& rest, std::string* error) {
     auto state = core::Value::dictionary(
         {{"loggedIn", service && service->isLoggedIn()},
          {"connection", service ? connectionName(service->connectionState()) : "disconnected"},
-         {"account", service ? service->loginInfo()["username"] : core::Value()}});
+         {"account", service ? service->loginInfo()["username"] : core::Value()},
+         {"unread", service ? service->totalUnreadMessagesCount() : 0UL}});
     const std::string json = core::json::writePretty(state);
     if (rest.empty()) {
         std::cout << json << std::endl;

@@ -8,7 +8,8 @@
 //                             in front: that of the screen presented last, else the selected
 //                             tab's
 //   chat [FILE]               the chat service's state as JSON: "loggedIn", "connection"
-//                             ("connected", "connecting", "disconnected") and "account"
+//                             ("connected", "connecting", "disconnected"), "account" and
+//                             "unread" (the messages it holds unread)
 //   waitunread N [MS]         the event loop runs until the chat holds N unread messages
 //   libraries FILE            the shared libraries the app has mapped now, one path a line
 // and what "idle" waits for: the HTTP client's requests and the chat service's work.

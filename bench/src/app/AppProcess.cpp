@@ -163,11 +163,12 @@ std::map<int, Child::ThreadReading> Child::threads() const {
     return threads;
 }
 
-double Child::residentMb() const {
+double Child::memoryMb(const std::string& field) const {
     std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    const std::string name = field + ":";
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+        if (line.rfind(name, 0) == 0) return std::stod(line.substr(name.size())) / 1024;
     }
     return -1;
 }

@@ -58,7 +58,10 @@ class Child {
     // Each of its threads, by id.
     std::map<int, ThreadReading> threads() const;
     // Its resident memory now, in MB; negative when it cannot be read.
-    double residentMb() const;
+    double residentMb() const { return memoryMb("VmRSS"); }
+    // A figure of its memory in MB by its name in /proc's status (VmHWM: the most it was ever
+    // resident; RssAnon: what is resident of its heap and other memory no file backs).
+    double memoryMb(const std::string& field) const;
     pid_t pid() const { return pid_; }
 
   private:

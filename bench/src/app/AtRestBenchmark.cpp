@@ -13,8 +13,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -23,12 +21,9 @@
 #include <vector>
 
 #include "AppProcess.h"
-#include "platform/core/AppHome.h"
+#include "ChatServers.h"
 #include "platform/core/Json.h"
 #include "platform/core/Value.h"
-#include "tests/e2e/ChatServerProcess.h"
-#include "tests/e2e/E2ePaths.h"
-#include "tests/e2e/SampleServerProcess.h"
 
 namespace {
 
@@ -79,48 +74,6 @@ void AppAtRestSignedOut(benchmark::State& state) {
     }
 }
 
-// The sample server and a private Prosody, and a configuration of the app pointed at them.
-class ChatServers {
-  public:
-    ChatServers() {
-        const core::Value example = exampleConfig();
-        chat_ = e2e::ChatServerProcess::shared(example["chatPassword"].str(),
-                                               example["chatDomain"].toString("localhost"), &error_);
-        if (!chat_ || !dir_.isValid()) return;
-        auto environment = QProcessEnvironment::systemEnvironment();
-        if (!server_.start({}, environment, dir_.filePath("sample-server.log").toStdString(), &error_))
-            return;
-        core::Value config = example;
-        config.set("serverPort", server_.port());
-        config.set("chatHost", "127.0.0.1");
-        config.set("chatPort", chat_->port());
-        config.set("chatCertificates", chat_->folder() + "/tls/server.crt");
-        configFile_ = dir_.filePath("config.json").toStdString();
-        std::ofstream(configFile_) << core::json::writePretty(config);
-    }
-    bool ok() const { return !configFile_.empty(); }
-    const std::string& error() const { return error_; }
-    std::string file(const char* name) const { return dir_.filePath(name).toStdString(); }
-    std::vector<std::string> appArguments(const std::string& script) const {
-        return benchapp::appCommand(
-            {"--config", configFile_, "--home", file("home"), "--automation", script});
-    }
-
-  private:
-    static core::Value exampleConfig() {
-        std::ifstream example(core::Resources::path("config.example.json"));
-        std::stringstream text;
-        text << example.rdbuf();
-        return core::json::parse(text.str());
-    }
-
-    QTemporaryDir dir_;
-    e2e::ChatServerProcess* chat_ = nullptr;
-    e2e::SampleServerProcess server_;
-    std::string configFile_;
-    std::string error_;
-};
-
 // Signs the class-101 parent in, opens the messages tab, says the chat's state, then rests.
 const char* kSignInAndRest = R"(idle
 tap class=meHeaderView
@@ -148,7 +101,7 @@ bool waitForConnectedChat(const std::string& stateFile, std::chrono::seconds lim
 }
 
 void AppAtRestSignedInWithChat(benchmark::State& state) {
-    ChatServers servers;
+    benchapp::ChatServers servers;
     if (!servers.ok()) {
         state.SkipWithError(("the servers did not start: " + servers.error()).c_str());
         return;

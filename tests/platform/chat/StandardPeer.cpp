@@ -7,14 +7,19 @@
 namespace chattest {
 
 StandardPeer::StandardPeer(PrivateProsody& server, const std::string& account, const std::string& resource)
+    : StandardPeer(
+          Server{server.port(), server.domain(), PrivateProsody::kPassword, server.certificateFile()},
+          account, resource) {}
+
+StandardPeer::StandardPeer(const Server& server, const std::string& account, const std::string& resource)
     : account_(account) {
     QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] { read(); });
     process_.start(
         QStringLiteral(CHAT_PYTHON),
         {QStringLiteral(CHAT_INTEROP_DIR "/peer.py"), "--host", "127.0.0.1", "--port",
-         QString::number(server.port()), "--domain", QString::fromStdString(server.domain()), "--account",
-         QString::fromStdString(account), "--password", PrivateProsody::kPassword, "--resource",
-         QString::fromStdString(resource), "--cafile", QString::fromStdString(server.certificateFile())});
+         QString::number(server.port), "--domain", QString::fromStdString(server.domain), "--account",
+         QString::fromStdString(account), "--password", QString::fromStdString(server.password), "--resource",
+         QString::fromStdString(resource), "--cafile", QString::fromStdString(server.certificateFile)});
     auto line = waitFor(event("ready"), 60000);
     ready_ = line.has_value();
     if (line) jid_ = line->get("jid").str();

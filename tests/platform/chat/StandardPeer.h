@@ -17,8 +17,17 @@ class PrivateProsody;
 // by the test: commands go to it as JSON lines, what it sees and does comes back the same way.
 class StandardPeer {
   public:
+    // A server on loopback it logs in to over STARTTLS, trusting the certificate.
+    struct Server {
+        int port = 0;
+        std::string domain;
+        std::string password;
+        std::string certificateFile;
+    };
+
     // Logs `account` in with a connection named `resource`; ready() says whether it got there.
     StandardPeer(PrivateProsody& server, const std::string& account, const std::string& resource = "peer");
+    StandardPeer(const Server& server, const std::string& account, const std::string& resource = "peer");
     ~StandardPeer();
 
     bool ready() const { return ready_; }
