@@ -198,6 +198,9 @@ std::string XmppClient::sendIq(XmlElement iq, IqCallback done) {
     const auto counted = session_->sentCount();
     send(iq);
     if (session_->sentCount() != counted) pending.sentAs = session_->sentCount();
+    // Out now, not once the event loop comes round: the caller may go on working meanwhile (an
+    // archive's page is stored while the server reads the next).
+    if (socket_) socket_->flush();
     return id;
 }
 

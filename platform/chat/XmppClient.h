@@ -71,9 +71,9 @@ class XmppClient {
     std::string bareJid() const { return account_ + "@" + config_.domain; }
 
     void send(const XmlElement& stanza);
-    // Sends an iq with a fresh id; the callback gets the result, or the error: 1014 when the
-    // server answered with an error (its condition as description), 1004 past the request
-    // time-out, 1003 when the connection went first. Answers the request's id.
+    // Sends an iq with a fresh id, at once; the callback gets the result, or the error: 1014
+    // when the server answered with an error (its condition as description), 1004 past the
+    // request time-out, 1003 when the connection went first. Answers the request's id.
     std::string sendIq(XmlElement iq, IqCallback done);
     // The server is still answering a request (a query whose results come as stanzas of their
     // own before the reply): its time-out starts again. So it does while the server, in its

@@ -1,5 +1,6 @@
 #include "tests/platform/chat/ScriptedXmppServer.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace chattest {
@@ -38,6 +39,16 @@ void ScriptedXmppServer::onData() {
         answer(step);
         if (step.answer == "CLOSE") return;
     }
+}
+
+bool ScriptedXmppServer::receivedWithoutTheEventLoop(const QByteArray& text, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!received_.contains(text)) {
+        const auto left = ms - clock.elapsed();
+        if (!client_ || left <= 0 || !client_->waitForReadyRead(static_cast<int>(left))) break;
+    }
+    return received_.contains(text);
 }
 
 void ScriptedXmppServer::answer(const Step& step) {

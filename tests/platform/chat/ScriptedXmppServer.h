@@ -29,6 +29,9 @@ class ScriptedXmppServer {
     explicit ScriptedXmppServer(std::vector<Step> steps);
     int port() const { return server_.serverPort(); }
     const QByteArray& received() const { return received_; }
+    // Waits (at most `ms`) for the client to have sent the text, reading its connection
+    // without running the event loop: what the client wrote without flushing it never comes.
+    bool receivedWithoutTheEventLoop(const QByteArray& text, int ms);
 
   private:
     void onData();

@@ -24,6 +24,32 @@ const std::string kPlainOnly =
 const std::string kBindFeatures =
     "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/></stream:features>";
 
+// A login with the password in the clear and the binding of zel1@localhost/parents, the server
+// offering these features after it; then the steps given.
+std::vector<Step> plainLogin(const std::string& features, std::vector<Step> then = {}) {
+    std::vector<Step> script = {
+        {"<stream:stream", kHeader + kPlainOnly},
+        {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
+        {"<stream:stream", kHeader + features},
+        {"</iq>",
+         "<iq type='result' id='q1'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
+         "<jid>zel1@localhost/parents</jid></bind></iq>"},
+    };
+    script.insert(script.end(), then.begin(), then.end());
+    return script;
+}
+
+// Scripted servers speak plain text, and these tests allow the password in the clear.
+chat::ChatServerConfig plainConfig(const ScriptedXmppServer& server, bool allowPlain = true) {
+    chat::ChatServerConfig config;
+    config.host = "127.0.0.1";
+    config.port = server.port();
+    config.domain = "localhost";
+    config.tls = chat::ChatServerConfig::Tls::WhenOffered;
+    config.allowPlainWithoutTls = allowPlain;
+    return config;
+}
+
 class XmppProtocolTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -33,16 +59,10 @@ class XmppProtocolTest : public testing::Test {
 
     // The time-out is what a server that says nothing more is given; one that answers, however
     // slowly a busy machine reads it, gets an answer long before.
-    // Scripted servers speak plain text, and these tests allow the password in the clear.
     chattest::LoginOutcome loginAgainst(const ScriptedXmppServer& server,
                                         std::chrono::milliseconds timeout = std::chrono::seconds(10),
                                         bool allowPlain = true) {
-        chat::ChatServerConfig config;
-        config.host = "127.0.0.1";
-        config.port = server.port();
-        config.domain = "localhost";
-        config.tls = chat::ChatServerConfig::Tls::WhenOffered;
-        config.allowPlainWithoutTls = allowPlain;
+        chat::ChatServerConfig config = plainConfig(server, allowPlain);
         config.connectTimeout = timeout;
         service_ = std::make_unique<chat::XmppChatService>();
         EXPECT_FALSE(service_->registerApp("parents#parentsapp", "pstore", config));
@@ -54,15 +74,7 @@ class XmppProtocolTest : public testing::Test {
 };
 
 TEST_F(XmppProtocolTest, PlainLoginToALoopbackServerWithoutEncryption) {
-    ScriptedXmppServer server({
-        {"<stream:stream", kHeader + kPlainOnly},
-        {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
-        {"<stream:stream", kHeader + kBindFeatures},
-        {"</iq>",
-         "<iq type='result' id='q1'><bind "
-         "xmlns='urn:ietf:params:xml:ns:xmpp-bind'><jid>zel1@localhost/parents</jid>"
-         "</bind></iq>"},
-    });
+    ScriptedXmppServer server(plainLogin(kBindFeatures));
     auto outcome = loginAgainst(server);
     ASSERT_TRUE(outcome.finished);
     ASSERT_FALSE(outcome.error) << outcome.error->description;
@@ -199,35 +211,42 @@ TEST_F(XmppProtocolTest, AccountDisabledCarriesTheServersText) {
         << outcome.error->description;
 }
 
+// A request leaves at once, before its caller returns to the event loop: a caller that goes on
+// working meanwhile (storing the archive's last page) does so while the server answers.
+TEST_F(XmppProtocolTest, ARequestLeavesBeforeItsCallerReturnsToTheEventLoop) {
+    ScriptedXmppServer server(plainLogin(kBindFeatures));
+    bool ready = false;
+    chat::XmppClient::Handlers handlers;
+    handlers.ready = [&](const std::string&, bool) { ready = true; };
+    chat::XmppClient client(plainConfig(server), handlers);
+    client.start("zel1", "pass word");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ready; }, 10000));
+    chat::XmlElement iq("iq", chat::XmppClient::kClientNs);
+    iq.setAttribute("type", "get").addChild(chat::XmlElement("query", "urn:example:next-page"));
+    client.sendIq(std::move(iq), nullptr);
+    EXPECT_TRUE(server.receivedWithoutTheEventLoop("urn:example:next-page", 5000));
+}
+
 // A server that is still working through stanzas we sent before a request (a catch-up's
 // receipts, say) tells so in its acknowledgements, and the request waits for it; once the
 // server has taken the request itself, its silence is a time-out again.
 TEST_F(XmppProtocolTest, AcknowledgementsOfEarlierStanzasKeepARequestWaiting) {
     auto ack = [](int h) { return "<a xmlns='urn:xmpp:sm:3' h='" + std::to_string(h) + "'/>"; };
-    ScriptedXmppServer server({
-        {"<stream:stream", kHeader + kPlainOnly},
-        {"</auth>", "<success xmlns='urn:ietf:params:xml:ns:xmpp-sasl'/>"},
-        {"<stream:stream", kHeader + "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/>"
-                                     "<sm xmlns='urn:xmpp:sm:3'/></stream:features>"},
-        {"</iq>",
-         "<iq type='result' id='q1'><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'>"
-         "<jid>zel1@localhost/parents</jid></bind></iq>"},
-        {"<enable", "<enabled xmlns='urn:xmpp:sm:3' id='sm1' resume='true'/>"},
-        // Four messages, then the request: each message takes the server a second, twice
-        // the request's time-out in all.
-        {"id='q2'", ack(1), 1000},
-        {"", ack(2), 1000},
-        {"", ack(3), 1000},
-        {"", ack(4), 1000},
-        {"", "<iq type='result' id='q2'/>", 1000},
-        {"id='q3'", ack(6)},
-    });
-    chat::ChatServerConfig config;
-    config.host = "127.0.0.1";
-    config.port = server.port();
-    config.domain = "localhost";
-    config.tls = chat::ChatServerConfig::Tls::WhenOffered;
-    config.allowPlainWithoutTls = true;
+    ScriptedXmppServer server(plainLogin(
+        "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/><sm xmlns='urn:xmpp:sm:3'/>"
+        "</stream:features>",
+        {
+            {"<enable", "<enabled xmlns='urn:xmpp:sm:3' id='sm1' resume='true'/>"},
+            // Four messages, then the request: each message takes the server a second, twice
+            // the request's time-out in all.
+            {"id='q2'", ack(1), 1000},
+            {"", ack(2), 1000},
+            {"", ack(3), 1000},
+            {"", ack(4), 1000},
+            {"", "<iq type='result' id='q2'/>", 1000},
+            {"id='q3'", ack(6)},
+        }));
+    chat::ChatServerConfig config = plainConfig(server);
     config.requestTimeout = std::chrono::milliseconds(2000);
     bool ready = false;
     chat::XmppClient::Handlers handlers;
