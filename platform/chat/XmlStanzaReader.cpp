@@ -1,21 +1,37 @@
 #include "platform/chat/XmlStanzaReader.h"
 
+#include <QStringEncoder>
 #include <string_view>
 
 namespace chat {
 
 namespace {
 
+// The parser's text as UTF-8, made once: names, namespaces and most values are ASCII.
+std::string utf8Of(QStringView text) {
+    const auto size = static_cast<std::size_t>(text.size());
+    const char16_t* from = text.utf16();
+    std::string out(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) {
+        if (from[i] >= 0x80) {
+            QStringEncoder encoder(QStringEncoder::Utf8);
+            out.resize(static_cast<std::size_t>(encoder.requiredSpace(text.size())));
+            out.resize(static_cast<std::size_t>(encoder.appendToBuffer(out.data(), text) - out.data()));
+            return out;
+        }
+        out[i] = static_cast<char>(from[i]);
+    }
+    return out;
+}
+
 XmlElement elementFrom(const QXmlStreamReader& reader) {
-    XmlElement element(reader.name().toString().toStdString(),
-                       reader.namespaceUri().toString().toStdString());
+    XmlElement element(utf8Of(reader.name()), utf8Of(reader.namespaceUri()));
     const auto attributes = reader.attributes();
     element.reserveAttributes(static_cast<std::size_t>(attributes.size()));
     for (const auto& attribute : attributes) {
         // Prefixed attributes keep their qualified name (xml:lang). The parser refuses a
         // repeated name, so there is nothing to look up.
-        element.appendAttribute(attribute.qualifiedName().toString().toStdString(),
-                                attribute.value().toString().toStdString());
+        element.appendAttribute(utf8Of(attribute.qualifiedName()), utf8Of(attribute.value()));
     }
     return element;
 }
@@ -140,7 +156,7 @@ void XmlStanzaReader::parse(std::vector<Event>& events) {
                 }
                 break;
             case QXmlStreamReader::Characters:
-                if (!open_.empty()) open_.back().appendText(reader_.text().toString().toStdString());
+                if (!open_.empty()) open_.back().appendText(utf8Of(reader_.text()));
                 break;
             case QXmlStreamReader::EndElement:
                 if (open_.empty()) {

@@ -15,18 +15,23 @@ void XmlStreamGuard::reset() {
 }
 
 std::size_t XmlStreamGuard::plainRun(std::string_view bytes) const {
-    // Text within a stanza, or an attribute's value: what a byte there changes is counts alone,
-    // unless it is markup, a bracket of "]]>", the closing quote, a control character or part
-    // of a character beyond ASCII (those take the byte-by-byte way, as do bytes near a limit).
+    // Text within a stanza, an attribute's value, or the rest of a tag: what a byte there
+    // changes is counts alone, unless it is markup, a bracket of "]]>", a quote, an attribute's
+    // '=', a control character or part of a character beyond ASCII (those take the byte-by-byte
+    // way, as do bytes near a limit).
     const bool text = state_ == State::Text && depth_ >= 2;
-    if (continuations_ > 0 || !(text || state_ == State::Quoted)) return 0;
+    const bool tag = state_ == State::StartTag || state_ == State::EndTag;
+    if (continuations_ > 0 || !(text || tag || state_ == State::Quoted)) return 0;
     std::size_t room = elementBytes_ < limits_.elementBytes ? limits_.elementBytes - elementBytes_ : 0;
     if (text) room = std::min(room, textBytes_ < limits_.textBytes ? limits_.textBytes - textBytes_ : 0);
     const std::size_t most = std::min(room, bytes.size());
     std::size_t n = 0;
     while (n < most) {
         const auto c = static_cast<unsigned char>(bytes[n]);
-        if (c < 0x20 || c > 0x7E || c == '<' || c == '>' || c == ']' || (!text && c == quote_)) break;
+        if (c < 0x20 || c > 0x7E || c == '<' || c == '>' || c == ']') break;
+        if (state_ == State::Quoted ? c == static_cast<unsigned char>(quote_)
+                                    : tag && (c == '"' || c == '\'' || c == '='))
+            break;
         ++n;
     }
     return n;
