@@ -231,9 +231,18 @@ void BM_SignInCatchingUpFromTheArchive(benchmark::State& state) {
         state.SkipWithError(("the servers did not start: " + servers().error()).c_str());
         return;
     }
+    const int before = teacher().count();
     if (!teacher().fillTo(messages)) {
         state.SkipWithError("the chat server did not take the teacher's messages");
         return;
+    }
+    // The server's first reading of what was just written is slow (a run read 121 s where the
+    // next read 38 s): slixmpp pages the archive once before anything is measured.
+    if (teacher().count() > before) {
+        if (const Paging drained = slixmppPages(); !drained.error.empty()) {
+            state.SkipWithError(drained.error.c_str());
+            return;
+        }
     }
     for (auto _ : state) {
         const Paging before = messages ? slixmppPages() : Paging{0, 0, {}};
