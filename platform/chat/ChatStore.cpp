@@ -330,4 +330,8 @@ unsigned long ChatStore::totalUnreadCount() const {
     return row.step() ? static_cast<unsigned long>(std::max(0LL, row.integer(0))) : 0;
 }
 
+void ChatStore::releaseMemory() {
+    db_->releaseMemory();
+}
+
 }  // namespace chat

@@ -83,6 +83,9 @@ class ChatStore {
     unsigned long unreadCount(const std::string& peer) const;
     unsigned long totalUnreadCount() const;
 
+    // Lets go of the pages the file keeps in memory (after a burst of writes).
+    void releaseMemory();
+
   private:
     ChatStore(std::string path, std::unique_ptr<SqliteDatabase> db, int openedAtVersion)
         : path_(std::move(path)), db_(std::move(db)), openedAtVersion_(openedAtVersion) {}

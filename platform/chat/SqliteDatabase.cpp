@@ -85,4 +85,8 @@ std::string SqliteDatabase::lastError() const {
     return sqlite3_errmsg(db_);
 }
 
+void SqliteDatabase::releaseMemory() {
+    sqlite3_db_release_memory(db_);
+}
+
 }  // namespace chat

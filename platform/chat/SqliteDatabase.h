@@ -29,6 +29,8 @@ class SqliteDatabase {
     // A prepared statement; one whose valid() is false on failure.
     SqliteStatement prepare(std::string_view sql);
     std::string lastError() const;
+    // Lets go of the pages of the file this connection keeps in memory.
+    void releaseMemory();
 
   private:
     struct Kept {

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <utility>
 
 #include "platform/chat/AccountName.h"
 #include "platform/core/AppHome.h"
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 
 namespace chat {
@@ -85,7 +87,7 @@ void StoredChatService::closeStore() {
     uploading_.clear();
     downloads_.clear();
     catchingUp_ = 0;
-    caughtUp_.clear();
+    forgetCaughtUp();
     storeFull_ = false;
 }
 
@@ -504,8 +506,12 @@ std::optional<Message> StoredChatService::arrive(Message message, const std::str
     }
     auto stored = store_->message(message.messageId).value_or(message);
     if (arrival == Arrival::CatchUp && isCatchingUp()) {
+        // Told with its batch, and the unread count once for the batch.
+        caughtUpUnread_ = caughtUpUnread_ || !stored.isRead;
         caughtUp_.push_back(stored);
-    } else if (stored.kind() == BodyKind::Command) {
+        return stored;
+    }
+    if (stored.kind() == BodyKind::Command) {
         tell([stored](ChatObserver& o) { o.didReceiveCommandMessage(stored); });
     } else {
         tell([stored](ChatObserver& o) { o.didReceiveMessage(stored); });
@@ -516,17 +522,31 @@ std::optional<Message> StoredChatService::arrive(Message message, const std::str
 
 void StoredChatService::beginCatchUp() {
     if (catchingUp_++ == 0) {
-        caughtUp_.clear();
+        forgetCaughtUp();
         tell([](ChatObserver& o) { o.willReceiveOfflineMessages(); });
     }
 }
 
+void StoredChatService::tellCaughtUp() {
+    auto batch = std::exchange(caughtUp_, {});
+    if (!batch.empty())
+        tell([batch = std::move(batch)](ChatObserver& o) { o.didReceiveOfflineMessages(batch); });
+    if (std::exchange(caughtUpUnread_, false))
+        tell([](ChatObserver& o) { o.didUnreadMessagesCountChanged(); });
+}
+
+void StoredChatService::forgetCaughtUp() {
+    caughtUp_.clear();
+    caughtUpUnread_ = false;
+}
+
 void StoredChatService::endCatchUp() {
     if (catchingUp_ == 0 || --catchingUp_ > 0) return;
-    auto batch = std::move(caughtUp_);
-    caughtUp_.clear();
-    if (!batch.empty()) tell([batch](ChatObserver& o) { o.didReceiveOfflineMessages(batch); });
+    tellCaughtUp();
     tell([](ChatObserver& o) { o.didFinishReceivingOfflineMessages(); });
+    // What the catch-up read and wrote is let go: the store's pages, and the heap's once quiet.
+    if (store_) store_->releaseMemory();
+    core::FreedMemory::releaseSoon();
 }
 
 // --- Attachments ---

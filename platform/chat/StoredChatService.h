@@ -139,9 +139,14 @@ class StoredChatService : public ChatService {
     virtual void arrivalNotKept(const Message& /*message*/, Arrival /*arrival*/) {}
     // The store takes arrivals again after it could not.
     virtual void storeWorksAgain() {}
-    // Catching up: arrivals between the two go to observers as one batch.
+    // Catching up: arrivals between the two go to observers in batches, each once the
+    // subclass has stored it whole (tellCaughtUp), the last at the end; the count of unread
+    // messages is told once a batch.
     void beginCatchUp();
     void endCatchUp();
+    void tellCaughtUp();
+    // The arrivals since the last batch were not kept after all (their writes were undone).
+    void forgetCaughtUp();
     bool isCatchingUp() const { return catchingUp_ > 0; }
 
     // Observers, told after the current call (and not at all once the service is gone).
@@ -174,6 +179,7 @@ class StoredChatService : public ChatService {
     int catchingUp_ = 0;
     bool storeFull_ = false;
     std::vector<Message> caughtUp_;
+    bool caughtUpUnread_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

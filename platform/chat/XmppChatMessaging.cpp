@@ -8,6 +8,7 @@
 #include "platform/chat/Jid.h"
 #include "platform/chat/XmppChatLink.h"
 #include "platform/chat/XmppMessageCodec.h"
+#include "platform/core/FreedMemory.h"
 #include "platform/core/Log.h"
 
 namespace chat {
@@ -102,12 +103,16 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
             if (!kept) {
                 // The store could not keep this page: the archive is read again from where the
                 // store stands, later; pages still coming for this read are not taken.
+                forgetCaughtUp();
                 ++catchUpRun_[group];
                 refetch_.insert(group);
                 refetchLater();
                 finished();
                 return;
             }
+            // Each page goes to observers as it is stored, and is let go.
+            tellCaughtUp();
+            core::FreedMemory::releaseSoon();
             if (complete) {
                 caughtUp_.insert(group);
                 if (group.empty()) sendMarkersDue();
@@ -189,9 +194,11 @@ bool XmppChatService::onMessage(const XmlElement& stanza) {
         const auto* forwarded = carbon->child("forwarded", kForwardNs);
         const auto* inner = forwarded ? forwarded->child("message", XmppClient::kClientNs) : nullptr;
         if (inner) takeMessage(*inner, XmppMessageCodec::archiveIdOf(*inner, ourBare), 0, Arrival::Copy);
+        core::FreedMemory::releaseSoon();
         return true;
     }
     takeMessage(stanza, XmppMessageCodec::archiveIdOf(stanza, ourBare), 0, Arrival::Live);
+    core::FreedMemory::releaseSoon();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <type_traits>
 
+#include "platform/core/FreedMemory.h"
 #include "tests/platform/chat/MessagingBackends.h"
 #include "tests/support/EventLoop.h"
 
@@ -299,7 +300,12 @@ TYPED_TEST(MessagingContract, MessageSentWhileLoggedOutArrivesAtTheNextLoginOnce
         EXPECT_EQ(alice->service->messageWithId(id)->deliveryState, DeliveryState::Delivered);
     }
 
+    const int releases = core::FreedMemory::releases();
+    const int unreadChanges = bob->log->unreadChanges;
     ASSERT_TRUE(this->loginAndCatchUp(*bob));
+    EXPECT_EQ(bob->log->unreadChanges, unreadChanges + 1) << "told once for the batch";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return core::FreedMemory::releases() > releases; }))
+        << "the catch-up's memory goes back once it is quiet";
     for (const auto& id : ids) {
         EXPECT_EQ(std::count_if(bob->log->offline.begin(), bob->log->offline.end(),
                                 [&](const Message& m) { return m.messageId == id; }),
