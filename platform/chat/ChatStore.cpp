@@ -77,10 +77,11 @@ std::unique_ptr<ChatStore> ChatStore::open(const std::string& path, std::optiona
 
 bool ChatStore::inTransaction(const std::function<bool()>& work) {
     // Savepoints nest: a write inside the batch may use one of its own.
-    if (!db_->exec("SAVEPOINT batch")) return false;
-    bool ok = work();
-    if (!ok) db_->exec("ROLLBACK TO batch");
-    return db_->exec("RELEASE batch") && ok;
+    return db_->savepoint("batch", work);
+}
+
+bool ChatStore::isInTransaction() const {
+    return db_->inTransaction();
 }
 
 bool ChatStore::saveConversation(const Conversation& conversation) {
@@ -129,42 +130,41 @@ bool ChatStore::removeConversation(const std::string& peer) {
 }
 
 bool ChatStore::saveMessage(const Message& m) {
-    if (!db_->exec("SAVEPOINT save_message")) return false;
-    bool ok =
-        db_->prepare(
-               "INSERT INTO conversations (peer, is_group) VALUES (?, ?) "
-               "ON CONFLICT(peer) DO UPDATE SET hidden = 0 WHERE hidden = 1")
-            .bind(1, m.conversation)
-            .bind(2, m.isGroup ? 1LL : 0LL)
-            .run() &&
-        db_->prepare(
-               "INSERT INTO messages (id, conversation, sender, receiver, group_sender, "
-               "is_group, direction, body_kind, bodies, ext, timestamp, delivery_state, is_read) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-               "ON CONFLICT(id) DO UPDATE SET conversation = excluded.conversation, sender = "
-               "excluded.sender, "
-               "receiver = excluded.receiver, group_sender = excluded.group_sender, is_group = "
-               "excluded.is_group, "
-               "direction = excluded.direction, body_kind = excluded.body_kind, bodies = excluded.bodies, "
-               "ext = excluded.ext, timestamp = excluded.timestamp, delivery_state = "
-               "excluded.delivery_state, "
-               "is_read = excluded.is_read")
-            .bind(1, m.messageId)
-            .bind(2, m.conversation)
-            .bind(3, m.from)
-            .bind(4, m.to)
-            .bind(5, m.groupSender)
-            .bind(6, m.isGroup ? 1LL : 0LL)
-            .bind(7, static_cast<long long>(m.direction))
-            .bind(8, static_cast<long long>(m.kind()))
-            .bind(9, core::json::write(MessageBodyCodec::toValue(m.bodies)))
-            .bindOptional(10, jsonOrNull(m.ext))
-            .bind(11, m.timestamp)
-            .bind(12, static_cast<long long>(m.deliveryState))
-            .bind(13, m.isRead ? 1LL : 0LL)
-            .run();
-    if (!ok) db_->exec("ROLLBACK TO save_message");
-    return db_->exec("RELEASE save_message") && ok;
+    return db_->savepoint("save_message", [&] {
+        return db_->prepare(
+                      "INSERT INTO conversations (peer, is_group) VALUES (?, ?) "
+                      "ON CONFLICT(peer) DO UPDATE SET hidden = 0 WHERE hidden = 1")
+                   .bind(1, m.conversation)
+                   .bind(2, m.isGroup ? 1LL : 0LL)
+                   .run() &&
+               db_->prepare(
+                      "INSERT INTO messages (id, conversation, sender, receiver, group_sender, "
+                      "is_group, direction, body_kind, bodies, ext, timestamp, delivery_state, is_read) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+                      "ON CONFLICT(id) DO UPDATE SET conversation = excluded.conversation, sender = "
+                      "excluded.sender, "
+                      "receiver = excluded.receiver, group_sender = excluded.group_sender, is_group = "
+                      "excluded.is_group, "
+                      "direction = excluded.direction, body_kind = excluded.body_kind, bodies = "
+                      "excluded.bodies, "
+                      "ext = excluded.ext, timestamp = excluded.timestamp, delivery_state = "
+                      "excluded.delivery_state, "
+                      "is_read = excluded.is_read")
+                   .bind(1, m.messageId)
+                   .bind(2, m.conversation)
+                   .bind(3, m.from)
+                   .bind(4, m.to)
+                   .bind(5, m.groupSender)
+                   .bind(6, m.isGroup ? 1LL : 0LL)
+                   .bind(7, static_cast<long long>(m.direction))
+                   .bind(8, static_cast<long long>(m.kind()))
+                   .bind(9, core::json::write(MessageBodyCodec::toValue(m.bodies)))
+                   .bindOptional(10, jsonOrNull(m.ext))
+                   .bind(11, m.timestamp)
+                   .bind(12, static_cast<long long>(m.deliveryState))
+                   .bind(13, m.isRead ? 1LL : 0LL)
+                   .run();
+    });
 }
 
 std::vector<Message> ChatStore::selectMessages(const std::string& where, const std::string& order,

@@ -32,6 +32,9 @@ class ChatStore {
     // Runs `work` as one transaction (much faster for many writes); rolled back when it
     // answers false. Answers whether it was committed.
     bool inTransaction(const std::function<bool()>& work);
+    // Whether a transaction is open now (none is between the store's own calls, even after a
+    // write failed).
+    bool isInTransaction() const;
 
     // --- Conversations ---
     // Adds the conversation or replaces its group flag and extension; shows it again if it was

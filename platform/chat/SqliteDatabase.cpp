@@ -52,6 +52,27 @@ bool SqliteDatabase::exec(std::string_view sql) {
     return sqlite3_exec(db_, text.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool SqliteDatabase::savepoint(std::string_view name, const std::function<bool()>& work) {
+    const bool outermost = !inTransaction();
+    const std::string savepointName(name);
+    if (!exec("SAVEPOINT " + savepointName)) return false;
+    if (work() && exec("RELEASE " + savepointName)) return true;
+    if (outermost) {
+        // The outermost release is the commit, and a full disk fails it there (the write-ahead
+        // log grows only then), not at the INSERT. SQLite may leave the transaction open after
+        // that: every later savepoint would nest inside it and nothing would reach the file.
+        if (inTransaction()) exec("ROLLBACK");
+    } else {
+        exec("ROLLBACK TO " + savepointName);
+        exec("RELEASE " + savepointName);
+    }
+    return false;
+}
+
+bool SqliteDatabase::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 SqliteStatement SqliteDatabase::prepare(std::string_view sql) {
     return kept(sql);
 }

@@ -26,6 +26,12 @@ class SqliteDatabase {
 
     // Runs statements without results; false (and lastError()) on failure.
     bool exec(std::string_view sql);
+    // Runs `work` inside a savepoint of this name (nested in a transaction already open, else a
+    // transaction of its own): kept when it answers true and the commit goes through; otherwise
+    // undone whole, and nothing this call opened is left open, so later writes still commit.
+    bool savepoint(std::string_view name, const std::function<bool()>& work);
+    // Whether a transaction is open on this connection.
+    bool inTransaction() const;
     // A prepared statement; one whose valid() is false on failure.
     SqliteStatement prepare(std::string_view sql);
     std::string lastError() const;

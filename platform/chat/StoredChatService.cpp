@@ -1,5 +1,6 @@
 #include "platform/chat/StoredChatService.h"
 
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
@@ -26,10 +27,14 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-StoredChatService::StoredChatService() = default;
+StoredChatService::StoredChatService() : storeRetry_(std::make_unique<QTimer>()) {
+    storeRetry_->setSingleShot(true);
+    QObject::connect(storeRetry_.get(), &QTimer::timeout, storeRetry_.get(), [this] { storeWriteKept(); });
+}
 
 StoredChatService::~StoredChatService() {
     *alive_ = false;
+    keepUnsavedAsFailed();
 }
 
 long long StoredChatService::downloadLimit(long long declaredBytes) {
@@ -79,6 +84,9 @@ void StoredChatService::useStore(const std::string& account, std::shared_ptr<Cha
 }
 
 void StoredChatService::closeStore() {
+    keepUnsavedAsFailed();
+    storeRetry_->stop();
+    storeRetryDelay_ = std::chrono::milliseconds(0);
     std::lock_guard lock(storeMutex_);
     store_.reset();
     storeAccount_.clear();
@@ -185,11 +193,23 @@ std::vector<Message> StoredChatService::loadMessages(const std::string& chatter,
                                                      long long beforeTimestamp) const {
     auto store = readableStore();
     if (!store || count <= 0) return {};
-    return store->messages(chatter, beforeTimestamp, count);
+    auto page = store->messages(chatter, beforeTimestamp, count);
+    auto waiting = unsavedOf(chatter);
+    std::erase_if(waiting, [&](const Message& m) { return m.timestamp >= beforeTimestamp; });
+    if (waiting.empty()) return page;
+    // Written since the stored ones (the store could not take them yet): the newest `count`.
+    page.insert(page.end(), waiting.begin(), waiting.end());
+    std::stable_sort(page.begin(), page.end(),
+                     [](const Message& a, const Message& b) { return a.timestamp < b.timestamp; });
+    if (page.size() > static_cast<std::size_t>(count))
+        page.erase(page.begin(), page.end() - static_cast<std::ptrdiff_t>(count));
+    return page;
 }
 
 std::optional<Message> StoredChatService::latestMessage(const std::string& chatter) const {
     auto store = readableStore();
+    auto waiting = unsavedOf(chatter);
+    if (!waiting.empty()) return waiting.back();
     return store ? store->latestMessage(chatter) : std::nullopt;
 }
 
@@ -200,7 +220,12 @@ std::optional<Message> StoredChatService::firstMessage(const std::string& chatte
 
 std::optional<Message> StoredChatService::messageWithId(const std::string& messageId) const {
     auto store = readableStore();
-    return store ? store->message(messageId) : std::nullopt;
+    if (auto stored = store ? store->message(messageId) : std::nullopt) return stored;
+    std::lock_guard lock(unsavedMutex_);
+    auto waiting = std::find_if(unsaved_.begin(), unsaved_.end(),
+                                [&](const Message& m) { return m.messageId == messageId; });
+    if (waiting == unsaved_.end()) return std::nullopt;
+    return *waiting;
 }
 
 unsigned long StoredChatService::unreadMessagesCount(const std::string& chatter) const {
@@ -290,11 +315,108 @@ Message StoredChatService::sendMessage(const std::string& to, bool isGroup, Mess
         }
     }
     message.bodies.push_back(std::move(body));
-    if (!store_->saveMessage(message) || !store_->setInOutbox(message.messageId, true))
-        return fail({ChatError::StoreFailure, "The message cannot be written to the chat store."});
+    // Behind those still waiting for room, so that they go in the order they were written.
+    saveUnsaved();
+    bool behindOthers = false;
+    {
+        std::lock_guard lock(unsavedMutex_);
+        behindOthers = !unsaved_.empty();
+    }
+    if (behindOthers || !storeOutgoing(message)) {
+        keepUnsaved(message);
+        return message;
+    }
     rememberConversation(store_->conversation(to).value_or(Conversation{to, isGroup, {}}));
     startSending(message);
+    storeWriteKept();
     return store_->message(message.messageId).value_or(message);
+}
+
+bool StoredChatService::storeOutgoing(const Message& message) {
+    return store_->inTransaction(
+        [&] { return store_->saveMessage(message) && store_->setInOutbox(message.messageId, true); });
+}
+
+void StoredChatService::keepUnsaved(Message message) {
+    core::debugLog("chat: message " + message.messageId + " waits in memory until the store has room");
+    {
+        std::lock_guard lock(unsavedMutex_);
+        unsaved_.push_back(std::move(message));
+    }
+    storeWriteFailed();
+}
+
+std::vector<Message> StoredChatService::unsavedOf(const std::string& chatter) const {
+    std::lock_guard lock(unsavedMutex_);
+    std::vector<Message> found;
+    for (const auto& m : unsaved_)
+        if (m.conversation == chatter) found.push_back(m);
+    return found;
+}
+
+void StoredChatService::saveUnsaved() {
+    while (store_) {
+        Message message;
+        {
+            std::lock_guard lock(unsavedMutex_);
+            if (unsaved_.empty()) return;
+            message = unsaved_.front();
+        }
+        if (!storeOutgoing(message)) return retryStoreLater();
+        {
+            std::lock_guard lock(unsavedMutex_);
+            unsaved_.erase(unsaved_.begin());
+        }
+        rememberConversation(store_->conversation(message.conversation)
+                                 .value_or(Conversation{message.conversation, message.isGroup, {}}));
+        startSending(std::move(message));
+    }
+}
+
+void StoredChatService::keepUnsavedAsFailed() {
+    std::vector<Message> waiting;
+    {
+        std::lock_guard lock(unsavedMutex_);
+        waiting = std::exchange(unsaved_, {});
+    }
+    for (auto& message : waiting) {
+        // Not sent behind the user's back later: shown as failed, to be sent again by hand.
+        message.deliveryState = DeliveryState::Failed;
+        if (!store_ || !store_->saveMessage(message))
+            core::debugLog("chat: message " + message.messageId + " is lost: the store has no room for it");
+    }
+}
+
+void StoredChatService::storeWriteFailed() {
+    if (!storeFull_) {
+        storeFull_ = true;
+        tell([](ChatObserver& o) {
+            o.didFailToStoreMessages(ChatError(ChatError::StoreFailure,
+                                               "The device's storage is full: new messages cannot be kept."));
+        });
+    }
+    std::lock_guard lock(unsavedMutex_);
+    if (!unsaved_.empty()) retryStoreLater();
+}
+
+void StoredChatService::retryStoreLater() {
+    if (storeRetry_->isActive()) return;
+    storeRetryDelay_ =
+        std::clamp(storeRetryDelay_ * 2, std::chrono::milliseconds(1000), std::chrono::milliseconds(16000));
+    storeRetry_->start(storeRetryDelay_);
+}
+
+void StoredChatService::storeWriteKept() {
+    // Also the retry's: writing what waits is the try.
+    saveUnsaved();
+    {
+        std::lock_guard lock(unsavedMutex_);
+        if (!unsaved_.empty()) return;
+    }
+    if (!storeFull_) return;
+    storeFull_ = false;
+    storeRetryDelay_ = std::chrono::milliseconds(0);
+    storeWorksAgain();
 }
 
 std::optional<Message> StoredChatService::resendMessage(const std::string& messageId) {
@@ -473,22 +595,14 @@ std::optional<Message> StoredChatService::arrive(Message message, const std::str
         body.thumbnailDownloadState = DownloadState::NotStarted;
     }
     if (!store_->saveMessage(message)) {
-        if (!storeFull_) {
-            storeFull_ = true;
-            tell([](ChatObserver& o) {
-                o.didFailToStoreMessages(ChatError(
-                    ChatError::StoreFailure, "The device's storage is full: new messages cannot be kept."));
-            });
-        }
+        storeWriteFailed();
         core::debugLog("chat: message " + message.messageId +
                        " could not be stored; it is fetched again later");
         arrivalNotKept(message, arrival);
         return std::nullopt;
     }
-    if (storeFull_) {
-        storeFull_ = false;
-        storeWorksAgain();
-    }
+    // Inside a batch nothing is on disk before the batch's own commit, which says.
+    if (!store_->isInTransaction()) storeWriteKept();
     if (!archiveId.empty()) store_->setArchiveId(message.messageId, archiveId);
     rememberConversation(store_->conversation(message.conversation)
                              .value_or(Conversation{message.conversation, message.isGroup, {}}));

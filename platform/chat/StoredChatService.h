@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "platform/chat/AttachmentFiles.h"
 #include "platform/chat/ChatService.h"
 #include "platform/chat/ChatStore.h"
+
+class QTimer;
 
 namespace chat {
 
@@ -137,8 +140,13 @@ class StoredChatService : public ChatService {
     // An arrival could not be kept (storage full): the subclass arranges for it to come again.
     // Observers have been told.
     virtual void arrivalNotKept(const Message& /*message*/, Arrival /*arrival*/) {}
-    // The store takes arrivals again after it could not.
+    // The store takes writes again after it could not.
     virtual void storeWorksAgain() {}
+    // A write to the store failed (storage full): observers hear it once until a write goes
+    // through again, and what waits in memory is tried again later.
+    void storeWriteFailed();
+    // A write to the store went through: what waits in memory is written now.
+    void storeWriteKept();
     // Catching up: arrivals between the two go to observers in batches, each once the
     // subclass has stored it whole (tellCaughtUp), the last at the end; the count of unread
     // messages is told once a batch.
@@ -163,6 +171,15 @@ class StoredChatService : public ChatService {
     void uploadThenTransmit(Message message);
     void finishUpload(const std::string& messageId, const std::optional<ChatError>& error);
     void fetch(const std::string& messageId, bool thumbnail, MessageCompletion done);
+    // Outgoing messages the store could not keep wait in memory, in the order they were
+    // written, until it can: then they are stored and sent, each once.
+    bool storeOutgoing(const Message& message);
+    void keepUnsaved(Message message);
+    void saveUnsaved();
+    void retryStoreLater();
+    // What still waits when the store closes is written as failed, if it can be.
+    void keepUnsavedAsFailed();
+    std::vector<Message> unsavedOf(const std::string& chatter) const;
     void rememberConversation(const Conversation& conversation);
 
     std::string storageFolder_;
@@ -178,6 +195,10 @@ class StoredChatService : public ChatService {
     std::map<std::pair<std::string, bool>, DownloadWait> downloads_;
     int catchingUp_ = 0;
     bool storeFull_ = false;
+    mutable std::mutex unsavedMutex_;
+    std::vector<Message> unsaved_;
+    std::unique_ptr<QTimer> storeRetry_;
+    std::chrono::milliseconds storeRetryDelay_{0};
     std::vector<Message> caughtUp_;
     bool caughtUpUnread_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -88,6 +88,7 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
                                            const std::string& last, bool complete) {
             if (link != link_.get() || !store() || catchUpRun_[group] != run) return;
             const auto notKeptBefore = notKept_;
+            const auto markersBefore = markersDue_;
             bool kept = store()->inTransaction([&] {
                 for (const auto& item : items) {
                     if (group.empty()) {
@@ -103,6 +104,8 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
             if (!kept) {
                 // The store could not keep this page: the archive is read again from where the
                 // store stands, later; pages still coming for this read are not taken.
+                markersDue_ = markersBefore;
+                storeWriteFailed();
                 forgetCaughtUp();
                 ++catchUpRun_[group];
                 refetch_.insert(group);
@@ -111,6 +114,7 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
                 return;
             }
             // Each page goes to observers as it is stored, and is let go.
+            storeWriteKept();
             tellCaughtUp();
             core::FreedMemory::releaseSoon();
             if (complete) {

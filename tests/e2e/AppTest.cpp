@@ -64,6 +64,21 @@ std::string AppTest::signInLines(const std::string& account, const std::string& 
            "tap text=登 录\n";
 }
 
+bool AppTest::waitForChat(QProcess& app) {
+    QByteArray said;
+    for (int attempt = 0; attempt < 120; ++attempt) {
+        app.write("chat\n");
+        const qsizetype answers = said.count('}');
+        testsupport::waitUntil([&] {
+            said += app.readAllStandardOutput();
+            return said.count('}') > answers;
+        });
+        if (said.mid(said.lastIndexOf('{')).contains("\"connected\"")) return true;
+        app.write("wait 500\n");
+    }
+    return false;
+}
+
 std::string AppTest::home() const {
     return dir_.filePath("home").toStdString();
 }
@@ -209,7 +224,7 @@ AppTest::Started AppTest::startApp(const std::string& script, const Launch& laun
         environment.remove("HOME");
         environment.remove("XDG_DATA_HOME");
     } else {
-        arguments << "--home" << QString::fromStdString(home());
+        arguments << "--home" << QString::fromStdString(launch.home.empty() ? home() : launch.home);
     }
     app->setProcessEnvironment(environment);
     app->setWorkingDirectory(runDir);

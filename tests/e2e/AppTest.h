@@ -52,6 +52,8 @@ class AppTest : public testing::Test {
         std::string program = {};
         // Added to the app's command line.
         std::vector<std::string> arguments = {};
+        // The app home when not the test's own (one on a small disk).
+        std::string home = {};
     };
 
     // Script lines that open the sign-in from the me tab, fill it in for a parent (by default the
@@ -61,6 +63,9 @@ class AppTest : public testing::Test {
                                    const std::string& password = "parent01");
     // The bundled example configuration the runs start from.
     static core::Value exampleConfig();
+    // Asks the running app (a run whose script is its standard input) for its chat state until
+    // its chat is connected; false when it was not within a minute.
+    static bool waitForChat(QProcess& app);
 
   protected:
     AppTest();

@@ -65,23 +65,6 @@ class StandardPeer {
 
 class StandardClientScenario : public e2e::AppTest {};
 
-// Asks the app for its chat state until its chat is connected (false when it was not within a
-// minute).
-bool waitForChat(QProcess& app) {
-    QByteArray said;
-    for (int attempt = 0; attempt < 120; ++attempt) {
-        app.write("chat\n");
-        const qsizetype answers = said.count('}');
-        testsupport::waitUntil([&] {
-            said += app.readAllStandardOutput();
-            return said.count('}') > answers;
-        });
-        if (said.mid(said.lastIndexOf('{')).contains("\"connected\"")) return true;
-        app.write("wait 500\n");
-    }
-    return false;
-}
-
 TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberCanBeAnswered) {
     ASSERT_TRUE(useChat());
     const core::Value config = exampleConfig();

@@ -35,7 +35,8 @@ namespace {
 // The device's storage is full: new chat messages wait on the server until there is room.
 class ChatStorageWarning : public chat::ChatObserver {
   public:
-    void didFailToStoreMessages(const chat::ChatError&) override {
+    void didFailToStoreMessages(const chat::ChatError& error) override {
+        core::debugLog("chat: " + error.description);
         UIViewControllerHUD::showHint(core::localized("chat.storageFull"));
     }
 };

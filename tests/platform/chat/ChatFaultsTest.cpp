@@ -17,6 +17,7 @@
 #include "tests/platform/chat/MessagingBackends.h"
 #include "tests/platform/chat/StandardPeer.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -511,41 +512,11 @@ TEST(ChatDownloads, StopAtTheirLimitsWithoutHoldingTheBodyInMemory) {
 
 namespace {
 
-// A small file system of the test's own (a tmpfs, which needs the right to mount), unmounted at
-// the end.
-class SmallDisk {
-  public:
-    explicit SmallDisk(const std::string& size) {
-        if (!dir_.isValid()) return;
-        mounted_ = QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=" + QString::fromStdString(size),
-                                               "tmpfs", dir_.path()}) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) QProcess::execute("umount", {dir_.path()});
-    }
-    bool mounted() const { return mounted_; }
-    std::string path(const std::string& name) const {
-        return dir_.filePath(QString::fromStdString(name)).toStdString();
-    }
-    // Writes a filler file until the file system is full.
-    void fill() {
-        std::ofstream out(path("filler"), std::ios::binary);
-        const std::string block(64 * 1024, 'f');
-        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
-        }
-    }
-    void makeRoom() { std::filesystem::remove(path("filler")); }
-
-  private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
-
 TEST(ChatStorage, MessagesThatCameWhileStorageWasFullAreFetchedAgainOnceThereIsRoom) {
     auto* server = PrivateProsody::shared();
     ASSERT_NE(server, nullptr);
-    SmallDisk disk("16m");
-    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small file system here";
+    testsupport::SmallDisk disk("16m");
+    if (!disk.mounted()) return disk.rerunOrSkip();
     chattest::XmppBackend backend;
     auto alice = chattest::makeDevice(backend, PrivateProsody::freshAccount());
     auto bob = std::make_unique<chattest::Device>();

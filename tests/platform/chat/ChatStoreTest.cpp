@@ -9,6 +9,7 @@
 #include "platform/chat/SqliteDatabase.h"
 #include "platform/core/FileUtils.h"
 #include "tests/support/FileModes.h"
+#include "tests/support/SmallDisk.h"
 
 namespace {
 
@@ -267,6 +268,61 @@ TEST_F(ChatStoreTest, StoreFilesAndFolderAreOwnerOnly) {
         EXPECT_EQ(testsupport::modeOf(path() + suffix), 0600u) << path() + suffix;
     }
     EXPECT_EQ(testsupport::modeOf(dir_.path().toStdString() + "/Chat"), 0700u);
+}
+
+// The rows of the messages table as another connection reads them from the file.
+long long messagesOnDisk(const std::string& path) {
+    std::string problem;
+    auto db = chat::SqliteDatabase::open(path, &problem);
+    EXPECT_TRUE(db) << problem;
+    if (!db) return -1;
+    auto row = db->prepare("SELECT count(*) FROM messages");
+    return row.step() ? row.integer(0) : -1;
+}
+
+// A full disk fails the commit (the write-ahead log grows only then), not the INSERT before it.
+// Every failed write, alone or in a batch, is undone whole and leaves no transaction open, so
+// the first write once there is room reaches the file, as every one after it.
+TEST(ChatStoreOnAFullDisk, FailedCommitLeavesNoTransactionOpenAndTheNextWriteReachesTheFile) {
+    testsupport::SmallDisk disk("2m");
+    if (!disk.mounted()) return disk.rerunOrSkip();
+    const std::string path = disk.path("Chat/zel1.sqlite");
+    auto store = ChatStore::open(path, nullptr);
+    ASSERT_TRUE(store);
+    ASSERT_TRUE(store->saveMessage(message("before", "zel2", Direction::Incoming, false, 1)));
+    EXPECT_EQ(messagesOnDisk(path), 1);
+
+    disk.fill();
+    auto large = [](const std::string& id, long long time) {
+        auto m = message(id, "zel2", Direction::Incoming, false, time);
+        m.bodies = {chat::MessageBody::makeText(std::string(20000, 'x'))};
+        return m;
+    };
+    // Alone, in a batch, and again after the first failure: none is kept, none leaves the
+    // connection inside a transaction.
+    EXPECT_FALSE(store->saveMessage(large("full-1", 2)));
+    EXPECT_FALSE(store->isInTransaction());
+    EXPECT_FALSE(store->inTransaction(
+        [&] { return store->saveMessage(large("full-2", 3)) && store->saveMessage(large("full-3", 4)); }));
+    EXPECT_FALSE(store->isInTransaction());
+    EXPECT_FALSE(store->saveMessage(large("full-4", 5)));
+    EXPECT_FALSE(store->isInTransaction());
+    EXPECT_FALSE(store->message("full-1"));
+    EXPECT_EQ(store->unreadCount("zel2"), 1u) << "the counters are undone with the rows";
+
+    disk.makeRoom();
+    ASSERT_TRUE(store->saveMessage(large("after-1", 6)));
+    EXPECT_EQ(messagesOnDisk(path), 2) << "the first write once there is room is on disk";
+    ASSERT_TRUE(store->inTransaction([&] { return store->saveMessage(large("after-2", 7)); }));
+    EXPECT_EQ(messagesOnDisk(path), 3);
+    EXPECT_EQ(store->unreadCount("zel2"), 3u);
+    store.reset();
+
+    auto reopened = ChatStore::open(path, nullptr);
+    ASSERT_TRUE(reopened);
+    std::vector<std::string> ids;
+    for (const auto& m : reopened->messages("zel2", 1LL << 60, 100)) ids.push_back(m.messageId);
+    EXPECT_EQ(ids, (std::vector<std::string>{"before", "after-1", "after-2"}));
 }
 
 }  // namespace
