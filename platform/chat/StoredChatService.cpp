@@ -1,6 +1,5 @@
 #include "platform/chat/StoredChatService.h"
 
-#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
@@ -27,10 +26,8 @@ bool fileExists(const std::string& path) {
 
 }  // namespace
 
-StoredChatService::StoredChatService() : storeRetry_(std::make_unique<QTimer>()) {
-    storeRetry_->setSingleShot(true);
-    QObject::connect(storeRetry_.get(), &QTimer::timeout, storeRetry_.get(), [this] { storeWriteKept(); });
-}
+StoredChatService::StoredChatService()
+    : storeRetry_(std::chrono::seconds(1), std::chrono::seconds(16), [this] { storeWriteKept(); }) {}
 
 StoredChatService::~StoredChatService() {
     *alive_ = false;
@@ -85,8 +82,7 @@ void StoredChatService::useStore(const std::string& account, std::shared_ptr<Cha
 
 void StoredChatService::closeStore() {
     keepUnsavedAsFailed();
-    storeRetry_->stop();
-    storeRetryDelay_ = std::chrono::milliseconds(0);
+    storeRetry_.reset();
     std::lock_guard lock(storeMutex_);
     store_.reset();
     storeAccount_.clear();
@@ -362,7 +358,7 @@ void StoredChatService::saveUnsaved() {
             if (unsaved_.empty()) return;
             message = unsaved_.front();
         }
-        if (!storeOutgoing(message)) return retryStoreLater();
+        if (!storeOutgoing(message)) return storeRetry_.later();
         {
             std::lock_guard lock(unsavedMutex_);
             unsaved_.erase(unsaved_.begin());
@@ -396,14 +392,7 @@ void StoredChatService::storeWriteFailed() {
         });
     }
     std::lock_guard lock(unsavedMutex_);
-    if (!unsaved_.empty()) retryStoreLater();
-}
-
-void StoredChatService::retryStoreLater() {
-    if (storeRetry_->isActive()) return;
-    storeRetryDelay_ =
-        std::clamp(storeRetryDelay_ * 2, std::chrono::milliseconds(1000), std::chrono::milliseconds(16000));
-    storeRetry_->start(storeRetryDelay_);
+    if (!unsaved_.empty()) storeRetry_.later();
 }
 
 void StoredChatService::storeWriteKept() {
@@ -415,7 +404,7 @@ void StoredChatService::storeWriteKept() {
     }
     if (!storeFull_) return;
     storeFull_ = false;
-    storeRetryDelay_ = std::chrono::milliseconds(0);
+    storeRetry_.reset();
     storeWorksAgain();
 }
 

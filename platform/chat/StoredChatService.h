@@ -13,8 +13,7 @@
 #include "platform/chat/AttachmentFiles.h"
 #include "platform/chat/ChatService.h"
 #include "platform/chat/ChatStore.h"
-
-class QTimer;
+#include "platform/chat/RetryTimer.h"
 
 namespace chat {
 
@@ -176,7 +175,6 @@ class StoredChatService : public ChatService {
     bool storeOutgoing(const Message& message);
     void keepUnsaved(Message message);
     void saveUnsaved();
-    void retryStoreLater();
     // What still waits when the store closes is written as failed, if it can be.
     void keepUnsavedAsFailed();
     std::vector<Message> unsavedOf(const std::string& chatter) const;
@@ -197,8 +195,7 @@ class StoredChatService : public ChatService {
     bool storeFull_ = false;
     mutable std::mutex unsavedMutex_;
     std::vector<Message> unsaved_;
-    std::unique_ptr<QTimer> storeRetry_;
-    std::chrono::milliseconds storeRetryDelay_{0};
+    RetryTimer storeRetry_;
     std::vector<Message> caughtUp_;
     bool caughtUpUnread_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

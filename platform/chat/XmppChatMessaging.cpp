@@ -1,6 +1,5 @@
 // The messaging half of the XMPP service: sending through the outbox, arrivals live, from
 // other devices (carbons) and from the archives, receipts, groups as rooms, uploads.
-#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -149,15 +148,12 @@ void XmppChatService::arrivalNotKept(const Message& message, Arrival) {
 }
 
 void XmppChatService::storeWorksAgain() {
-    refetchDelay_ = std::chrono::milliseconds(0);
+    refetchTimer_->reset();
     refetchNow();
 }
 
 void XmppChatService::refetchLater() {
-    if (refetchTimer_->isActive()) return;
-    refetchDelay_ =
-        std::clamp(refetchDelay_ * 2, std::chrono::milliseconds(2000), std::chrono::milliseconds(60000));
-    refetchTimer_->start(refetchDelay_);
+    refetchTimer_->later();
 }
 
 void XmppChatService::refetchNow() {

@@ -29,9 +29,8 @@ XmppCapabilities baseCapabilities() {
 
 XmppChatService::XmppChatService()
     : capabilities_(baseCapabilities()), context_(std::make_unique<QObject>()) {
-    refetchTimer_ = new QTimer(context_.get());
-    refetchTimer_->setSingleShot(true);
-    QObject::connect(refetchTimer_, &QTimer::timeout, context_.get(), [this] { refetchNow(); });
+    refetchTimer_ = std::make_unique<RetryTimer>(std::chrono::seconds(2), std::chrono::minutes(1),
+                                                 [this] { refetchNow(); });
     reconnectTimer_ = new QTimer(context_.get());
     reconnectTimer_->setSingleShot(true);
     QObject::connect(reconnectTimer_, &QTimer::timeout, context_.get(), [this] {

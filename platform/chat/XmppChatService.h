@@ -166,8 +166,7 @@ class XmppChatService : public StoredChatService {
     std::map<std::string, unsigned long> catchUpRun_;
     unsigned long notKept_ = 0;
     std::set<std::string> refetch_;
-    std::chrono::milliseconds refetchDelay_{0};
-    QTimer* refetchTimer_ = nullptr;
+    std::unique_ptr<RetryTimer> refetchTimer_;
     // The newest markable message of each peer read from our archive (bare address -> id).
     std::map<std::string, std::string> markersDue_;
     std::map<std::string, std::vector<ErrorCompletion>> joining_;

@@ -78,6 +78,8 @@ class AppTest : public testing::Test {
     // chat account of every sample user; users registered in the test get theirs too). Call it
     // before the first run; false (and a failed test) when the server cannot start.
     bool useChat();
+    // The private chat server, once useChat() has started it.
+    const ChatServerProcess* chatServer() const { return chat_; }
 
     // Puts the sample meetings' history of those rooms into the chat server's archive, as
     // scripts/run does for every room; after useChat(). False (and a failed test) when it fails.

@@ -49,11 +49,7 @@ TEST_F(FullDiskScenario, MessagesWrittenAndReceivedWhileTheDiskIsFullAreAllKeptO
     testsupport::SmallDisk disk("24m");
     if (!disk.mounted()) return disk.rerunOrSkip();
     ASSERT_TRUE(useChat());
-    const core::Value config = exampleConfig();
-    std::string error;
-    const auto* server = e2e::ChatServerProcess::shared(config["chatPassword"].str(),
-                                                        config["chatDomain"].toString("localhost"), &error);
-    ASSERT_NE(server, nullptr) << error;
+    const auto* server = chatServer();
     chattest::StandardPeer peer(
         chattest::StandardPeer::Server{server->port(), server->domain(), server->password(),
                                        server->folder() + "/tls/server.crt"},

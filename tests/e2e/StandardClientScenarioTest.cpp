@@ -67,11 +67,7 @@ class StandardClientScenario : public e2e::AppTest {};
 
 TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberCanBeAnswered) {
     ASSERT_TRUE(useChat());
-    const core::Value config = exampleConfig();
-    std::string error;
-    const auto* server = e2e::ChatServerProcess::shared(config["chatPassword"].str(),
-                                                        config["chatDomain"].toString("localhost"), &error);
-    ASSERT_NE(server, nullptr) << error;
+    const auto* server = chatServer();
     // Members of the class who had no chat account before every member got one.
     const std::map<std::string, std::string> writers = {{"zel1102", "李思琪爸爸"}, {"zel1107", "陈梓萱妈妈"}};
     std::map<std::string, std::unique_ptr<StandardPeer>> peers;

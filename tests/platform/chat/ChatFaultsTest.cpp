@@ -540,6 +540,16 @@ TEST(ChatStorage, MessagesThatCameWhileStorageWasFullAreFetchedAgainOnceThereIsR
     }
     ASSERT_TRUE(testsupport::waitUntil([&] { return bob->log->storageFull > 0; }, testsupport::kWaitLimitMs))
         << "the parent is told the storage is full";
+    // What he writes meanwhile waits in memory (sending, not failed) and reads back from there.
+    std::vector<std::string> written;
+    for (int i = 0; i < 3; ++i) {
+        auto mine = bob->service->sendMessage(alice->account, false,
+                                              MessageBody::makeText("等地方 " + std::to_string(i)), {});
+        EXPECT_EQ(mine.deliveryState, chat::DeliveryState::Sending);
+        EXPECT_TRUE(bob->service->messageWithId(mine.messageId));
+        written.push_back(mine.messageId);
+    }
+    EXPECT_EQ(bob->service->loadMessages(alice->account, 10, 1LL << 60).back().messageId, written.back());
     EXPECT_EQ(bob->log->storageFull, 1) << "once, not for every message";
     EXPECT_TRUE(bob->service->isLoggedIn());
 
@@ -555,7 +565,21 @@ TEST(ChatStorage, MessagesThatCameWhileStorageWasFullAreFetchedAgainOnceThereIsR
             << "fetched again once there is room";
         EXPECT_EQ(arrivals(), 1);
     }
-    EXPECT_EQ(bob->service->loadMessages(alice->account, 10, 1LL << 60).size(), 4u);
+    // His go out once there is room, each once, in the order written.
+    for (const auto& id : written) {
+        ASSERT_TRUE(chattest::waitForArrival(*alice->log, id, 60000)) << "sent once there is room";
+        auto result = chattest::waitForSendResult(*bob->log, id);
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->error) << result->error->description;
+    }
+    std::vector<std::string> order;
+    for (const auto& m : alice->log->arrivals()) {
+        if (std::find(written.begin(), written.end(), m.messageId) != written.end())
+            order.push_back(m.messageId);
+    }
+    EXPECT_EQ(order, written) << "each once, in order";
+    EXPECT_EQ(bob->log->storageFull, 1);
+    EXPECT_EQ(bob->service->loadMessages(alice->account, 10, 1LL << 60).size(), 7u);
     ASSERT_FALSE(chattest::logoffAndWait(*bob->service));
     bob.reset();
 }
