@@ -79,7 +79,7 @@ TEST_F(FullDiskScenario, MessagesWrittenAndReceivedWhileTheDiskIsFullAreAllKeptO
              disk.fill();
              // The first one tells her; the hint is taken while it shows.
              std::string typing = "type placeholder=输入新消息 " + kTyped[0] +
-                                  "\nkey return\nwait 300\nscreenshot 2-told.png\ndump 2-told.json\n";
+                                  "\nkey return\nwait 600\nscreenshot 2-told.png\ndump 2-told.json\n";
              for (std::size_t i = 1; i < kTyped.size(); ++i)
                  typing += "type placeholder=输入新消息 " + kTyped[i] + "\nkey return\nwait 300\n";
              ASSERT_TRUE(dumped(app, "3-typed.json", typing + "idle\nscreenshot 3-typed.png\n"));
