@@ -307,6 +307,9 @@ TEST(ChatStoreOnAFullDisk, FailedCommitLeavesNoTransactionOpenAndTheNextWriteRea
     EXPECT_FALSE(store->isInTransaction());
     EXPECT_FALSE(store->saveMessage(large("full-4", 5)));
     EXPECT_FALSE(store->isInTransaction());
+    // A single statement outside any savepoint commits (and fails) by itself.
+    EXPECT_FALSE(store->setSyncPoint("", std::string(20000, 'y')));
+    EXPECT_FALSE(store->isInTransaction());
     EXPECT_FALSE(store->message("full-1"));
     EXPECT_EQ(store->unreadCount("zel2"), 1u) << "the counters are undone with the rows";
 
