@@ -20,6 +20,40 @@ if(PARENTS_FUZZ)
   target_link_options(parents_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# LLVM's linker, 15 or later, where there is one: it links a test binary in a fraction of the
+# default linker's time (sixty of them link the same static libraries), and the app's link uses it
+# to place its code (src/app). The sanitizers' builds keep the default linker.
+set(PARENTS_LLD_VERSION "")
+if(NOT PARENTS_FUZZ AND NOT PARENTS_SANITIZE)
+  find_program(PARENTS_LLD ld.lld
+    PATHS /usr/lib/llvm-19/bin /usr/lib/llvm-18/bin /usr/lib/llvm-17/bin /usr/lib/llvm-16/bin
+          /usr/lib/llvm-15/bin
+    NO_DEFAULT_PATH)
+  if(PARENTS_LLD)
+    execute_process(COMMAND ${PARENTS_LLD} --version OUTPUT_VARIABLE lld_version)
+    if(lld_version MATCHES "LLD ([0-9]+)" AND CMAKE_MATCH_1 GREATER_EQUAL 15)
+      set(PARENTS_LLD_VERSION ${CMAKE_MATCH_1})
+      get_filename_component(lld_dir ${PARENTS_LLD} DIRECTORY)
+      target_link_options(parents_options INTERFACE -fuse-ld=lld -B${lld_dir}/)
+    endif()
+  endif()
+  if(NOT PARENTS_LLD_VERSION)
+    message(STATUS "No LLVM linker 15 or later: links take the default linker")
+  endif()
+endif()
+
+# Test code compiled in batches of a few files (a test file spends most of its compile time
+# reading the same Qt and GoogleTest headers), with little optimisation and line tables only: the
+# code under test keeps its own options. Names at file scope in test files must differ between
+# files of one binary (an anonymous namespace does not keep them apart in a batch).
+option(PARENTS_UNITY_TESTS "Compile each test binary's files in batches" ON)
+function(parents_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  if(PARENTS_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 6)
+  endif()
+endfunction()
+
 # What a test's environment adds under the sanitizers: leaks inside third-party libraries,
 # named one by one in tests/lsan-suppressions.txt.
 set(PARENTS_SANITIZER_ENVIRONMENT "")
@@ -46,9 +80,7 @@ function(parents_test name)
   cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE parents_options ${ARG_DEPS} GTest::gtest GTest::gmock)
-  # A test's own code needs neither full optimisation nor full debug information (the code under
-  # test keeps both); line tables still name the line of a failure. A third less compile time.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1 -g1>)
+  parents_test_code(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(environment "QT_QPA_PLATFORM=offscreen;PARENTS_RESOURCES=${PARENTS_RESOURCES_DIR}")
   if(PARENTS_SANITIZER_ENVIRONMENT)

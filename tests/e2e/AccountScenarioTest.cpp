@@ -13,11 +13,9 @@
 
 namespace {
 
-class AccountScenario : public e2e::AppTest {};
+using e2e::has;
 
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
+class AccountScenario : public e2e::AppTest {};
 
 TEST_F(AccountScenario, ParentSignsInFromTheMeTabAndOutAgain) {
     ASSERT_TRUE(useChat());

@@ -1,5 +1,7 @@
 #include "tests/e2e/AppDump.h"
 
+#include <algorithm>
+
 #include "platform/core/Json.h"
 
 namespace e2e {
@@ -100,6 +102,10 @@ std::string AppDump::selectedTab() const {
         if (tab.selected) return tab.title;
     }
     return {};
+}
+
+bool has(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 }  // namespace e2e

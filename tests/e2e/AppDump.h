@@ -53,4 +53,7 @@ class AppDump {
     core::Value tree_;
 };
 
+// Whether the list (a dump's texts, say) holds the item.
+bool has(const std::vector<std::string>& list, const std::string& item);
+
 }  // namespace e2e

@@ -13,7 +13,7 @@ namespace e2e {
 
 namespace {
 
-constexpr int kStartMs = 120000;
+constexpr int kChatServerStartMs = 120000;
 
 std::unique_ptr<ChatServerProcess>& instance() {
     static std::unique_ptr<ChatServerProcess> server;
@@ -68,7 +68,7 @@ bool ChatServerProcess::start(std::string* error) {
     environment.insert("PROSODY_WATCH_PID", QString::number(QCoreApplication::applicationPid()));
     process.setProcessEnvironment(environment);
     process.start(QString::fromStdString(scriptsDir() + "/prosody-start"), args);
-    if (!process.waitForFinished(kStartMs) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(kChatServerStartMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         *error = "prosody-start failed: " + process.readAllStandardError().toStdString();
         return false;

@@ -10,6 +10,8 @@
 
 namespace {
 
+using e2e::has;
+
 class ClassServicesScenario : public e2e::AppTest {};
 
 const char* kLeave = "王小明周五发烧，请假一天。";
@@ -19,10 +21,6 @@ const std::string kSignIn = e2e::AppTest::signInLines() +
                             "idle\n"
                             "# The \"登录成功\" hint has gone before the screenshots.\n"
                             "wait 2100\n";
-
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 TEST_F(ClassServicesScenario, ALeaveApplicationIsAgreedByTheTeacher) {
     ASSERT_TRUE(useChat());

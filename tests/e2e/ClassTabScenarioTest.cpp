@@ -11,11 +11,9 @@
 
 namespace {
 
-class ClassTabScenario : public e2e::AppTest {};
+using e2e::has;
 
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
+class ClassTabScenario : public e2e::AppTest {};
 
 // Signs a parent in from the me tab and waits until the "登录成功" hint has gone.
 std::string signIn(const std::string& account, const std::string& password) {

@@ -15,11 +15,9 @@
 
 namespace {
 
-class CommunityScenario : public e2e::AppTest {};
+using e2e::has;
 
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
+class CommunityScenario : public e2e::AppTest {};
 
 TEST_F(CommunityScenario, ASignedOutParentBrowsesTheForumsATopicAndTheMarket) {
     const e2e::AppRun run = runApp(R"(

@@ -15,6 +15,8 @@
 
 namespace {
 
+using e2e::has;
+
 class MediaScenario : public e2e::AppTest {
   protected:
     // Copies sample files into the desktop's pictures folder under the names given, each a
@@ -46,10 +48,6 @@ idle
 alert 从相册中选择
 idle
 )";
-
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
 
 // The texts of the views of a class that show, row by row from the top left.
 std::vector<std::string> textsOf(const e2e::AppDump& dump, const std::string& className) {

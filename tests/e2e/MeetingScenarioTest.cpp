@@ -18,6 +18,8 @@
 
 namespace {
 
+using e2e::has;
+
 const char* kGreeting = "大家好，我是小明妈妈😊";
 const char* kAnswer = "收到，谢谢小明妈妈😊";
 const char* kEndedText = "家长会已经结束，只能查看历史记录";
@@ -47,10 +49,6 @@ class MeetingScenario : public e2e::TwoAppsTest {
 std::string textWithFace(const std::string& words) {
     return "type placeholder=输入新消息 " + words +
            "\ntap image=chatBar_face\ntap text=😊\ntap text=发送\nidle\n";
-}
-
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 bool endsWith(const std::string& text, const std::string& end) {

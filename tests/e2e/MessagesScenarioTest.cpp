@@ -13,8 +13,10 @@
 
 namespace {
 
+using e2e::has;
+
 const char* kHello = "你好，周五家长会见！";
-const char* kAnswer = "收到，周五见！";
+const char* kMessagesAnswer = "收到，周五见！";
 
 class MessagesScenario : public e2e::TwoAppsTest {
   protected:
@@ -36,7 +38,7 @@ e2e::AppDump::Tab messagesTab(const e2e::AppDump& dump) {
 }
 
 // The texts of the conversation rows that show, row by row.
-std::vector<std::vector<std::string>> rows(const e2e::AppDump& dump) {
+std::vector<std::vector<std::string>> listRows(const e2e::AppDump& dump) {
     std::vector<std::vector<std::string>> out;
     for (const auto& cell : dump.ofClass("ChatListCell")) {
         std::vector<std::string> texts;
@@ -62,10 +64,6 @@ int unreadOnTab(const e2e::AppDump& dump) {
     return badge.empty() ? 0 : std::stoi(badge);
 }
 
-bool has(const std::vector<std::string>& texts, const std::string& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComesFromTheAddressBook) {
     const std::string mother = "mother";  // 13800000001, 小明妈妈
     const std::string other = "other";    // 13800000005, 张一凡妈妈, of the same class
@@ -74,7 +72,7 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
                       look(mother, "2-chat") + "type placeholder=输入新消息 " + kHello +
                       "\nkey return\nidle\nwait 500\n" + look(mother, "2-chat-sent") +
                       "tap image=nav_back\nidle\n" + "tap tag=1\nidle\nwait 1000\n" + look(mother, "3-sent") +
-                      "waitfor text=" + kAnswer +
+                      "waitfor text=" + kMessagesAnswer +
                       " 60000\n"
                       "tap text=班级\nidle\ntap text=消息\nidle\nwait 1000\n" +
                       look(mother, "4-answered") + "quit\n");
@@ -85,7 +83,7 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
             look(other, "2-opened") + "tap image=nav_back\nidle\nwait 1000\n" + look(other, "3-read") +
             "tap text=班级\nidle\nwait 300\n# The \"通讯录\" icon's button.\ntap tag=276\nidle\nwait 1000\n" +
             look(other, "4-address-book") + "tap text=小明妈妈\nidle\nwait 500\n" +
-            "type placeholder=输入新消息 " + kAnswer + "\nkey return\nidle\nwait 500\n" +
+            "type placeholder=输入新消息 " + kMessagesAnswer + "\nkey return\nidle\nwait 500\n" +
             look(other, "5-answered") + "quit\n");
 
     EXPECT_EQ(finish(other), 0) << output(other);
@@ -99,7 +97,7 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
     // Her own message shows on the peer's row, under the peer's name, never her own; the rooms
     // of her class's meetings have rows of their own, with their history.
     const e2e::AppDump sentDump = dump(mother, "3-sent.json");
-    const auto sent = rowOf(rows(sentDump), "张一凡妈妈");
+    const auto sent = rowOf(listRows(sentDump), "张一凡妈妈");
     ASSERT_FALSE(sent.empty());
     EXPECT_TRUE(has(sent, "张一凡妈妈")) << testing::PrintToString(sent);
     EXPECT_TRUE(has(sent, kHello));
@@ -108,7 +106,7 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
     // The second parent: one unread message on the row, and one more on the tab than once it is
     // read (the meetings' history waits unread too).
     const e2e::AppDump unread = dump(other, "1-unread.json");
-    const auto arrived = rowOf(rows(unread), "小明妈妈");
+    const auto arrived = rowOf(listRows(unread), "小明妈妈");
     ASSERT_FALSE(arrived.empty());
     EXPECT_TRUE(has(arrived, "小明妈妈")) << testing::PrintToString(arrived);
     EXPECT_TRUE(has(arrived, kHello));
@@ -119,7 +117,7 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
     // Opening it cleared both.
     const e2e::AppDump read = dump(other, "3-read.json");
     EXPECT_EQ(unreadOnTab(unread), unreadOnTab(read) + 1);
-    const auto afterReading = rowOf(rows(read), "小明妈妈");
+    const auto afterReading = rowOf(listRows(read), "小明妈妈");
     ASSERT_FALSE(afterReading.empty());
     ASSERT_FALSE(read.ofClass("ChatListCell").empty());
     ASSERT_FALSE(unread.ofClass("ChatListCell").empty());
@@ -134,9 +132,9 @@ TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComes
     // Back in the first app the answer waits unread.
     const e2e::AppDump answered = dump(mother, "4-answered.json");
     EXPECT_EQ(unreadOnTab(answered), unreadOnTab(sentDump) + 1);
-    const auto withAnswer = rowOf(rows(answered), "张一凡妈妈");
+    const auto withAnswer = rowOf(listRows(answered), "张一凡妈妈");
     ASSERT_FALSE(withAnswer.empty());
-    EXPECT_TRUE(has(withAnswer, kAnswer)) << testing::PrintToString(withAnswer);
+    EXPECT_TRUE(has(withAnswer, kMessagesAnswer)) << testing::PrintToString(withAnswer);
     EXPECT_TRUE(has(withAnswer, "1"));
 }
 

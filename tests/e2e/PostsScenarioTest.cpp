@@ -15,11 +15,9 @@
 
 namespace {
 
-class PostsScenario : public e2e::AppTest {};
+using e2e::has;
 
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
-}
+class PostsScenario : public e2e::AppTest {};
 
 // Signs the class-101 parent in from the me tab.
 const std::string kSignIn = e2e::AppTest::signInLines() +

@@ -12,16 +12,14 @@
 
 namespace {
 
+using e2e::has;
+
 class StartScenario : public e2e::AppTest {};
 
 std::vector<std::string> titles(const std::vector<e2e::AppDump::Tab>& tabs) {
     std::vector<std::string> out;
     for (const auto& tab : tabs) out.push_back(tab.title);
     return out;
-}
-
-bool has(const std::vector<std::string>& list, const std::string& item) {
-    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 TEST_F(StartScenario, FreshHomeOpensOnTheMeTabOfFour) {

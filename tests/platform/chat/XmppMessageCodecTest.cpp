@@ -13,13 +13,13 @@ using chat::MessageBody;
 using chat::XmlElement;
 using chat::XmppMessageCodec;
 
-const QByteArray kOpen =
+const QByteArray kStreamOpen =
     "<stream:stream xmlns='jabber:client' xmlns:stream='http://etherx.jabber.org/streams'>";
 
 // A stanza as the other side's reader would see it.
 XmlElement overTheWire(const std::string& xml) {
     chat::XmlStanzaReader reader;
-    reader.feed(kOpen);
+    reader.feed(kStreamOpen);
     auto events = reader.feed(QByteArray::fromStdString(xml));
     EXPECT_EQ(events.size(), 1u) << xml;
     return events.empty() ? XmlElement() : events[0].element;

@@ -93,7 +93,7 @@ TEST_F(XmppProtocolTest, PasswordInTheClearIsRefusedUnlessTheConfigurationAllows
     EXPECT_FALSE(server.received().contains("<auth")) << "the password never left";
 }
 
-std::string repeated(const std::string& piece, int times) {
+std::string repeatedText(const std::string& piece, int times) {
     std::string out;
     out.reserve(piece.size() * static_cast<std::size_t>(times));
     for (int i = 0; i < times; ++i) out += piece;
@@ -154,10 +154,10 @@ TEST_F(XmppProtocolTest, BrokenOrHostileServersFailTheLoginWithTheirReason) {
          ChatError::ServerTimeout},
         {"50 MB features",
          {{"<stream:stream",
-           kHeader + "<stream:features>" + repeated("<x>" + std::string(1000, 'x') + "</x>", 50'000)}},
+           kHeader + "<stream:features>" + repeatedText("<x>" + std::string(1000, 'x') + "</x>", 50'000)}},
          ChatError::StanzaTooLarge},
         {"1,000,000 nested levels",
-         {{"<stream:stream", kHeader + repeated("<a>", 1'000'000)}},
+         {{"<stream:stream", kHeader + repeatedText("<a>", 1'000'000)}},
          ChatError::NestingTooDeep},
         {"100,000 attributes on the stream",
          {{"<stream:stream",

@@ -340,13 +340,13 @@ TEST_F(EditingFixture, ClicksInATextViewPlaceTheCaretOnTheClickedLine) {
 }
 
 // Pixels of the selection's tint and of the caret's blue in a rendering of the window.
-struct Ink {
+struct EditingInk {
     int selection = 0;
     int caret = 0;
 };
-Ink inkIn(Window& window, Rect area) {
+EditingInk inkIn(Window& window, Rect area) {
     const QImage image = WindowHost::render(window, 1);
-    Ink ink;
+    EditingInk ink;
     for (int y = int(area.minY()); y < int(area.maxY()); ++y) {
         for (int x = int(area.minX()); x < int(area.maxX()); ++x) {
             const QColor c = image.pixelColor(x, y);
@@ -363,7 +363,7 @@ TEST_F(EditingFixture, TheCaretAndTheSelectionAreDrawn) {
     const Rect area = field->frame();
     EXPECT_EQ(inkIn(*window, area).caret, 0) << "no caret before editing";
     window->sendTap(fieldPoint(5));
-    Ink ink = inkIn(*window, area);
+    EditingInk ink = inkIn(*window, area);
     EXPECT_GT(ink.caret, 20);
     EXPECT_EQ(ink.selection, 0);
     // The caret stands where the click put it.

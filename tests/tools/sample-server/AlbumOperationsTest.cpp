@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
+#include "tests/tools/sample-server/SampleIds.h"
 
 namespace sampletest {
 namespace {
 
 using testing::ElementsAre;
 
-constexpr const char* kTeacherId = "2001";
 constexpr const char* kOuting = "401";
 constexpr const char* kGrowing = "501";
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
+#include "tests/tools/sample-server/SampleIds.h"
 
 namespace sampletest {
 namespace {
 
-constexpr const char* kTeacherId = "2001";
 constexpr const char* kDirectorId = "2002";
 constexpr const char* kOtherParentId = "1004";
 

@@ -4,15 +4,14 @@
 #include <string>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
+#include "tests/tools/sample-server/SampleIds.h"
 
 namespace sampletest {
 namespace {
 
 using testing::ElementsAre;
 
-constexpr const char* kSecondParentId = "1101";
 constexpr const char* kOtherClassParentId = "1004";
-constexpr const char* kTeacherId = "2001";
 
 class ChatDirectoryOperations : public testing::Test {
   protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
+#include "tests/tools/sample-server/SampleIds.h"
 
 namespace sampletest {
 namespace {
@@ -14,8 +15,6 @@ namespace {
 using testing::ElementsAre;
 
 constexpr const char* kWaitingParentId = "1003";
-constexpr const char* kTeacherId = "2001";
-constexpr const char* kOpenDay = "5301";
 
 class ClassOperations : public testing::Test {
   protected:

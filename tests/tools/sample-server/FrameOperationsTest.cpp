@@ -1,16 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
+#include "tests/tools/sample-server/SampleIds.h"
 
 namespace sampletest {
 namespace {
 
 const std::string kPng = "\x89PNG\r\n\x1A\n fake picture";
-const std::string kJpeg = "\xFF\xD8\xFF\xE0 fake photo";
-const char kMovieBytes[] =
-    "\0\0\0\x18"
-    "ftypmp42 movie";
-const std::string kMovie(kMovieBytes, sizeof kMovieBytes - 1);
 
 TEST(FrameOperations, UnknownOperationNamesItself) {
     RunningSampleServer server;

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
+#include "tests/tools/sample-server/SampleIds.h"
 
 namespace sampletest {
 namespace {
 
 using testing::ElementsAre;
 
-constexpr const char* kSecondParentId = "1101";
-constexpr const char* kTeacherId = "2001";
 constexpr const char* kRunningGroup = "m3101";
 
 class MeetingOperations : public testing::Test {

@@ -5,22 +5,15 @@
 #include <vector>
 
 #include "tests/tools/sample-server/RunningSampleServer.h"
+#include "tests/tools/sample-server/SampleIds.h"
 
 namespace sampletest {
 namespace {
 
 using ::testing::ElementsAre;
 
-constexpr const char* kTeacherId = "2001";
 // The class notice with the long discussion, and a notice of the school.
-constexpr const char* kOpenDay = "5301";
 constexpr const char* kSportsDay = "5201";
-
-const char kMovieBytes[] =
-    "\0\0\0\x18"
-    "ftypmp42 movie";
-const std::string kMovie(kMovieBytes, sizeof kMovieBytes - 1);
-const std::string kJpeg = "\xFF\xD8\xFF\xE0 fake photo";
 
 core::Value categoryRow(RunningSampleServer& server, const char* userid, const char* classid,
                         const char* id) {

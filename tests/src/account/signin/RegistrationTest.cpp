@@ -29,7 +29,7 @@ class RegistrationTest : public SigninFixture {
     }
 };
 
-struct CheckCase {
+struct RegistrationCheckCase {
     const char* name;
     const char* username;
     const char* password;
@@ -37,10 +37,11 @@ struct CheckCase {
     const char* error;  // "" when the form goes out
 };
 
-class RegistrationCheckTest : public RegistrationTest, public ::testing::WithParamInterface<CheckCase> {};
+class RegistrationCheckTest : public RegistrationTest,
+                              public ::testing::WithParamInterface<RegistrationCheckCase> {};
 
 TEST_P(RegistrationCheckTest, ShowsTheFirstFailureForTwoSecondsAndSendsNothing) {
-    const CheckCase& c = GetParam();
+    const RegistrationCheckCase& c = GetParam();
     server.answer("userregister", Reply::json(R"({"code":"409","message":"该用户名已被注册"})"));
     auto& regist = openRegistration();
     fill(regist, c.username, c.password, c.confirmation);
@@ -54,20 +55,24 @@ TEST_P(RegistrationCheckTest, ShowsTheFirstFailureForTwoSecondsAndSendsNothing) 
 INSTANTIATE_TEST_SUITE_P(
     Forms, RegistrationCheckTest,
     ::testing::Values(
-        CheckCase{"allEmpty", "", "", "", "请输入用户名"},
-        CheckCase{"secondDigitTwo", "12712345678", "secret1", "secret1", "请输入邮箱或者手机号作为用户名"},
-        CheckCase{"tenDigits", "1371234567", "secret1", "secret1", "请输入邮箱或者手机号作为用户名"},
-        CheckCase{"fiveLetterDomain", "wang@example.abcde", "secret1", "secret1",
-                  "请输入邮箱或者手机号作为用户名"},
-        CheckCase{"passwordEmpty", "13712345678", "", "secret1", "请输入密码"},
-        CheckCase{"fiveCharacters", "13712345678", "12345", "12345", "请输入6至12位密码"},
-        CheckCase{"thirteenCharacters", "13712345678", "1234567890123", "1234567890123", "请输入6至12位密码"},
-        CheckCase{"confirmationEmpty", "13712345678", "secret1", "", "两次密码输入不一致，请检查后重试"},
-        CheckCase{"confirmationDiffers", "13712345678", "secret1", "Secret1",
-                  "两次密码输入不一致，请检查后重试"},
-        CheckCase{"mobile", "13712345678", "secret1", "secret1", ""},
-        CheckCase{"mobileSecondDigitEight", "18712345678", "123456789012", "123456789012", ""},
-        CheckCase{"mail", "wang.fang@example.com", "secret1", "secret1", ""}),
+        RegistrationCheckCase{"allEmpty", "", "", "", "请输入用户名"},
+        RegistrationCheckCase{"secondDigitTwo", "12712345678", "secret1", "secret1",
+                              "请输入邮箱或者手机号作为用户名"},
+        RegistrationCheckCase{"tenDigits", "1371234567", "secret1", "secret1",
+                              "请输入邮箱或者手机号作为用户名"},
+        RegistrationCheckCase{"fiveLetterDomain", "wang@example.abcde", "secret1", "secret1",
+                              "请输入邮箱或者手机号作为用户名"},
+        RegistrationCheckCase{"passwordEmpty", "13712345678", "", "secret1", "请输入密码"},
+        RegistrationCheckCase{"fiveCharacters", "13712345678", "12345", "12345", "请输入6至12位密码"},
+        RegistrationCheckCase{"thirteenCharacters", "13712345678", "1234567890123", "1234567890123",
+                              "请输入6至12位密码"},
+        RegistrationCheckCase{"confirmationEmpty", "13712345678", "secret1", "",
+                              "两次密码输入不一致，请检查后重试"},
+        RegistrationCheckCase{"confirmationDiffers", "13712345678", "secret1", "Secret1",
+                              "两次密码输入不一致，请检查后重试"},
+        RegistrationCheckCase{"mobile", "13712345678", "secret1", "secret1", ""},
+        RegistrationCheckCase{"mobileSecondDigitEight", "18712345678", "123456789012", "123456789012", ""},
+        RegistrationCheckCase{"mail", "wang.fang@example.com", "secret1", "secret1", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RegistrationTest, TheHintTellsTheLengthTheChecksAccept) {
@@ -105,16 +110,17 @@ TEST_F(RegistrationTest, SuccessSignsInToTheAppOnlyAndClosesTheSignInStack) {
     EXPECT_EQ(signInStack(), nullptr);
 }
 
-struct FailureCase {
+struct RegistrationFailureCase {
     const char* name;
     Reply reply;
     const char* shown;
 };
 
-class RegistrationFailureTest : public RegistrationTest, public ::testing::WithParamInterface<FailureCase> {};
+class RegistrationFailureTest : public RegistrationTest,
+                                public ::testing::WithParamInterface<RegistrationFailureCase> {};
 
 TEST_P(RegistrationFailureTest, ShowsWhyAndStays) {
-    const FailureCase& c = GetParam();
+    const RegistrationFailureCase& c = GetParam();
     server.answer("userregister", c.reply);
     auto& regist = openRegistration();
     fill(regist, "13712345678", "secret1", "secret1");
@@ -128,12 +134,13 @@ TEST_P(RegistrationFailureTest, ShowsWhyAndStays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, RegistrationFailureTest,
-    ::testing::Values(FailureCase{"taken", Reply::json(R"({"code":"409","message":"该用户名已被注册"})"),
-                                  "该用户名已被注册"},
-                      FailureCase{"refusedWithoutMessage", Reply::json(R"({"code":"400"})"), "注册失败"},
-                      FailureCase{"noReply", Reply::closed(), "注册失败"},
-                      FailureCase{"successWithoutRecord",
-                                  Reply::json(R"({"code":"200","message":"注册成功"})"), "注册失败"}),
+    ::testing::Values(
+        RegistrationFailureCase{"taken", Reply::json(R"({"code":"409","message":"该用户名已被注册"})"),
+                                "该用户名已被注册"},
+        RegistrationFailureCase{"refusedWithoutMessage", Reply::json(R"({"code":"400"})"), "注册失败"},
+        RegistrationFailureCase{"noReply", Reply::closed(), "注册失败"},
+        RegistrationFailureCase{"successWithoutRecord", Reply::json(R"({"code":"200","message":"注册成功"})"),
+                                "注册失败"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -68,29 +68,29 @@ MessageRows rowsOf(const std::string& shape) {
     return rows;
 }
 
-struct DeleteCase {
+struct RowDeleteCase {
     const char* name;
     const char* shape;
     std::size_t index;
     std::vector<std::size_t> deleted;
 };
 
-class DeletedRows : public testing::TestWithParam<DeleteCase> {};
+class DeletedRows : public testing::TestWithParam<RowDeleteCase> {};
 
 TEST_P(DeletedRows, TheTimeRowGoesOnlyWithItsLastMessage) {
-    const DeleteCase& c = GetParam();
+    const RowDeleteCase& c = GetParam();
     EXPECT_EQ(rowsOf(c.shape).rowsDeletedWith(c.index), c.deleted);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DeletedRows,
-                         testing::Values(DeleteCase{"OnlyMessageUnderItsTime", "TmTm", 3, {2, 3}},
-                                         DeleteCase{"LastBeforeAnotherTime", "TmTm", 1, {0, 1}},
-                                         DeleteCase{"OneOfTwo", "Tmm", 1, {1}},
-                                         DeleteCase{"SecondOfTwo", "Tmm", 2, {2}},
-                                         DeleteCase{"FirstRowIsAMessage", "mmTm", 0, {0}},
-                                         DeleteCase{"FirstRowAlone", "m", 0, {0}},
-                                         DeleteCase{"ATimeRow", "Tm", 0, {}},
-                                         DeleteCase{"PastTheEnd", "Tm", 5, {}}),
+                         testing::Values(RowDeleteCase{"OnlyMessageUnderItsTime", "TmTm", 3, {2, 3}},
+                                         RowDeleteCase{"LastBeforeAnotherTime", "TmTm", 1, {0, 1}},
+                                         RowDeleteCase{"OneOfTwo", "Tmm", 1, {1}},
+                                         RowDeleteCase{"SecondOfTwo", "Tmm", 2, {2}},
+                                         RowDeleteCase{"FirstRowIsAMessage", "mmTm", 0, {0}},
+                                         RowDeleteCase{"FirstRowAlone", "m", 0, {0}},
+                                         RowDeleteCase{"ATimeRow", "Tm", 0, {}},
+                                         RowDeleteCase{"PastTheEnd", "Tm", 5, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageRowsTest, RowsAreFoundByMessageId) {
