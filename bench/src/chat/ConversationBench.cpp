@@ -7,22 +7,30 @@
 // ScrollUpThroughPictures: 2,000 picture messages, scrolled upwards a finger's step per frame,
 // each pull at the top loading the next 20 as the screen does; time per frame, the cells alive
 // at the peak and the memory the scroll added.
+//
+// ScrollConversation: 10,000 messages of every kind, own and the peer's (a picture or a video
+// in every four, each with a thumbnail file of its own), appended as they would arrive, then
+// the whole list scrolled down and back a quick finger's step (60 points) per frame: time per frame (rows,
+// pictures, paint), the cells alive at the peak and the memory the scroll added.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
 
+#include "bench/support/BouncingScroll.h"
 #include "bench/support/ProcessStatus.h"
 #include "platform/chat/MemoryChatService.h"
 #include "platform/core/AppHome.h"
 #include "platform/core/Scheduler.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Window.h"
 #include "src/chat/conversation/ChatViewController.h"
@@ -169,5 +177,100 @@ void ScrollUpThroughPictures(benchmark::State& state) {
 }
 
 BENCHMARK(ScrollUpThroughPictures)->Unit(benchmark::kMicrosecond)->Iterations(6000);
+
+// The i-th message of a mixed conversation: texts of three lengths, pictures, voices, places and
+// videos, every third one the user's own.
+chat::Message mixedMessage(int i, int count, const std::string& thumbnail) {
+    static const std::string texts[] = {
+        "好的",
+        "明天早上七点半在学校门口集合，请带好水和帽子 https://example.org/outing",
+        "孩子这周的作业已经完成了，老师辛苦了！周五的家长会我们会准时参加。如有变动请提前在群里通知大家，谢谢"
+        "。",
+    };
+    using namespace std::chrono;
+    const long long now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    chat::Message message;
+    const bool own = i % 3 == 0;
+    message.conversation = kPeer;
+    message.from = own ? "zel1001" : kPeer;
+    message.to = own ? kPeer : "zel1001";
+    message.direction = own ? chat::Direction::Outgoing : chat::Direction::Incoming;
+    message.deliveryState = chat::DeliveryState::Delivered;
+    message.isRead = true;
+    // Twenty seconds apart: a time row every few messages.
+    message.timestamp = now - (count - i) * 20000LL;
+    chat::MessageBody body;
+    switch (i % 8) {
+        case 3:
+            body.kind = chat::BodyKind::Image;
+            body.width = 1600;
+            body.height = 1200;
+            body.thumbnailWidth = 200;
+            body.thumbnailHeight = 150;
+            body.thumbnailLocalPath = thumbnail;
+            body.thumbnailDownloadState = chat::DownloadState::Downloaded;
+            body.remotePath = "memory-upload://picture-" + std::to_string(i);
+            break;
+        case 4:
+            body = chat::MessageBody::makeVoice("", i % 59 + 1);
+            message.ext = core::Value::dictionary({{"isPlayed", true}});
+            break;
+        case 5:
+            body = chat::MessageBody::makeLocation(39.98, 116.31, "北京市海淀区学院路 12 号阳光实验小学");
+            break;
+        case 6:
+            body = chat::MessageBody::makeVideo("", 12, thumbnail);
+            body.width = 320;
+            body.height = 240;
+            break;
+        default:
+            body = chat::MessageBody::makeText(texts[(i / 8 + i) % 3]);
+            break;
+    }
+    message.bodies = {body};
+    return message;
+}
+
+void ScrollConversation(benchmark::State& state) {
+    const int count = int(state.range(0));
+    Stage stage;
+    const long cellsBefore = ui::TableViewCell::liveCount();
+    auto screen = stage.open();
+    QImage thumb(200, 150, QImage::Format_RGB32);
+    for (int i = 0; i < count; ++i) {
+        std::string thumbnail;
+        if (i % 8 == 3 || i % 8 == 6) {
+            thumb.fill(QColor::fromHsv(i % 360, 150, 210));
+            const QString path = stage.home.filePath(QString("thumb-%1.jpg").arg(i));
+            thumb.save(path, "JPEG", 80);
+            thumbnail = path.toStdString();
+        }
+        if (auto stored = stage.chat->insertMessage(mixedMessage(i, count, thumbnail)))
+            screen->addMessage(*stored);
+        if (i % 500 == 499) spinUntil([&] { return screen->isIdle(); });
+    }
+    spinUntil([&] { return screen->isIdle() && ui::ScrollView::inMotion() == 0; });
+    ui::TableView& table = screen->tableView();
+    stage.window->layoutIfNeeded();
+    QImage canvas(750, 1334, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&canvas);
+    painter.scale(2, 2);
+    const long rssBefore = statusKb("VmRSS");
+    benchsupport::BouncingScroll scroll(table.maximumOffset().y, 60);
+    long peakCells = 0;
+    for (auto _ : state) {
+        table.setContentOffset({0, scroll.next()});
+        QCoreApplication::processEvents();
+        ui::Renderer::render(*stage.window, painter);
+        peakCells = std::max(peakCells, ui::TableViewCell::liveCount() - cellsBefore);
+    }
+    painter.end();
+    state.counters["rows"] = double(screen->dataSource().size());
+    state.counters["list_height"] = table.contentSize().height;
+    state.counters["peak_cells"] = double(peakCells);
+    state.counters["rss_growth_kb"] = double(statusKb("VmRSS") - rssBefore);
+}
+
+BENCHMARK(ScrollConversation)->Arg(10000)->Unit(benchmark::kMicrosecond)->Iterations(8000);
 
 }  // namespace
