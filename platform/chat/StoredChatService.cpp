@@ -325,7 +325,7 @@ Message StoredChatService::sendMessage(const std::string& to, bool isGroup, Mess
     rememberConversation(store_->conversation(to).value_or(Conversation{to, isGroup, {}}));
     startSending(message);
     storeWriteKept();
-    return store_->message(message.messageId).value_or(message);
+    return message;
 }
 
 bool StoredChatService::storeOutgoing(const Message& message) {
@@ -598,16 +598,18 @@ std::optional<Message> StoredChatService::arrive(Message message, const std::str
 
     // What the list shows at once is fetched at once, from the server's own upload service.
     if (const auto* body = message.firstBody()) {
+        const std::string id = message.messageId;
         if (body->kind == BodyKind::Voice && mayDownloadByItself(body->remotePath)) {
-            fetch(message.messageId, false, nullptr);
+            fetch(id, false, nullptr, &message);
         } else if (body->hasThumbnail()) {
-            const auto& url = body->thumbnailRemotePath.empty() && body->kind == BodyKind::Image
-                                  ? body->remotePath
-                                  : body->thumbnailRemotePath;
-            if (mayDownloadByItself(url)) fetch(message.messageId, true, nullptr);
+            const std::string url = body->thumbnailRemotePath.empty() && body->kind == BodyKind::Image
+                                        ? body->remotePath
+                                        : body->thumbnailRemotePath;
+            if (mayDownloadByItself(url)) fetch(id, true, nullptr, &message);
         }
     }
-    auto stored = store_->message(message.messageId).value_or(message);
+    // As stored: nothing to read back.
+    const Message& stored = message;
     if (arrival == Arrival::CatchUp && isCatchingUp()) {
         // Told with its batch, and the unread count once for the batch.
         caughtUpUnread_ = caughtUpUnread_ || !stored.isRead;
@@ -662,11 +664,14 @@ void StoredChatService::asyncFetchThumbnail(const std::string& messageId, Messag
     fetch(messageId, true, std::move(done));
 }
 
-void StoredChatService::fetch(const std::string& messageId, bool thumbnail, MessageCompletion done) {
+void StoredChatService::fetch(const std::string& messageId, bool thumbnail, MessageCompletion done,
+                              Message* known) {
     auto answer = [this, done](const Message& message, const std::optional<ChatError>& error) {
         if (done) deliver([done, message, error] { done(message, error); });
     };
-    auto message = store_ ? store_->message(messageId) : std::nullopt;
+    auto message = !store_ ? std::nullopt
+                   : known ? std::optional<Message>(*known)
+                           : store_->message(messageId);
     if (!message) return answer({}, ChatError(ChatError::MessageNotFound, "There is no such message."));
     if (message->bodies.empty() || !message->bodies.front().hasAttachment() ||
         (thumbnail && !message->bodies.front().hasThumbnail())) {
@@ -685,6 +690,7 @@ void StoredChatService::fetch(const std::string& messageId, bool thumbnail, Mess
             b.thumbnailLocalPath = out;
             b.thumbnailDownloadState = DownloadState::Downloaded;
             store_->saveMessage(stored);
+            if (known) *known = stored;
             return answer(stored, std::nullopt);
         }
     }
@@ -709,6 +715,7 @@ void StoredChatService::fetch(const std::string& messageId, bool thumbnail, Mess
     (thumbnail ? b.thumbnailDownloadState : b.downloadState) = DownloadState::Downloading;
     if (fromPicture) b.downloadState = DownloadState::Downloading;
     store_->saveMessage(*message);
+    if (known) *known = *message;
 
     const auto destination = files_->pathFor(
         messageId, fromPicture || !thumbnail ? body.displayName : "thumbnail.jpg", thumbnail && !fromPicture);

@@ -169,7 +169,10 @@ class StoredChatService : public ChatService {
     void startSending(Message message);
     void uploadThenTransmit(Message message);
     void finishUpload(const std::string& messageId, const std::optional<ChatError>& error);
-    void fetch(const std::string& messageId, bool thumbnail, MessageCompletion done);
+    // known: the message as just stored, read from there otherwise; it is kept up to date with
+    // the states the fetch stores.
+    void fetch(const std::string& messageId, bool thumbnail, MessageCompletion done,
+               Message* known = nullptr);
     // Outgoing messages the store could not keep wait in memory, in the order they were
     // written, until it can: then they are stored and sent, each once.
     bool storeOutgoing(const Message& message);

@@ -158,7 +158,7 @@ void ScrollUpThroughPictures(benchmark::State& state) {
     long peakCells = 0;
     for (auto _ : state) {
         double y = table.contentOffset().y - 40;
-        if (y <= 0 && screen->messages().size() < std::size_t(kPictures)) {
+        if (y <= 0 && screen->dataSource().messageCount() < std::size_t(kPictures)) {
             // A pull at the top: the next 20 older ones, the first row kept in view.
             screen->loadMoreMessages();
             spinUntil([&] { return screen->isIdle(); });
@@ -170,7 +170,7 @@ void ScrollUpThroughPictures(benchmark::State& state) {
         peakCells = std::max(peakCells, ui::TableViewCell::liveCount() - cellsBefore);
     }
     painter.end();
-    state.counters["messages_loaded"] = double(screen->messages().size());
+    state.counters["messages_loaded"] = double(screen->dataSource().messageCount());
     state.counters["peak_cells"] = double(peakCells);
     state.counters["rss_growth_kb"] = double(statusKb("VmRSS") - rssBefore);
     state.counters["peak_rss_kb"] = double(statusKb("VmHWM"));

@@ -8,8 +8,10 @@
 //                    memory added are counters (they stay flat however long the history)
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "bench/support/BouncingScroll.h"
 #include "bench/support/ProcessStatus.h"
+#include "platform/core/AppHome.h"
 #include "platform/ui/lists/table/TableView.h"
 #include "platform/ui/view/Renderer.h"
 #include "src/chat/cells/EMChatViewCell.h"
@@ -28,9 +31,11 @@ namespace {
 constexpr double kWidth = 375;
 constexpr double kHeight = 603;
 
-// Every kind in turn, with texts of several lengths, one picture shared by the picture rows.
+// Every kind in turn, with texts of several lengths, one thumbnail file shared by the picture
+// rows (in an app home of the benchmark's own).
 std::vector<MessageModelPtr> history(long count) {
-    static const ui::ImagePtr photo = chatrows::samplePhoto(80, 60);
+    static QTemporaryDir home;
+    core::AppHome::setRoot(home.path().toStdString());
     static const std::string texts[] = {
         "好的",
         "明天早上七点半在学校门口集合，请带好水和帽子 https://example.org/outing",
@@ -49,8 +54,7 @@ std::vector<MessageModelPtr> history(long count) {
                 m = chatrows::text(texts[i % 3], own, true);
                 break;
             case 3:
-                m = chatrows::picture(640, 480, own, false);
-                m->thumbnailImage = m->image = photo;
+                m = chatrows::picture(640, 480, own);
                 break;
             case 4:
                 m = chatrows::voice(int(i % 59) + 1, own, true);
@@ -60,7 +64,6 @@ std::vector<MessageModelPtr> history(long count) {
                 break;
             case 6:
                 m = chatrows::video(own);
-                m->thumbnailImage = m->image = photo;
                 break;
             default:
                 m = chatrows::text(texts[(i / 8) % 3], !own, true);
@@ -122,7 +125,9 @@ struct Screen {
         table->setDataSource(&source);
         table->setDelegate(&source);
     }
+    // After the pictures decoded meanwhile have come.
     void paint() {
+        QCoreApplication::processEvents();
         QPainter painter(&canvas);
         painter.scale(2, 2);
         ui::Renderer::render(*table, painter);

@@ -81,6 +81,8 @@ bool TextEditor::keyPressed(const KeyPress& press) {
         }
         case Key::Home:
         case Key::End: {
+            // An empty field has nowhere to move to: the keys go on to the list or page in front.
+            if (buffer_.length() == 0 && buffer_.markedText().empty()) return false;
             const bool toEnd = press.key == Key::End;
             const TextRange line = client_.lineRangeAt(caret);
             const std::size_t to =

@@ -351,17 +351,23 @@ bool ScrollView::scrollByWheel(double dx, double dy) {
     }
     const bool vertical = scrollsVertically() && dy != 0;
     const bool horizontal = scrollsHorizontally() && dx != 0;
-    if (!vertical && !horizontal) return false;
     const Point was = contentOffset();
     Point o = was;
     if (horizontal) o.x += dx;
     if (vertical) o.y += dy;
     o = clampOffset(o);
+    // Content too short to scroll is at its top too.
+    const bool atStart = dy < 0 && o.y <= minimumOffset().y + 0.5;
     const bool atEnd = vertical && dy > 0 && o.y >= maximumOffset().y - 0.5;
-    if (o == was && !atEnd) return false;
+    if (o == was && !atEnd) {
+        // Pushing against the top asks for what lies above, yet leaves the step to a view around.
+        if (atStart) notify(Event::ReachedStart);
+        return false;
+    }
     stopScrolling();
     applyOffset(o);
     if (atEnd) noteEnd();
+    if (atStart) notify(Event::ReachedStart);
     return true;
 }
 
@@ -398,7 +404,10 @@ void ScrollView::scrollToEdge(bool end) {
     if (!scrollEnabled_) return;
     stopScrolling();
     applyOffset({contentOffset().x, end ? maximumOffset().y : minimumOffset().y});
-    if (end) noteEnd();
+    if (end)
+        noteEnd();
+    else
+        notify(Event::ReachedStart);
 }
 
 bool ScrollView::scrollToTop() {

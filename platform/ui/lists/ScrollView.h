@@ -108,15 +108,16 @@ class ScrollView : public View {
     void dragCancelled() { dragEnded({0, 0}); }
     // Moves the content by a step of the wheel or the keys, clamped to the content, along the
     // axes it scrolls; a pager turns a page per step instead. A step down that reaches the end,
-    // or pushes against it, tells the observers (ReachedEnd) as a pull-up would. False when
-    // the step could do nothing here (it may go to a scroll view around this one).
+    // or pushes against it, tells the observers (ReachedEnd) as a pull-up would; a step up that
+    // reaches the top, or pushes against it, tells them ReachedStart. False when the step could
+    // do nothing here (it may go to a scroll view around this one).
     bool scrollByWheel(double dx, double dy);
     // A pager turned by a wheel across its axis (a photo viewer's pages under a vertical wheel):
     // a page per step. False when this is no pager or has no page that way.
     bool turnPageByWheel(double delta);
     // The next page (or the previous one) of a pager, animated; false when there is none.
     bool turnPage(bool forward);
-    // Moves to the top or to the end (a list's end tells the observers, as a step down does).
+    // Moves to the top or to the end (each tells the observers, as a step up or down does).
     void scrollToEdge(bool end);
     // Asked once a finger has moved far enough to start a drag, with its movement so far;
     // answering false leaves the drag to the gesture recognisers of the views around it. By
@@ -138,14 +139,16 @@ class ScrollView : public View {
     const std::shared_ptr<RefreshFooter>& refreshFooter() const { return footer_; }
 
     // Observers that follow the scroll view without being its delegate (refresh controls).
-    // ReachedEnd: the wheel, the keys or a flick brought the content to its end.
+    // ReachedEnd: the wheel, the keys or a flick brought the content to its end. ReachedStart:
+    // the wheel or the keys brought it to its top (where a chat's older messages load).
     enum class Event {
         DidScroll,
         WillBeginDragging,
         DidEndDragging,
         ContentSizeChanged,
         InsetChanged,
-        ReachedEnd
+        ReachedEnd,
+        ReachedStart
     };
     using Observer = std::function<void(ScrollView&, Event)>;
     int addObserver(Observer observer);

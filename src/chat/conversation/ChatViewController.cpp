@@ -189,9 +189,13 @@ void ChatViewController::buildTable() {
     tableView_->setBackgroundColor(C("#f3f6f8"));
     tableView_->setTableFooterView(ui::View::create<ui::View>());
     tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    tableView_->setDataSource(this);
+    tableView_->setDataSource(&rows_);
     tableView_->setDelegate(this);
     std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    tableView_->addObserver([weak](ui::ScrollView&, ui::ScrollView::Event event) {
+        auto self = weak.lock();
+        if (self && event == ui::ScrollView::Event::ReachedStart) self->loadOlderAtTop();
+    });
     auto press = std::make_shared<ui::LongPressGestureRecognizer>([weak](ui::GestureRecognizer& recognizer) {
         auto self = weak.lock();
         if (!self || recognizer.state() != ui::GestureState::Began || self->rows_.size() == 0) return;

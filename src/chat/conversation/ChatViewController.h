@@ -11,8 +11,8 @@
 #include "platform/core/Value.h"
 #include "platform/ui/lists/ElasticRefreshView.h"
 #include "platform/ui/lists/table/TableView.h"
+#include "src/chat/conversation/ConversationRows.h"
 #include "src/chat/conversation/MeetingRules.h"
-#include "src/chat/conversation/MessageRows.h"
 #include "src/chat/conversation/SerialQueue.h"
 #include "src/chat/input/DXChatBarMoreView.h"
 #include "src/chat/input/DXMessageToolBar.h"
@@ -27,11 +27,10 @@ class MovieExportSession;
 // meeting held as a group chat. Its opener sets the properties before the push; the input bar
 // and the meeting rules are decided once, when the view loads.
 //
-// The list: `messages` (the service's messages shown) and the rows stay in step and change on
-// the main thread only; the store reads and the row formatting run on the screen's own serial
-// queue, which hands finished rows back. Rows are found by message id.
+// The list: its rows (one per message shown, with a time row where the time moves on) have one
+// owner, which is the table's data source; the store reads and the row formatting run on the
+// screen's own serial queue, which hands finished rows back. Rows are found by message id.
 class ChatViewController : public BasicViewController,
-                           public ui::TableViewDataSource,
                            public ui::ElasticRefreshDelegate,
                            public DXMessageToolBarDelegate,
                            public DXChatBarMoreViewDelegate,
@@ -82,15 +81,15 @@ class ChatViewController : public BasicViewController,
     // --- The list ---
     // Loads the newest page again, 20 messages larger than the one shown.
     void loadMoreMessages();
-    // Rows formatted again from `messages`.
-    void reloadData();
+    // The wheel or the keys brought the list to its top: older messages load as a pull down
+    // loads them, one page at a time, while there are any.
+    void loadOlderAtTop();
     // Appends a message sent here or received for this conversation.
     void addMessage(const chat::Message& message);
     // Rebuilds the row of that message (found by its id).
     void reloadTableViewDataWithMessage(const chat::Message& message);
     void scrollViewToBottom(bool animated);
-    const std::vector<chat::Message>& messages() const { return messages_; }
-    const MessageRows& dataSource() const { return rows_; }
+    const ConversationRows& dataSource() const { return rows_; }
 
     // --- Sending ---
     void sendTextMessage(const std::string& text);
@@ -129,12 +128,8 @@ class ChatViewController : public BasicViewController,
     // Nothing waits on the screen's queue.
     bool isIdle() const { return queue_.isIdle(); }
 
-    // TableViewDataSource and delegate.
-    long numberOfRowsInSection(ui::TableView& table, long section) override;
-    ui::TableViewCellPtr cellForRow(ui::TableView& table, const ui::IndexPath& path) override;
+    // TableViewDelegate.
     std::optional<double> heightForRow(ui::TableView& table, const ui::IndexPath& path) override;
-    void didEndDisplayingCell(ui::TableView& table, ui::TableViewCell& cell,
-                              const ui::IndexPath& path) override;
     void scrollViewDidScroll(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void elasticRefreshStartRefresh(ui::ElasticRefreshView& view) override;
@@ -194,7 +189,6 @@ class ChatViewController : public BasicViewController,
     void resendMessage(const std::string& messageId);
     void playVideoWithVideoPath(const std::string& path);
     void reloadRowOf(const std::string& messageId);
-    void replaceMessage(const chat::Message& message);
 
     std::string chatter_;
     bool isChatGroup_ = false;
@@ -206,11 +200,12 @@ class ChatViewController : public BasicViewController,
     ui::ViewPtr endedOverlay_;
     bool stopping_ = false;
 
-    std::vector<chat::Message> messages_;
-    MessageRows rows_;
-    // The time of the last time row (milliseconds), handed to and back from the queue.
-    long long chatTagDate_ = 0;
+    ConversationRows rows_;
     SerialQueue queue_;
+    // Page loads queued and not yet handed back.
+    int pagesLoading_ = 0;
+    // The last page read had as many messages as it asked for: the store may hold older ones.
+    bool hasOlder_ = true;
     bool isScrollToBottom_ = true;
     // The list's height when last laid out: a list that stood at its newest row before a resize
     // (the navigation bar taking its room after the first page came) stands there after it.

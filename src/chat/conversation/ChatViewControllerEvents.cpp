@@ -1,4 +1,6 @@
 // Taps in the rows, voice and video playback, pictures full screen and the long-press menu.
+#include <utility>
+
 #include "platform/chat/ChatService.h"
 #include "platform/core/Strings.h"
 #include "platform/media/VoicePlayer.h"
@@ -58,7 +60,8 @@ void ChatViewController::resendMessage(const std::string& messageId) {
     if (!model) return;
     model->status = 1;
     reloadRowOf(messageId);
-    if (auto message = service().resendMessage(messageId)) replaceMessage(*message);
+    // Its row is made anew when the service tells how the resend went.
+    service().resendMessage(messageId);
 }
 
 void ChatViewController::chatAudioCellBubblePressed(const MessageModelPtr& model) {
@@ -216,14 +219,10 @@ void ChatViewController::copyMenuAction() {
 }
 
 void ChatViewController::deleteMenuAction() {
-    const auto index = rows_.indexOf(longPressMessageId_);
-    longPressMessageId_.clear();
-    if (!index) return;
-    const MessageModelPtr model = rows_.at(*index).model;
-    service().removeMessage(chatter_, model->messageId);
-    std::erase_if(messages_, [&](const chat::Message& m) { return m.messageId == model->messageId; });
-    const auto doomed = rows_.rowsDeletedWith(*index);
-    rows_.erase(doomed);
+    const std::string messageId = std::exchange(longPressMessageId_, {});
+    if (!rows_.indexOf(messageId)) return;
+    service().removeMessage(chatter_, messageId);
+    const auto doomed = rows_.remove(messageId);
     std::vector<ui::IndexPath> paths;
     for (auto row : doomed) paths.push_back(ui::IndexPath::forRow(long(row), 0));
     tableView_->beginUpdates();
@@ -233,8 +232,8 @@ void ChatViewController::deleteMenuAction() {
 
 void ChatViewController::removeAllMessages() {
     service().removeAllMessages(chatter_);
-    messages_.clear();
-    rows_.rows().clear();
+    rows_.clear();
+    hasOlder_ = false;
     tableView_->reloadData();
     UIViewControllerHUD::showHint(core::localized("message.noMessage"));
 }

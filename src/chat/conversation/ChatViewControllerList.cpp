@@ -4,18 +4,10 @@
 #include <chrono>
 
 #include "platform/chat/ChatService.h"
-#include "platform/ui/controls/ImageView.h"
-#include "platform/ui/controls/Label.h"
 #include "platform/ui/view/Animation.h"
-#include "src/chat/cells/EMChatTimeCell.h"
-#include "src/chat/cells/EMChatViewCell.h"
 #include "src/chat/conversation/ChatViewController.h"
-#include "src/chat/directory/SenderName.h"
 #include "src/chat/directory/chartUserInfoManager.h"
-#include "src/chat/model/MessageExtension.h"
 #include "src/chat/model/MessageModelManager.h"
-#include "src/common/controllers/userInfoManager.h"
-#include "src/common/help/UIImageViewRemote.h"
 
 namespace {
 
@@ -31,83 +23,63 @@ long long nowMillis() {
 }  // namespace
 
 void ChatViewController::loadMoreMessages() {
+    ++pagesLoading_;
     auto self = sharedSelf<ChatViewController>();
     // The page load holds the screen until it has run.
     queue_.async([self]() -> SerialQueue::Work {
         const std::string chatter = self->chatter_;
-        const int count = int(self->messages_.size()) + kPageGrowth;
-        MessageRowFormat format{self->chatTagDate_, account()};
-        return [self, chatter, count, format]() mutable -> SerialQueue::Finish {
-            auto page = chat::ChatService::shared().loadMessages(chatter, count, nowMillis() + 1);
-            if (page.empty()) return {};
+        const std::size_t count = self->rows_.messageCount() + kPageGrowth;
+        const long generation = self->rows_.generation();
+        MessageRowFormat format{self->rows_.chatTagDate(), account()};
+        return [self, chatter, count, generation, format]() mutable -> SerialQueue::Finish {
+            auto page = chat::ChatService::shared().loadMessages(chatter, int(count), nowMillis() + 1);
+            const bool whole = page.size() < count;
             auto rows = format.format(page);
-            return
-                [self, page = std::move(page), rows = std::move(rows), tag = format.chatTagDate]() mutable {
-                    const long oldCount = long(self->rows_.size());
-                    self->messages_ = std::move(page);
-                    self->rows_.rows() = std::move(rows);
-                    self->chatTagDate_ = tag;
-                    self->tableView_->reloadData();
-                    const long at = std::max(0L, long(self->rows_.size()) - oldCount - 1);
-                    self->tableView_->scrollToRow(ui::IndexPath::forRow(at, 0),
-                                                  ui::TableViewScrollPosition::Top, false);
-                    chartUserInfoManager::shared().checkHeader([&] {
-                        std::vector<std::string> names;
-                        for (const auto& model : self->rows_.models()) names.push_back(model->username);
-                        return names;
-                    }());
-                    chartUserInfoManager::shared().setViewTableReload(self->tableView_);
-                };
-        };
-    });
-}
-
-void ChatViewController::reloadData() {
-    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
-    queue_.async([weak]() -> SerialQueue::Work {
-        auto self = weak.lock();
-        if (!self) return {};
-        MessageRowFormat format{self->chatTagDate_, account()};
-        return [weak, format, messages = self->messages_]() mutable -> SerialQueue::Finish {
-            auto rows = format.format(messages);
-            return [weak, rows = std::move(rows), tag = format.chatTagDate]() mutable {
-                auto self = weak.lock();
-                if (!self) return;
-                self->rows_.rows() = std::move(rows);
-                self->chatTagDate_ = tag;
+            return [self, generation, whole, rows = std::move(rows), tag = format.chatTagDate]() mutable {
+                --self->pagesLoading_;
+                if (rows.empty()) return;
+                const long oldCount = long(self->rows_.size());
+                if (!self->rows_.replaceAll(generation, std::move(rows), tag)) return;
+                self->hasOlder_ = !whole;
                 self->tableView_->reloadData();
+                const long at = std::max(0L, long(self->rows_.size()) - oldCount - 1);
+                self->tableView_->scrollToRow(ui::IndexPath::forRow(at, 0), ui::TableViewScrollPosition::Top,
+                                              false);
+                chartUserInfoManager::shared().checkHeader([&] {
+                    std::vector<std::string> names;
+                    for (const auto& model : self->rows_.models()) names.push_back(model->username);
+                    return names;
+                }());
+                chartUserInfoManager::shared().setViewTableReload(self->tableView_);
             };
         };
     });
 }
 
+void ChatViewController::loadOlderAtTop() {
+    // One page at a time, however many steps of the wheel reach the top meanwhile.
+    if (pagesLoading_ > 0 || !hasOlder_) return;
+    loadMoreMessages();
+}
+
 void ChatViewController::addMessage(const chat::Message& message) {
-    // Both lists hold the message from now on; its rows follow from the queue.
-    messages_.push_back(message);
+    // Emptied before its rows come: they do not.
+    const long generation = rows_.generation();
     std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
-    queue_.async([weak, message]() -> SerialQueue::Work {
+    queue_.async([weak, generation, message]() -> SerialQueue::Work {
         auto self = weak.lock();
         if (!self) return {};
-        MessageRowFormat format{self->chatTagDate_, account()};
-        return [weak, format, message]() mutable -> SerialQueue::Finish {
+        MessageRowFormat format{self->rows_.chatTagDate(), account()};
+        return [weak, generation, format, message]() mutable -> SerialQueue::Finish {
             auto rows = format.format(message);
-            return [weak, rows = std::move(rows), tag = format.chatTagDate]() mutable {
+            return [weak, generation, rows = std::move(rows), tag = format.chatTagDate]() mutable {
                 auto self = weak.lock();
-                if (!self || rows.empty()) return;
-                // A message deleted meanwhile gets no rows.
-                for (const auto& row : rows) {
-                    if (row.model && std::none_of(self->messages_.begin(), self->messages_.end(),
-                                                  [&](const chat::Message& m) {
-                                                      return m.messageId == row.model->messageId;
-                                                  }))
-                        return;
-                }
-                self->chatTagDate_ = tag;
+                if (!self) return;
+                // Deleted or shown meanwhile (a page that read it from the store): no rows.
+                const auto added = self->rows_.append(generation, std::move(rows), tag);
+                if (added.empty()) return;
                 std::vector<ui::IndexPath> paths;
-                for (auto& row : rows) {
-                    paths.push_back(ui::IndexPath::forRow(long(self->rows_.size()), 0));
-                    self->rows_.rows().push_back(std::move(row));
-                }
+                for (auto index : added) paths.push_back(ui::IndexPath::forRow(long(index), 0));
                 self->tableView_->beginUpdates();
                 self->tableView_->insertRows(paths, ui::TableViewRowAnimation::None);
                 self->tableView_->endUpdates();
@@ -117,12 +89,6 @@ void ChatViewController::addMessage(const chat::Message& message) {
     });
 }
 
-void ChatViewController::replaceMessage(const chat::Message& message) {
-    for (auto& held : messages_) {
-        if (held.messageId == message.messageId) held = message;
-    }
-}
-
 void ChatViewController::reloadTableViewDataWithMessage(const chat::Message& message) {
     if (message.conversation != chatter_) return;
     std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
@@ -130,15 +96,13 @@ void ChatViewController::reloadTableViewDataWithMessage(const chat::Message& mes
         auto self = weak.lock();
         if (!self || self->rows_.size() == 0) return {};
         return [weak, message, account = account()]() -> SerialQueue::Finish {
-            auto model = MessageModelManager::modelWithMessage(message, account, false);
-            return [weak, model, message] {
+            auto model = MessageModelManager::modelWithMessage(message, account);
+            return [weak, model] {
                 auto self = weak.lock();
                 if (!self) return;
                 // Found by id now, on the main thread: rows may have come and gone meanwhile.
-                const auto index = self->rows_.indexOf(message.messageId);
+                const auto index = self->rows_.replaceModel(model);
                 if (!index) return;
-                self->replaceMessage(message);
-                self->rows_.rows()[*index].model = model;
                 self->tableView_->beginUpdates();
                 self->tableView_->reloadRows({ui::IndexPath::forRow(long(*index), 0)},
                                              ui::TableViewRowAnimation::None);
@@ -185,53 +149,8 @@ void ChatViewController::didAttachmentChange(const chat::Message& message) {
         reloadTableViewDataWithMessage(message);
 }
 
-long ChatViewController::numberOfRowsInSection(ui::TableView&, long) {
-    return long(rows_.size());
-}
-
 std::optional<double> ChatViewController::heightForRow(ui::TableView& table, const ui::IndexPath& path) {
-    if (path.row < 0 || std::size_t(path.row) >= rows_.size()) return 0.0;
-    const ChatRow& row = rows_.at(std::size_t(path.row));
-    return row.model ? EMChatViewCell::heightForRow(*row.model, table.bounds().width())
-                     : EMChatTimeCell::kHeight;
-}
-
-ui::TableViewCellPtr ChatViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    const ChatRow& row = rows_.at(std::size_t(path.row));
-    if (!row.model) {
-        auto cell = table.dequeueReusableCell("MessageCellTime");
-        if (!cell) cell = ui::View::create<EMChatTimeCell>();
-        cell->setBackgroundColor(ui::Color::clear());
-        cell->textLabel()->setText(row.time);
-        return cell;
-    }
-    MessageModel& model = *row.model;
-    if (model.isSender) {
-        const core::Value own = userInfoManager::shared().headphoto();
-        model.headImageURL = own.isString() ? own.str() : std::string();
-    } else if (!headImg.empty())
-        model.headImageURL = headImg;
-    MessageModelManager::decodePictures(model);
-    const std::string identifier = EMChatViewBaseCell::cellIdentifierForMessageModel(model);
-    auto cell = std::dynamic_pointer_cast<EMChatViewCell>(table.dequeueReusableCell(identifier));
-    if (!cell) cell = ui::View::create<EMChatViewCell>(row.model, identifier);
-    cell->setBackgroundColor(ui::Color::clear());
-    cell->setMessageModel(row.model);
-    // The sender as the message names them, else as the directory knows them.
-    std::string head = MessageExtension::userHead(model.message.ext);
-    if (head.empty()) head = chartUserInfoManager::shared().getHeaderImageUrlByName(model.username);
-    UIImageViewRemote::setImageWithString(*cell->headImageView(), core::Value(head),
-                                          ui::Image::named("default_imageHeader"));
-    cell->nameLabel()->setText(SenderName::of(model.message.ext, model.username));
-    cell->setNeedsLayout();
-    return cell;
-}
-
-void ChatViewController::didEndDisplayingCell(ui::TableView&, ui::TableViewCell& cell, const ui::IndexPath&) {
-    // A row out of view keeps no decoded picture: a long conversation of pictures holds only
-    // what is on screen (and what the image cache keeps).
-    if (auto* row = dynamic_cast<EMChatViewCell*>(&cell); row && row->messageModel())
-        MessageModelManager::dropPictures(*row->messageModel());
+    return path.row < 0 ? 0.0 : rows_.heightOfRow(std::size_t(path.row), table.bounds().width());
 }
 
 void ChatViewController::scrollViewDidScroll(ui::ScrollView&) {

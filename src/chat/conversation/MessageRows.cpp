@@ -30,36 +30,3 @@ std::vector<ChatRow> MessageRowFormat::format(const std::vector<chat::Message>& 
     }
     return rows;
 }
-
-std::optional<std::size_t> MessageRows::indexOf(const std::string& messageId) const {
-    for (std::size_t i = rows_.size(); i-- > 0;) {
-        if (rows_[i].model && rows_[i].model->messageId == messageId) return i;
-    }
-    return std::nullopt;
-}
-
-MessageModelPtr MessageRows::model(const std::string& messageId) const {
-    const auto index = indexOf(messageId);
-    return index ? rows_[*index].model : nullptr;
-}
-
-std::vector<MessageModelPtr> MessageRows::models() const {
-    std::vector<MessageModelPtr> models;
-    for (const auto& row : rows_)
-        if (row.model) models.push_back(row.model);
-    return models;
-}
-
-std::vector<std::size_t> MessageRows::rowsDeletedWith(std::size_t index) const {
-    if (index >= rows_.size() || !rows_[index].isMessage()) return {};
-    const bool timeAbove = index > 0 && !rows_[index - 1].isMessage();
-    const bool timeOrEndBelow = index + 1 >= rows_.size() || !rows_[index + 1].isMessage();
-    if (timeAbove && timeOrEndBelow) return {index - 1, index};
-    return {index};
-}
-
-void MessageRows::erase(const std::vector<std::size_t>& ascending) {
-    for (auto it = ascending.rbegin(); it != ascending.rend(); ++it) {
-        if (*it < rows_.size()) rows_.erase(rows_.begin() + long(*it));
-    }
-}

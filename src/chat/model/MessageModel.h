@@ -5,7 +5,6 @@
 
 #include "platform/chat/Message.h"
 #include "platform/ui/base/Geometry.h"
-#include "platform/ui/base/Image.h"
 
 struct MessageLayout;
 
@@ -21,8 +20,6 @@ class MessageModel {
     bool isRead = false;
     bool isChatGroup = false;
     std::string messageId;
-    // The sender's avatar address; the conversation screen fills it.
-    std::string headImageURL;
     // The sender's display name for the row's name label.
     std::string nickName;
     // The sender's chat account: the group member for a group message.
@@ -33,9 +30,7 @@ class MessageModel {
     ui::Size thumbnailSize;
     std::string imageRemoteURL;
     std::string thumbnailRemoteURL;
-    ui::ImagePtr image;
-    ui::ImagePtr thumbnailImage;
-    // The file the two pictures above are decoded from (a picture's or a video's thumbnail).
+    // The picture the row shows (a picture's or a video's thumbnail), loaded as the row shows.
     std::string thumbnailPath;
     // The image's file; a video's thumbnail file; the voice file.
     std::string localPath;

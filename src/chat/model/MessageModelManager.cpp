@@ -5,7 +5,6 @@
 
 #include "platform/chat/ChatService.h"
 #include "platform/core/Scheduler.h"
-#include "platform/ui/browsing/ImageCache.h"
 #include "src/chat/faces/ConvertToCommonEmoticonsHelper.h"
 #include "src/chat/model/MessageExtension.h"
 
@@ -26,12 +25,6 @@ void saveExt(const std::string& messageId, const core::Value& ext) {
         core::Scheduler::post(save);
 }
 
-ui::ImagePtr imageAt(const std::string& path) {
-    if (path.empty()) return nullptr;
-    auto image = ui::Image::fromFile(path);
-    return image && !image->isNull() ? image : nullptr;
-}
-
 }  // namespace
 
 MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& message) {
@@ -41,7 +34,7 @@ MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& messa
 }
 
 MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& message,
-                                                      const std::string& account, bool decode) {
+                                                      const std::string& account) {
     auto model = std::make_shared<MessageModel>();
     model->message = message;
     const chat::MessageBody* body = message.firstBody();
@@ -95,32 +88,5 @@ MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& messa
         default:
             break;
     }
-    if (decode) decodePictures(*model);
     return model;
-}
-
-void MessageModelManager::decodePictures(MessageModel& model) {
-    if (model.thumbnailPath.empty() || model.thumbnailImage) return;
-    ui::ImagePtr picture;
-    if (onMainThread()) {
-        // Shared with other rows and other loads of the same file while the cache keeps it.
-        auto& cache = ui::ImageCache::shared();
-        const std::string key = "file://" + model.thumbnailPath;
-        picture = cache.memoryImage(key);
-        if (!picture) {
-            picture = imageAt(model.thumbnailPath);
-            if (picture) cache.storeInMemory(key, picture);
-        }
-    } else {
-        picture = imageAt(model.thumbnailPath);
-    }
-    model.thumbnailImage = picture;
-    // Own pictures and every video show the thumbnail as their picture.
-    if (model.isSender || model.type == static_cast<long long>(chat::BodyKind::Video)) model.image = picture;
-}
-
-void MessageModelManager::dropPictures(MessageModel& model) {
-    if (model.thumbnailPath.empty()) return;
-    model.thumbnailImage.reset();
-    model.image.reset();
 }

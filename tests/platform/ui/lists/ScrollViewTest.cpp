@@ -124,6 +124,38 @@ TEST_F(ScrollViewTest, TheWheelScrollsWithinTheContentOnly) {
     EXPECT_EQ(scroll->contentOffset().x, 0);
 }
 
+TEST_F(ScrollViewTest,
+       AStepUpOrHomeThatReachesTheTopTellsTheObserversAndPushingOnLeavesTheStepToAViewAround) {
+    int starts = 0, ends = 0;
+    scroll->addObserver([&](ScrollView&, ScrollView::Event event) {
+        starts += event == ScrollView::Event::ReachedStart;
+        ends += event == ScrollView::Event::ReachedEnd;
+    });
+    scroll->setContentSize({320, 600});
+    scroll->setContentOffset({0, 120});
+    EXPECT_TRUE(scroll->scrollByWheel(0, -80));
+    EXPECT_EQ(starts, 0) << "not at the top yet";
+    EXPECT_TRUE(scroll->scrollByWheel(0, -80));
+    EXPECT_EQ(scroll->contentOffset().y, 0);
+    EXPECT_EQ(starts, 1) << "the step that reached the top";
+    EXPECT_FALSE(scroll->scrollByWheel(0, -30)) << "nothing moved: a view around may take the step";
+    EXPECT_EQ(starts, 2) << "pushing against the top";
+    EXPECT_TRUE(scroll->scrollByWheel(0, 30));
+    EXPECT_EQ(starts, 2) << "a step down";
+    scroll->scrollToEdge(true);
+    EXPECT_EQ(ends, 1);
+    scroll->scrollToEdge(false);
+    EXPECT_EQ(starts, 3) << "Home";
+    EXPECT_EQ(ends, 1);
+
+    // Content too short to scroll is at its top already.
+    scroll->setContentSize({320, 100});
+    EXPECT_FALSE(scroll->scrollByWheel(0, -30));
+    EXPECT_EQ(starts, 4);
+    EXPECT_FALSE(scroll->scrollByWheel(-30, 0)) << "sideways is no step up";
+    EXPECT_EQ(starts, 4);
+}
+
 TEST_F(ScrollViewTest, AFingerDraggedThroughTheWindowMovesTheContentUnderIt) {
     auto window = View::create<Window>(Rect(0, 0, 320, 480));
     window->addSubview(scroll);

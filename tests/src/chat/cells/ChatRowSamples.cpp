@@ -1,8 +1,11 @@
 #include "tests/src/chat/cells/ChatRowSamples.h"
 
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 #include <algorithm>
+
+#include "platform/core/AppHome.h"
 
 namespace chatrows {
 
@@ -22,9 +25,7 @@ MessageModelPtr base(long long type, bool own, bool group) {
     return m;
 }
 
-}  // namespace
-
-ui::ImagePtr samplePhoto(int width, int height) {
+QImage samplePixels(int width, int height) {
     QImage pixels(width, height, QImage::Format_ARGB32_Premultiplied);
     QPainter p(&pixels);
     QLinearGradient sky(0, 0, 0, height);
@@ -37,7 +38,18 @@ ui::ImagePtr samplePhoto(int width, int height) {
     p.setBrush(QColor("#6bbf59"));
     p.drawRect(0, int(height * 0.7), width, height);
     p.end();
-    return std::make_shared<ui::Image>(pixels);
+    return pixels;
+}
+
+}  // namespace
+
+std::string samplePhotoFile(int width, int height) {
+    const std::string folder = core::AppHome::tmp();
+    const std::string path =
+        folder + "/sample-photo-" + std::to_string(width) + "x" + std::to_string(height) + ".png";
+    if (!QFileInfo::exists(QString::fromStdString(path)) && core::AppHome::ensureFolder(folder))
+        samplePixels(width, height).save(QString::fromStdString(path));
+    return path;
 }
 
 MessageModelPtr text(const std::string& content, bool own, bool group) {
@@ -50,17 +62,16 @@ MessageModelPtr picture(double width, double height, bool own, bool withPicture)
     auto m = base(2, own, false);
     m->size = {width, height};
     m->thumbnailSize = {width / 4, height / 4};
-    if (withPicture) {
-        m->thumbnailImage = samplePhoto(std::max(1, int(width / 4)), std::max(1, int(height / 4)));
-        if (own) m->image = m->thumbnailImage;
-    }
+    m->thumbnailPath = withPicture
+                           ? samplePhotoFile(std::max(1, int(width / 4)), std::max(1, int(height / 4)))
+                           : std::string();
     return m;
 }
 
 MessageModelPtr video(bool own) {
     auto m = base(3, own, false);
     m->size = m->thumbnailSize = {320, 240};
-    m->image = m->thumbnailImage = samplePhoto(160, 120);
+    m->thumbnailPath = samplePhotoFile(160, 120);
     return m;
 }
 

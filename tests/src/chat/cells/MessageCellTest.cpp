@@ -1,6 +1,9 @@
 // Message rows: identifiers, the frames of own and others' rows, the send state and the events.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "platform/core/AppHome.h"
 #include "platform/ui/controls/ActivityIndicator.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
@@ -15,6 +18,7 @@
 #include "tests/src/chat/cells/ChatRowSamples.h"
 #include "tests/src/chat/cells/EventCatcher.h"
 #include "tests/src/common/views/ViewTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -117,15 +121,27 @@ TEST(MessageCell, GroupsLabelOnlyOthersMessages) {
     EXPECT_EQ(others->nameLabel()->text(), "李老师");
 }
 
-TEST(MessageCell, PictureChoiceAndMissingDownload) {
+TEST(MessageCell, APictureShowsItsThumbnailFileAndAMissingOrBrokenOneSaysSo) {
     auto missing = row(picture(640, 480, false, false));
     auto* bubble = static_cast<EMChatImageBubbleView*>(missing->bubbleView());
     ASSERT_TRUE(bubble->imageView()->image());
     EXPECT_EQ(bubble->imageView()->image()->name(), "imageDownloadFail.png");
-    auto received = picture(640, 480, false);
-    auto shown = row(received);
-    EXPECT_EQ(static_cast<EMChatImageBubbleView*>(shown->bubbleView())->imageView()->image(),
-              received->thumbnailImage);
+
+    // The thumbnail file comes decoded at the size it shows, once its decode is done.
+    auto shown = row(picture(640, 480, false));
+    ui::ImageView* view = static_cast<EMChatImageBubbleView*>(shown->bubbleView())->imageView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view->image() != nullptr; }));
+    EXPECT_EQ(view->image()->sourcePixelSize(), (ui::Size{160, 120}));
+
+    // A thumbnail file that is no picture.
+    const std::string broken = core::AppHome::tmp() + "/not-a-picture.jpg";
+    std::ofstream(broken) << "not a picture";
+    auto unreadable = picture(640, 480, true, false);
+    unreadable->thumbnailPath = broken;
+    auto failed = row(unreadable);
+    view = static_cast<EMChatImageBubbleView*>(failed->bubbleView())->imageView();
+    ASSERT_TRUE(testsupport::waitUntil([&] { return view->image() != nullptr; }));
+    EXPECT_EQ(view->image()->name(), "imageDownloadFail.png");
 }
 
 TEST(MessageCell, VoiceShowsLengthAndUnplayedDot) {

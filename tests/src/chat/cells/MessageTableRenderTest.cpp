@@ -6,10 +6,12 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/table/TableView.h"
 #include "platform/ui/lists/table/TableViewDelegate.h"
+#include "src/chat/cells/EMChatImageBubbleView.h"
 #include "src/chat/cells/EMChatTimeCell.h"
 #include "src/chat/cells/EMChatViewCell.h"
 #include "tests/src/chat/cells/ChatRowSamples.h"
 #include "tests/src/common/views/ViewTestSupport.h"
+#include "tests/support/EventLoop.h"
 
 namespace {
 
@@ -87,6 +89,15 @@ TEST(MessageTableRender, EveryKindOwnAndOthersAt375) {
         total += *rows->heightForRow(*table, ui::IndexPath::forRow(i, 0));
     table->setFrame(ui::Rect(0, 0, 375, total));
     table->layoutIfNeeded();
+    // The pictures come decoded off the main thread.
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        for (const auto& cell : table->visibleCells()) {
+            auto* row = dynamic_cast<EMChatViewCell*>(cell.get());
+            auto* bubble = row ? dynamic_cast<EMChatImageBubbleView*>(row->bubbleView()) : nullptr;
+            if (bubble && !bubble->imageView()->image()) return false;
+        }
+        return true;
+    }));
     const QImage image = viewtest::renderToFile(*table, "chat-messages-375");
     EXPECT_EQ(image.width(), 750);
     // Own bubbles are green at the right, others' white at the left: sample the first two rows.

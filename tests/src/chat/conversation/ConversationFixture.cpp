@@ -112,3 +112,9 @@ std::vector<std::string> ConversationFixture::rowTexts(const ChatViewController&
     }
     return texts;
 }
+
+std::vector<chat::Message> ConversationFixture::shown(const ChatViewController& screen) {
+    std::vector<chat::Message> messages;
+    for (const auto& model : screen.dataSource().models()) messages.push_back(model->message);
+    return messages;
+}

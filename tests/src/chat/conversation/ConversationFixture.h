@@ -36,6 +36,8 @@ class ConversationFixture : public ScreenFixture {
                                 const core::Value& ext = core::Value());
     // The rows as texts: "T" for a time row, else the model's content (or its kind's number).
     static std::vector<std::string> rowTexts(const ChatViewController& screen);
+    // The messages the rows show, oldest first.
+    static std::vector<chat::Message> shown(const ChatViewController& screen);
 
     static constexpr const char* kPeer = "zel1101";
     std::shared_ptr<ui::NavigationController> nav;

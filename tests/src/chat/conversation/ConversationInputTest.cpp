@@ -64,7 +64,7 @@ class ConversationInputTest : public ConversationFixture {
             screen.tableView().cellForRow(ui::IndexPath::forRow(long(*index), 0)));
         return cell ? cell->bubbleView() : nullptr;
     }
-    std::string lastId(const ChatViewController& screen) const { return screen.messages().back().messageId; }
+    std::string lastId(const ChatViewController& screen) const { return shown(screen).back().messageId; }
 
     QTemporaryDir dir;
     std::string tone;
@@ -123,10 +123,10 @@ TEST_F(ConversationInputTest, FacesAreTypedAndSentFromTheFacePanel) {
     bar.sendFace();
     idle(*screen);
     EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "😊👍"}));
-    EXPECT_EQ(screen->messages().back().bodies.at(0).text, "[):][(D)]");
+    EXPECT_EQ(shown(*screen).back().bodies.at(0).text, "[):][(D)]");
     bar.sendFace();
     idle(*screen);
-    EXPECT_EQ(screen->messages().size(), 1u) << "the send key does nothing on an empty field";
+    EXPECT_EQ(shown(*screen).size(), 1u) << "the send key does nothing on an empty field";
 
     tap(*bar.faceButton());
     finishAnimations();
@@ -197,11 +197,11 @@ TEST_F(ConversationInputTest, HoldToTalkSendsTheVoiceWithItsLength) {
     EXPECT_NE(record->meterImageName(), "VoiceSearchFeedback001") << "the meter follows the tone";
     bar.recordButton()->sendActions(ui::ControlEventTouchUpInside);
     EXPECT_EQ(bar.recordView()->superview(), nullptr);
-    ASSERT_TRUE(testsupport::waitUntil([&] { return !screen->messages().empty(); }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !shown(*screen).empty(); }));
     idle(*screen);
-    ASSERT_EQ(screen->messages().size(), 1u);
-    EXPECT_EQ(screen->messages().back().kind(), chat::BodyKind::Voice);
-    EXPECT_EQ(screen->messages().back().bodies.at(0).duration, 3);
+    ASSERT_EQ(shown(*screen).size(), 1u);
+    EXPECT_EQ(shown(*screen).back().kind(), chat::BodyKind::Voice);
+    EXPECT_EQ(shown(*screen).back().bodies.at(0).duration, 3);
     EXPECT_FALSE(record->isMetering());
 }
 
@@ -209,14 +209,14 @@ TEST_F(ConversationInputTest, LettingGoOutsideCancelsAndTooShortSaysSo) {
     auto screen = openPeer();
     holdToTalk(*screen, 2, false);
     EXPECT_FALSE(media::VoiceRecorder::shared().isRecording());
-    EXPECT_TRUE(screen->messages().empty());
+    EXPECT_TRUE(shown(*screen).empty());
     EXPECT_TRUE(hints().empty());
 
     DXMessageToolBar& bar = screen->toolBar();
     tap(*bar.styleChangeButton());  // back to text: holdToTalk switches again
     holdToTalk(*screen, 0.3, true);
     ASSERT_TRUE(testsupport::waitUntil([&] { return !hints().empty(); }));
-    EXPECT_TRUE(screen->messages().empty());
+    EXPECT_TRUE(shown(*screen).empty());
     ASSERT_EQ(hints(), (std::vector<std::string>{"录音时间太短"}));
     EXPECT_EQ(hintOverlays().front()->yOffset(), 150 - 40) << "40 points higher than other hints";
 }
@@ -260,10 +260,10 @@ TEST_F(ConversationInputTest, TapsInTheRowsOpenLinksPicturesVideosAndPlayVoices)
     ASSERT_TRUE(
         testsupport::waitUntil([&] { return chat->loadMessages(kPeer, 10, 1LL << 62).size() == 5; }, 20000));
     auto screen = openPeer();
-    ASSERT_EQ(screen->messages().size(), 5u);
+    ASSERT_EQ(shown(*screen).size(), 5u);
     // By kind: pictures, voices and videos arrive after their uploads.
     std::vector<std::string> ids(6);
-    for (const auto& m : screen->messages()) {
+    for (const auto& m : shown(*screen)) {
         const int kind = int(m.kind());
         ids[kind == 1 ? 0 : kind == 2 ? 1 : kind == 5 ? 2 : kind == 3 ? 3 : 4] = m.messageId;
     }

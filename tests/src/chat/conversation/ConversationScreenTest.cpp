@@ -45,7 +45,7 @@ TEST_F(ConversationListTest, HistoryComesInPagesOfTwentyGrowingByTwenty) {
     for (int i = 0; i < 45; ++i) storeFromPeer("第" + std::to_string(i) + "条", (45 - i) * 120.0);
     auto screen = openPeer();
     // Two minutes apart: every message under its own time row.
-    EXPECT_EQ(screen->messages().size(), 20u);
+    EXPECT_EQ(shown(*screen).size(), 20u);
     EXPECT_EQ(screen->dataSource().size(), 40u);
     EXPECT_EQ(rowTexts(*screen).back(), "第44条");
     EXPECT_EQ(rowTexts(*screen)[1], "第25条");
@@ -53,10 +53,30 @@ TEST_F(ConversationListTest, HistoryComesInPagesOfTwentyGrowingByTwenty) {
     for (std::size_t count : expectedGrowth) {
         screen->loadMoreMessages();
         idle(*screen);
-        EXPECT_EQ(screen->messages().size(), count);
+        EXPECT_EQ(shown(*screen).size(), count);
         EXPECT_EQ(screen->dataSource().size(), count * 2);
     }
     EXPECT_EQ(rowTexts(*screen)[1], "第0条");
+}
+
+TEST_F(ConversationListTest, TheWheelOrHomeAtTheTopLoadsTheNextOlderPageOneAtATimeWhileThereIsOne) {
+    for (int i = 0; i < 45; ++i) storeFromPeer("第" + std::to_string(i) + "条", (45 - i) * 120.0);
+    auto screen = openPeer();
+    ui::TableView& list = screen->tableView();
+    ASSERT_GT(list.contentOffset().y, 0) << "opened at the newest";
+    // Steps up to the top and on against it, quicker than the store answers: one page.
+    for (int step = 0; step < 200 && list.contentOffset().y > 0; ++step) list.scrollByWheel(0, -40);
+    for (int step = 0; step < 5; ++step) list.scrollByWheel(0, -40);
+    idle(*screen);
+    EXPECT_EQ(screen->dataSource().messageCount(), 40u);
+    EXPECT_GT(list.contentOffset().y, 0) << "the rows that were at the top stay in view, the new ones above";
+
+    list.scrollToEdge(false);  // Home
+    idle(*screen);
+    EXPECT_EQ(screen->dataSource().messageCount(), 45u);
+    EXPECT_EQ(rowTexts(*screen)[1], "第0条");
+    list.scrollToEdge(false);
+    EXPECT_TRUE(screen->isIdle()) << "the whole conversation shows: nothing more is asked for";
 }
 
 TEST_F(ConversationListTest, AfterAPullDownWithinAMinuteTheFirstRowIsAMessageAndCanBeCopiedAndDeleted) {
@@ -78,7 +98,7 @@ TEST_F(ConversationListTest, AfterAPullDownWithinAMinuteTheFirstRowIsAMessageAnd
     screen->showMenuForRow(0);
     menu.pressItem(1);
     EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"第二条", "第三条"}));
-    EXPECT_EQ(screen->messages().size(), 2u) << "the messages and the rows stay in step";
+    EXPECT_EQ(shown(*screen).size(), 2u) << "the messages and the rows stay in step";
     EXPECT_FALSE(chat->messageWithId(first)) << "gone from the store too";
 }
 
@@ -118,7 +138,7 @@ TEST_F(ConversationListTest, ReceivedMessagesOfThisConversationAreAppendedOthers
                        core::Value::dictionary({{"nickName", "王妈妈"}, {"userHead", "http://h/w.jpg"}}));
     idle(*screen);
     ASSERT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "明天几点到校？"}));
-    EXPECT_EQ(screen->messages().size(), 1u);
+    EXPECT_EQ(shown(*screen).size(), 1u);
     auto* cell = cellOf(*screen, lastModel(*screen)->messageId);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->nameLabel()->text(), "王妈妈") << "the sender's own name, never ours";
@@ -139,10 +159,10 @@ TEST_F(ConversationListTest, AFirstPlainMessageIsNamedWhenTheDirectoryAnswersWit
                                          {"nickname", "张一凡妈妈"},
                                          {"headphoto", server.baseUrl() + "/avatar-1101.png"}})})}})));
     auto screen = openPeer();
-    ASSERT_TRUE(screen->messages().empty());
+    ASSERT_TRUE(shown(*screen).empty());
     // A standard client's message: a body and nothing of the app's own.
     peer().sendMessage("zel1001", false, chat::MessageBody::makeText("你好"), {});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->messages().size() == 1; }, 30000));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown(*screen).size() == 1; }, 30000));
     ASSERT_TRUE(testsupport::waitUntil(
         [&] {
             idle(*screen);
@@ -166,7 +186,7 @@ TEST_F(ConversationListTest, WhatArrivesWhileTheScreenShowsIsReadAndTheBadgeRedr
     auto observation = core::NotificationCenter::defaultCenter().addObserver(
         "messageTag", [&](const core::Notification&) { ++badgeRedraws; });
     peer().sendMessage("zel1001", false, chat::MessageBody::makeText("在吗"), {});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->messages().size() == 1; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown(*screen).size() == 1; }));
     EXPECT_EQ(chat->unreadMessagesCount(kPeer), 0u) << "the parent is looking at it";
     EXPECT_EQ(chat->totalUnreadMessagesCount(), 0u);
     EXPECT_GE(badgeRedraws, 1);
@@ -175,7 +195,7 @@ TEST_F(ConversationListTest, WhatArrivesWhileTheScreenShowsIsReadAndTheBadgeRedr
     nav->pushViewController(ui::ViewController::create<ui::ViewController>(), false);
     finishAnimations();
     peer().sendMessage("zel1001", false, chat::MessageBody::makeText("下午开会"), {});
-    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->messages().size() == 2; }));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown(*screen).size() == 2; }));
     EXPECT_EQ(chat->unreadMessagesCount(kPeer), 1u);
     badgeRedraws = 0;
     nav->popViewController(false);
@@ -193,14 +213,14 @@ TEST_F(ConversationListTest, TypedTextIsSentOnReturnAndItsRowRedrawnWhenDelivere
     field.returnKeyPressed();
     EXPECT_EQ(field.text(), "") << "Return hands the text over; no line break stays";
     idle(*screen);
-    ASSERT_EQ(screen->messages().size(), 1u);
-    const chat::Message& sent = screen->messages().back();
+    ASSERT_EQ(shown(*screen).size(), 1u);
+    const chat::Message sent = shown(*screen).back();
     EXPECT_EQ(sent.bodies.at(0).text, "明天见[):]") << "faces travel as their codes";
     auto model = lastModel(*screen);
     ASSERT_TRUE(model);
     EXPECT_EQ(model->content, "明天见😊");
     EXPECT_EQ(model->status, 2) << "redrawn with the receipt";
-    EXPECT_EQ(screen->messages().back().deliveryState, chat::DeliveryState::Delivered);
+    EXPECT_EQ(shown(*screen).back().deliveryState, chat::DeliveryState::Delivered);
     EXPECT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "明天见😊"}));
 }
 
@@ -211,7 +231,7 @@ TEST_F(ConversationListTest, AFailedSendShowsTheResendButtonAndAResendSendsAgain
     chat->hub()->setUploadLimit(1);
     screen->sendImageMessage(picture());
     idle(*screen);
-    const std::string id = screen->messages().back().messageId;
+    const std::string id = shown(*screen).back().messageId;
     auto model = screen->dataSource().model(id);
     ASSERT_TRUE(model);
     EXPECT_EQ(model->status, 3);
@@ -239,7 +259,7 @@ TEST_F(ConversationListTest, AGroupIsEmptiedByItsOwnRemoveAllMessagesOnly) {
     EXPECT_EQ(screen->dataSource().size(), rows) << "another group's";
     core::NotificationCenter::defaultCenter().post("RemoveAllMessages", core::Value("g101"));
     EXPECT_EQ(screen->dataSource().size(), 0u);
-    EXPECT_TRUE(screen->messages().empty());
+    EXPECT_TRUE(shown(*screen).empty());
     EXPECT_FALSE(chat->latestMessage("g101"));
     EXPECT_EQ(hints(), (std::vector<std::string>{"没有消息"}));
 }
@@ -274,16 +294,16 @@ TEST_P(ExtensionByChat, EveryKindCarriesIt) {
     ASSERT_TRUE(testmedia::writeTone(tone, 2));
     const std::string movie = dir.filePath("movie.mp4").toStdString();
     ASSERT_TRUE(testmedia::writeMovie(movie, {2, 64, 48, 10, false}));
-    const std::size_t before = screen->messages().size();
+    const std::size_t before = shown(*screen).size();
     screen->sendTextMessage("文字");
     screen->sendImageMessage(picture());
     screen->sendAudioMessage(chat::MessageBody::makeVoice(tone, 2));
     screen->sendVideoMessage(chat::MessageBody::makeVideo(movie, 2));
     screen->sendLocationLatitude(39.98, 116.31, "北京市海淀区中关村大街27号");
     idle(*screen);
-    ASSERT_EQ(screen->messages().size(), before + 5);
-    for (std::size_t i = before; i < screen->messages().size(); ++i) {
-        const auto stored = chat->messageWithId(screen->messages()[i].messageId);
+    ASSERT_EQ(shown(*screen).size(), before + 5);
+    for (std::size_t i = before; i < shown(*screen).size(); ++i) {
+        const auto stored = chat->messageWithId(shown(*screen)[i].messageId);
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->ext, c.expected) << "kind " << int(stored->kind());
         EXPECT_EQ(stored->isGroup, c.group);

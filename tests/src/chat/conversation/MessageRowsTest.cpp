@@ -1,7 +1,8 @@
-// The time rows between messages and the rows a deletion takes with it.
+// The time rows between messages, the rows a deletion takes with it, and what the one owner of
+// a conversation's rows takes in.
 #include <gtest/gtest.h>
 
-#include "src/chat/conversation/MessageRows.h"
+#include "src/chat/conversation/ConversationRows.h"
 
 namespace {
 
@@ -51,10 +52,10 @@ TEST(MessageRowFormatTest, TheLastTimeRowCarriesIntoTheNextRun) {
     EXPECT_EQ(format.format(at(kMs + 120000, "c")).size(), 2u);
 }
 
-// Rows written as "T" (time) and "m" (message).
-MessageRows rowsOf(const std::string& shape) {
-    MessageRows rows;
-    int n = 0;
+// Rows written as "T" (time) and "m" (message), the messages "m0", "m1"...
+std::vector<ChatRow> shaped(const std::string& shape, int first = 0) {
+    std::vector<ChatRow> rows;
+    int n = first;
     for (char c : shape) {
         ChatRow row;
         if (c == 'm') {
@@ -63,9 +64,22 @@ MessageRows rowsOf(const std::string& shape) {
         } else {
             row.time = "09:00";
         }
-        rows.rows().push_back(row);
+        rows.push_back(row);
     }
     return rows;
+}
+
+ConversationRows rowsOf(const std::string& shape) {
+    ConversationRows rows;
+    rows.replaceAll(rows.generation(), shaped(shape), kMs);
+    return rows;
+}
+
+// The rows as "T" and message ids.
+std::string shapeOf(const ConversationRows& rows) {
+    std::string shape;
+    for (const auto& row : rows.rows()) shape += row.model ? row.model->messageId : "T";
+    return shape;
 }
 
 struct RowDeleteCase {
@@ -93,13 +107,61 @@ INSTANTIATE_TEST_SUITE_P(Shapes, DeletedRows,
                                          RowDeleteCase{"PastTheEnd", "Tm", 5, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(MessageRowsTest, RowsAreFoundByMessageId) {
-    MessageRows rows = rowsOf("TmTmm");
+TEST(ConversationRowsTest, RowsAreFoundByMessageIdAndDeletedWithTheirTimeRow) {
+    ConversationRows rows = rowsOf("TmTmm");
     EXPECT_EQ(rows.indexOf("m1"), 3u);
     EXPECT_EQ(rows.indexOf("m9"), std::nullopt);
-    rows.erase({2, 3});
-    EXPECT_EQ(rows.indexOf("m2"), 2u);
+    EXPECT_EQ(rows.messageCount(), 3u);
+    EXPECT_EQ(rows.remove("m0"), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(shapeOf(rows), "Tm1m2");
+    EXPECT_EQ(rows.messageCount(), 2u);
     EXPECT_EQ(rows.models().size(), 2u);
+    EXPECT_TRUE(rows.remove("m9").empty());
+}
+
+TEST(ConversationRowsTest, AMessageShownOrDeletedIsNotAppendedAgain) {
+    ConversationRows rows = rowsOf("Tmm");
+    const long generation = rows.generation();
+    // A page read it from the store before its arrival was told.
+    EXPECT_TRUE(rows.append(generation, shaped("Tm", 1), kMs + 1).empty());
+    EXPECT_EQ(rows.chatTagDate(), kMs) << "the time of its time row is not taken either";
+    rows.remove("m1");
+    EXPECT_TRUE(rows.append(generation, shaped("m", 1), kMs).empty()) << "deleted here";
+    EXPECT_EQ(rows.append(generation, shaped("Tm", 2), kMs + 1), (std::vector<std::size_t>{2, 3}));
+    EXPECT_EQ(shapeOf(rows), "Tm0Tm2");
+    EXPECT_EQ(rows.messageCount(), 2u);
+    EXPECT_EQ(rows.chatTagDate(), kMs + 1);
+}
+
+TEST(ConversationRowsTest, RowsFormattedBeforeTheConversationWasEmptiedAreRefused) {
+    ConversationRows rows = rowsOf("Tmm");
+    const long before = rows.generation();
+    rows.clear();
+    EXPECT_EQ(rows.size(), 0u);
+    EXPECT_TRUE(rows.append(before, shaped("m", 5), kMs).empty());
+    EXPECT_FALSE(rows.replaceAll(before, shaped("Tmm"), kMs));
+    EXPECT_EQ(rows.size(), 0u);
+    EXPECT_TRUE(rows.replaceAll(rows.generation(), shaped("Tm"), kMs));
+    EXPECT_EQ(rows.messageCount(), 1u);
+}
+
+TEST(ConversationRowsTest, APageReadBeforeADeletionLeavesTheDeletedMessageOut) {
+    ConversationRows rows = rowsOf("TmTm");
+    rows.remove("m1");
+    ASSERT_TRUE(rows.replaceAll(rows.generation(), shaped("TmTmm"), kMs));
+    EXPECT_EQ(shapeOf(rows), "Tm0Tm2");
+    EXPECT_EQ(rows.messageCount(), 2u);
+}
+
+TEST(ConversationRowsTest, AModelIsReplacedOnlyWhileItsMessageShows) {
+    ConversationRows rows = rowsOf("Tmm");
+    auto newer = std::make_shared<MessageModel>();
+    newer->messageId = "m1";
+    newer->status = 3;
+    EXPECT_EQ(rows.replaceModel(newer), 2u);
+    EXPECT_EQ(rows.model("m1")->status, 3);
+    rows.remove("m1");
+    EXPECT_EQ(rows.replaceModel(newer), std::nullopt);
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // The row model built from every kind of service message.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QTemporaryDir>
-
 #include "platform/chat/ChatService.h"
 #include "src/chat/model/MessageModelManager.h"
 #include "tests/src/chat/messages/ChatTestService.h"
@@ -32,15 +29,8 @@ chat::Message outgoing(chat::MessageBody body) {
 
 class MessageModelTest : public testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        thumb = (dir.path() + "/thumb.png").toStdString();
-        QImage picture(40, 30, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        ASSERT_TRUE(picture.save(QString::fromStdString(thumb)));
-    }
-    QTemporaryDir dir;
-    std::string thumb;
+    // Only named: the model reads no picture.
+    std::string thumb = "/files/thumb.jpg";
 };
 
 TEST_F(MessageModelTest, TextTurnsCodesBackIntoFaces) {
@@ -51,7 +41,6 @@ TEST_F(MessageModelTest, TextTurnsCodesBackIntoFaces) {
     EXPECT_FALSE(m->isSender);
     EXPECT_EQ(m->status, 2);
     EXPECT_EQ(m->username, "zel2");
-    EXPECT_TRUE(m->headImageURL.empty());
     EXPECT_FALSE(m->isPlaying);
 }
 
@@ -122,19 +111,16 @@ TEST_F(MessageModelTest, ImagesOwnAndReceived) {
     EXPECT_EQ(own->size, (ui::Size{640, 480}));
     EXPECT_EQ(own->thumbnailSize, (ui::Size{200, 150}));
     EXPECT_EQ(own->localPath, "/files/big.jpg");
-    ASSERT_TRUE(own->thumbnailImage);
-    EXPECT_EQ(own->image, own->thumbnailImage);
+    EXPECT_EQ(own->thumbnailPath, thumb);
     EXPECT_TRUE(own->imageRemoteURL.empty());
 
     auto received = MessageModelManager::modelWithMessage(incoming(body), "zel1");
-    EXPECT_TRUE(received->thumbnailImage);
-    EXPECT_FALSE(received->image);
+    EXPECT_EQ(received->thumbnailPath, thumb);
     EXPECT_EQ(received->imageRemoteURL, "http://upload/big.jpg");
 
     body.thumbnailLocalPath.clear();
     auto notYet = MessageModelManager::modelWithMessage(incoming(body), "zel1");
-    EXPECT_FALSE(notYet->thumbnailImage);
-    EXPECT_FALSE(notYet->image);
+    EXPECT_TRUE(notYet->thumbnailPath.empty());
 }
 
 TEST_F(MessageModelTest, VideoCarriesItsSizeAndThumbnailTwice) {
@@ -146,8 +132,7 @@ TEST_F(MessageModelTest, VideoCarriesItsSizeAndThumbnailTwice) {
     EXPECT_EQ(m->size, (ui::Size{320, 240}));
     EXPECT_EQ(m->thumbnailSize, m->size);
     EXPECT_EQ(m->localPath, thumb);
-    ASSERT_TRUE(m->image);
-    EXPECT_EQ(m->image, m->thumbnailImage);
+    EXPECT_EQ(m->thumbnailPath, thumb);
 }
 
 TEST_F(MessageModelTest, LocationTakesAddressAndCoordinate) {

@@ -1,0 +1,117 @@
+// A long conversation under a desktop's mouse and keys: at the top of the list, Home, Page Up and
+// the wheel bring the older messages as pulling down does, a page at a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+
+#include "tests/e2e/ChatServerProcess.h"
+#include "tests/e2e/desktop/DesktopAppTest.h"
+#include "tests/platform/chat/StandardPeer.h"
+
+namespace {
+
+using e2e::AppDump;
+using e2e::AppRun;
+
+class ConversationScenario : public e2e::DesktopAppTest {};
+
+constexpr int kMessages = 100;
+// Wheel rounds the script waits for; the older messages come within the first few.
+constexpr int kWheelRounds = 8;
+
+std::string numbered(int n) {
+    return "第" + std::to_string(n) + "条消息";
+}
+
+// The oldest numbered message that shows (kMessages + 1 when none does).
+int oldestShown(const AppDump& dump) {
+    static const std::regex message("第([0-9]+)条消息");
+    int oldest = kMessages + 1;
+    for (const std::string& text : dump.texts()) {
+        std::smatch m;
+        if (std::regex_match(text, m, message)) oldest = std::min(oldest, std::stoi(m[1]));
+    }
+    return oldest;
+}
+
+ui::Point listCentre(const AppDump& dump) {
+    const auto tables = dump.ofClass("TableView");
+    if (tables.empty()) {
+        ADD_FAILURE() << "no list shows";
+        return {};
+    }
+    const ui::Rect r = e2e::DesktopAppTest::frameOf(tables.front());
+    return {r.midX(), r.midY()};
+}
+
+TEST_F(ConversationScenario, HomePageUpAndTheWheelAtTheTopLoadOlderMessages) {
+    ASSERT_TRUE(useChat());
+    const core::Value config = exampleConfig();
+    std::string error;
+    const auto* server = e2e::ChatServerProcess::shared(config["chatPassword"].str(),
+                                                        config["chatDomain"].toString("localhost"), &error);
+    ASSERT_NE(server, nullptr) << error;
+    // The other parent, on a standard client, writes a hundred messages before the app starts:
+    // the app catches them up from the archive.
+    chattest::StandardPeer peer(
+        {server->port(), server->domain(), server->password(), server->folder() + "/tls/server.crt"},
+        "zel1101");
+    ASSERT_TRUE(peer.ready()) << peer.transcript();
+    const std::string parent = "zel1001@" + server->domain();
+    for (int n = 1; n <= kMessages; ++n)
+        peer.command(core::Value::dictionary({{"do", "send"}, {"to", parent}, {"body", numbered(n)}}));
+    // Answered after the server has taken every message before it.
+    peer.command(core::Value::dictionary({{"do", "mamquery"}}));
+    ASSERT_TRUE(peer.waitFor(chattest::event("mamquery"), 60000)) << peer.transcript();
+
+    std::string script = signedIn() + "waitunread " + std::to_string(kMessages) + " 60000\n" +
+                         R"(push ChatViewController {"chatter":"zel1101","title":"张一凡妈妈"}
+idle
+dump open.json
+waitfile home
+idle
+dump home.json
+waitfile page-up
+idle
+dump page-up.json
+)";
+    for (int round = 1; round <= kWheelRounds; ++round) {
+        const std::string name = "wheel-" + std::to_string(round);
+        script += "waitfile " + name + "\nidle\ndump " + name + ".json\n";
+    }
+    script += "screenshot oldest-messages.png\n";
+    launch(script);
+
+    const AppDump open = awaitDump("open.json");
+    ASSERT_EQ(open.withText(numbered(kMessages)).size(), 1u) << "the newest message shows";
+    const int newestPage = oldestShown(open);
+    EXPECT_GT(newestPage, kMessages - 20) << "the first page is the newest twenty";
+
+    // The field is empty: Home goes to the list, which goes to its top and loads the next page.
+    keys("Home");
+    proceed("home");
+    const int afterHome = oldestShown(awaitDump("home.json"));
+    EXPECT_LE(afterHome, kMessages - 20) << "Home brought older messages";
+
+    // Page Up until the top, and once more there.
+    keys("Prior Prior Prior Prior Prior Prior");
+    proceed("page-up");
+    const int afterPageUp = oldestShown(awaitDump("page-up.json"));
+    EXPECT_LT(afterPageUp, afterHome) << "Page Up at the top brought older messages";
+
+    // The wheel, step by step upwards, round after round, until the first message shows.
+    int oldest = afterPageUp;
+    for (int round = 1; round <= kWheelRounds; ++round) {
+        const std::string name = "wheel-" + std::to_string(round);
+        if (oldest > 1) wheel(listCentre(open), -60);
+        proceed(name);
+        oldest = std::min(oldest, oldestShown(awaitDump(name + ".json")));
+    }
+    EXPECT_EQ(oldest, 1) << "the wheel reached the conversation's first message";
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
+
+}  // namespace
