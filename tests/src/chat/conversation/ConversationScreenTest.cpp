@@ -9,9 +9,11 @@
 #include "platform/chat/ChatService.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/MenuController.h"
 #include "platform/ui/controls/Pasteboard.h"
 #include "platform/ui/controls/TextView.h"
+#include "src/chat/cells/EMChatImageBubbleView.h"
 #include "src/chat/cells/EMChatViewCell.h"
 #include "src/chat/directory/chartUserInfoManager.h"
 #include "tests/support/EventLoop.h"
@@ -122,10 +124,17 @@ TEST_F(ConversationListTest, DeletingTheLastMessageUnderATimeRowTakesTheTimeRow)
     EXPECT_EQ(screen->tableView().numberOfRowsInSection(0), 2);
 }
 
-TEST_F(ConversationListTest, APictureOffersOnlyDelete) {
+TEST_F(ConversationListTest, ASentPictureShowsItsThumbnailAndOffersOnlyDelete) {
     auto screen = openPeer();
     screen->sendImageMessage(picture());
     idle(*screen);
+    auto* cell = cellOf(*screen, lastModel(*screen)->messageId);
+    ASSERT_NE(cell, nullptr);
+    ui::ImageView* shown = static_cast<EMChatImageBubbleView*>(cell->bubbleView())->imageView();
+    // Decoded off the main thread, from the thumbnail the service made in its own folder.
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shown->image() != nullptr; }));
+    EXPECT_NE(shown->image()->name(), "imageDownloadFail.png");
+    EXPECT_EQ(shown->image()->sourcePixelSize(), (ui::Size{64, 48}));
     screen->showMenuForRow(screen->dataSource().size() - 1);
     auto& menu = ui::MenuController::sharedMenuController();
     ASSERT_EQ(menu.menuItems().size(), 1u);
