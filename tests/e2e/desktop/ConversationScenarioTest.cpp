@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/ChatServerProcess.h"
 #include "tests/e2e/desktop/DesktopAppTest.h"
@@ -27,32 +27,13 @@ std::string numbered(int n) {
 
 // The oldest numbered message that shows (kMessages + 1 when none does).
 int oldestShown(const AppDump& dump) {
-    static const std::regex message("第([0-9]+)条消息");
-    int oldest = kMessages + 1;
-    for (const std::string& text : dump.texts()) {
-        std::smatch m;
-        if (std::regex_match(text, m, message)) oldest = std::min(oldest, std::stoi(m[1]));
-    }
-    return oldest;
-}
-
-ui::Point listCentre(const AppDump& dump) {
-    const auto tables = dump.ofClass("TableView");
-    if (tables.empty()) {
-        ADD_FAILURE() << "no list shows";
-        return {};
-    }
-    const ui::Rect r = e2e::DesktopAppTest::frameOf(tables.front());
-    return {r.midX(), r.midY()};
+    const std::vector<int> shown = e2e::DesktopAppTest::numbersShown(dump, "第([0-9]+)条消息");
+    return shown.empty() ? kMessages + 1 : *std::min_element(shown.begin(), shown.end());
 }
 
 TEST_F(ConversationScenario, HomePageUpAndTheWheelAtTheTopLoadOlderMessages) {
     ASSERT_TRUE(useChat());
-    const core::Value config = exampleConfig();
-    std::string error;
-    const auto* server = e2e::ChatServerProcess::shared(config["chatPassword"].str(),
-                                                        config["chatDomain"].toString("localhost"), &error);
-    ASSERT_NE(server, nullptr) << error;
+    const e2e::ChatServerProcess* server = chatServer();
     // The other parent, on a standard client, writes a hundred messages before the app starts:
     // the app catches them up from the archive.
     chattest::StandardPeer peer(

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,6 +42,26 @@ std::optional<core::Value> DesktopAppTest::withPlaceholder(const AppDump& dump,
     const auto views = dump.find([&](const core::Value& v) { return v["placeholder"].str() == placeholder; });
     if (views.empty()) return std::nullopt;
     return views.front();
+}
+
+ui::Point DesktopAppTest::listCentre(const AppDump& dump) {
+    const auto tables = dump.ofClass("TableView");
+    if (tables.empty()) {
+        ADD_FAILURE() << "no list shows";
+        return {};
+    }
+    const ui::Rect r = frameOf(tables.front());
+    return {r.midX(), r.midY()};
+}
+
+std::vector<int> DesktopAppTest::numbersShown(const AppDump& dump, const std::string& pattern) {
+    const std::regex numbered(pattern);
+    std::vector<int> numbers;
+    for (const std::string& text : dump.texts()) {
+        std::smatch m;
+        if (std::regex_match(text, m, numbered)) numbers.push_back(std::stoi(m[1]));
+    }
+    return numbers;
 }
 
 void DesktopAppTest::SetUp() {

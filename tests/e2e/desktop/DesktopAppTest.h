@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/base/Geometry.h"
 #include "tests/e2e/AppTest.h"
@@ -30,6 +31,11 @@ class DesktopAppTest : public AppTest {
     static ui::Rect frameOf(const core::Value& view);
     // The first view that shows with this placeholder (null when none does).
     static std::optional<core::Value> withPlaceholder(const AppDump& dump, const std::string& placeholder);
+    // The centre of the first list that shows; fails the test when none does.
+    static ui::Point listCentre(const AppDump& dump);
+    // The number in each text that shows and matches the pattern whole, its one group the number
+    // ("([0-9]+)楼").
+    static std::vector<int> numbersShown(const AppDump& dump, const std::string& pattern);
 
   protected:
     void SetUp() override;

@@ -3,7 +3,7 @@
 // turns into a drag.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,23 +20,8 @@ const char* kClassHome = "三年级二班";
 
 // The highest reply floor ("21楼") that shows.
 int lastFloor(const AppDump& dump) {
-    static const std::regex floor("([0-9]+)楼");
-    int last = 0;
-    for (const std::string& text : dump.texts()) {
-        std::smatch m;
-        if (std::regex_match(text, m, floor)) last = std::max(last, std::stoi(m[1]));
-    }
-    return last;
-}
-
-ui::Point tableCentre(const AppDump& dump) {
-    const auto tables = dump.ofClass("TableView");
-    if (tables.empty()) {
-        ADD_FAILURE() << "no list shows";
-        return {};
-    }
-    const ui::Rect r = e2e::DesktopAppTest::frameOf(tables.front());
-    return {r.midX(), r.midY()};
+    const std::vector<int> floors = e2e::DesktopAppTest::numbersShown(dump, "([0-9]+)楼");
+    return floors.empty() ? 0 : *std::max_element(floors.begin(), floors.end());
 }
 
 // A point on the title of the first post that shows whole (and starts `below` points or more
@@ -74,7 +59,7 @@ screenshot end-key-loaded.png
     ASSERT_EQ(notice.navigationTitle(), "公告详情");
     EXPECT_LE(lastFloor(notice), 20);
     // Down to the end of the first twenty replies, and a little on.
-    wheel(tableCentre(notice), 200);
+    wheel(listCentre(notice), 200);
     proceed("wheeled");
     const AppDump wheeled = awaitDump("wheeled.json");
     EXPECT_GT(lastFloor(wheeled), 20) << "the next replies came with the wheel";
@@ -102,7 +87,7 @@ dump rested.json
 )");
     const AppDump list = awaitDump("list.json");
     ASSERT_EQ(list.navigationTitle(), kClassHome);
-    const ui::Point centre = tableCentre(list);
+    const ui::Point centre = listCentre(list);
     flick({centre.x, centre.y + 150}, {centre.x, centre.y - 150});
     click(centre);
     proceed("clicked");
@@ -128,7 +113,7 @@ dump flicked.json
 )");
     const AppDump notice = awaitDump("notice.json");
     EXPECT_LE(lastFloor(notice), 20);
-    const ui::Point centre = tableCentre(notice);
+    const ui::Point centre = listCentre(notice);
     // Flicks until the end comes: the first twenty replies are a few screens long.
     for (int i = 0; i < 10; ++i) flick({centre.x, centre.y + 150}, {centre.x, centre.y - 150});
     proceed("flicked");
