@@ -37,7 +37,10 @@ void ChatViewController::loadMoreMessages() {
             auto rows = format.format(page);
             return [self, generation, whole, rows = std::move(rows), tag = format.chatTagDate]() mutable {
                 --self->pagesLoading_;
-                if (rows.empty()) return;
+                if (rows.empty()) {
+                    self->hasOlder_ = false;
+                    return;
+                }
                 const long oldCount = long(self->rows_.size());
                 if (!self->rows_.replaceAll(generation, std::move(rows), tag)) return;
                 self->hasOlder_ = !whole;
