@@ -81,7 +81,7 @@ TEST_F(MessageModelTest, MessageWithoutBodyHasNoBubbleFields) {
     EXPECT_EQ(m->type, 0);
     EXPECT_EQ(m->messageBody.kind, chat::BodyKind::None);
     EXPECT_TRUE(m->content.empty());
-    EXPECT_FALSE(m->image);
+    EXPECT_TRUE(m->thumbnailPath.empty());
 }
 
 TEST_F(MessageModelTest, FileAndCommandFillNothingFurther) {
