@@ -16,8 +16,7 @@ std::vector<ChatRow> MessageRowFormat::format(const chat::Message& message) {
         rows.push_back({help::formattedTimeFromTimeInterval(message.timestamp), nullptr});
         chatTagDate = at;
     }
-    if (auto model = MessageModelManager::modelWithMessage(message, account))
-        rows.push_back({{}, model});
+    if (auto model = MessageModelManager::modelWithMessage(message, account)) rows.push_back({{}, model});
     return rows;
 }
 
