@@ -185,7 +185,8 @@ TEST_F(MessageReminderTest, TheConversationOnScreenGetsNoBannerOthersDo) {
     ASSERT_TRUE(conversation->isOnScreen());
 
     send("p8", "在看吗");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return conversation->messages().size() == 1; }, 30000));
+    ASSERT_TRUE(
+        testsupport::waitUntil([&] { return conversation->dataSource().messageCount() == 1; }, 30000));
     sendMarker();
     ASSERT_EQ(banners().size(), 1u) << "the marker's only";
     EXPECT_EQ(attentionRequests, 2) << "the window asks for the parent's eye all the same";
