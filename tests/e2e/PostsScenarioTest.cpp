@@ -45,7 +45,7 @@ dump notices.json
 screenshot 2-class-notices.png
 tap text=家长开放日邀请：欢迎走进三年级二班
 idle
-waitfor text=签到(18)
+waitfor text=2026-04-10 08:30    来自：班级公告
 idle
 dump notice.json
 screenshot 3-notice-detail.png
