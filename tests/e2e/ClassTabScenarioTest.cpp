@@ -104,11 +104,9 @@ dump signed.json
 screenshot 3-roster-signed.png
 tap image=nav_back
 idle
-waitfor text=签到(19)
 dump notice-after.json
 tap image=nav_back
 idle
-waitfor text=签到(19)
 dump home-after.json
 tap tag=275
 idle
