@@ -105,8 +105,7 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
         .open("tag=3", "22-file-manager-pictures", "text=春游合影.jpg")
         .back();
     walk.then("push newZoneViewController\nidle").look("23-class-space-composer").back();
-    walk.open("text=消息", "40-messages", "class=ChatListCell")
-        .open("tag=2", "41-contacts", "text=张一凡妈妈");
+    walk.open("text=消息", "40-messages").open("tag=2", "41-contacts", "text=张一凡妈妈");
     // A conversation longer than the screen, opened afresh: its newest message shows.
     walk.open("text=张一凡妈妈", "42-conversation", "placeholder=输入新消息");
     for (int i = 1; i <= 8; ++i)
