@@ -49,6 +49,7 @@ screenshot 4-new-application.png
 tap text=提交
 idle
 waitgone text=申请成功
+idle
 dump filed.json
 screenshot 5-back-home.png
 )");
