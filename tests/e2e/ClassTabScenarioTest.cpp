@@ -100,6 +100,7 @@ screenshot 2-roster.png
 tap text=小明妈妈
 idle
 waitgone text=签到成功
+idle
 dump signed.json
 screenshot 3-roster-signed.png
 tap image=nav_back
