@@ -147,6 +147,7 @@ idle
 tap text=保存
 idle
 waitgone text=添加描述信息成功
+idle
 dump described.json
 screenshot 5-described.png
 )");
