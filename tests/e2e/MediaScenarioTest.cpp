@@ -77,7 +77,8 @@ TEST_F(MediaScenario, AParentPicksPhotosAndAMovieAndSeesANoticesPhotoAndMovieFul
     // The notice's header: its movie's picture, then its photo.
     const std::string noticeMovie = "id=0/0/0/0/3/2";
     const std::string noticePhoto = "id=0/0/0/0/3/8";
-    const e2e::AppRun run = runApp(e2e::AppTest::signInLines() + "idle\nwaitgone text=登录成功\n" + kOpenThePhotoPicker +
+    const e2e::AppRun run = runApp(e2e::AppTest::signInLines() + "idle\nwaitgone text=登录成功\n" +
+                                   kOpenThePhotoPicker +
                                    R"(tap text=outing-1.jpg
 tap text=sports-1.jpg
 tap text=trees-1.jpg
