@@ -106,7 +106,8 @@ screenshot refused.png
 TEST_F(AccountScenario, QuittingWithARequestInFlightEndsCleanly) {
     QTcpServer silent;  // takes connections (the kernel's backlog) and never answers
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    const e2e::AppRun run = runApp(signInLines() + "wait 300\nquit\n", {.serverPort = silent.serverPort()});
+    const e2e::AppRun run =
+        runApp(signInLines() + "waitfor class=ProgressHUD\nquit\n", {.serverPort = silent.serverPort()});
     EXPECT_TRUE(run.succeeded()) << run.describe();
 }
 

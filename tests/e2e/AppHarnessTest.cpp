@@ -33,6 +33,7 @@ TEST_F(AppHarness, AFailingCommandFailsTheRunAndNamesTheLine) {
 
 TEST_F(AppHarness, AnAppThatOutlivesItsTimeIsStoppedAndFailsTheTest) {
     e2e::AppRun run;
+    // Time itself: a script that outlasts the run's limit.
     EXPECT_NONFATAL_FAILURE(run = runApp("wait 30000\n", {.timeoutMs = 1500}), "did not end in time");
     EXPECT_FALSE(run.finished);
     EXPECT_FALSE(run.succeeded());

@@ -74,7 +74,7 @@ bool AppTest::waitForChat(QProcess& app) {
             return said.count('}') > answers;
         });
         if (said.mid(said.lastIndexOf('{')).contains("\"connected\"")) return true;
-        app.write("wait 500\n");
+        app.write("idle\n");
     }
     return false;
 }

@@ -74,12 +74,13 @@ TEST_F(CallScenario, SignedInAppLeavesTheSoundSystemAloneThenAnswersACallEncrypt
     const std::string mother = "mother";  // 13800000001, chat account zel1001
     start(mother,
           e2e::AppTest::signInLines("13800000001", "parent01") +
-              "idle\nwait 2100\ntap text=消息\nidle\n" + "chat " + file(mother, "chat.json") + "\n" +
-              waitForGo(mother, "ringing") + "idle\nwait 500\n" + "dump " + file(mother, "1-ringing.json") +
-              "\nscreenshot " + file(mother, "1-ringing.png") + "\ntap text=接听\n" +
-              waitForGo(mother, "talking") + "idle\n" + "dump " + file(mother, "2-talking.json") +
-              "\nscreenshot " + file(mother, "2-talking.png") + "\n" + waitForGo(mother, "ended") +
-              "idle\nwait 1000\ndump " + file(mother, "3-ended.json") + "\nquit\n",
+              "idle\nwaitgone text=登录成功\ntap text=消息\nidle\n" + "chat " + file(mother, "chat.json") +
+              "\n" + waitForGo(mother, "ringing") + "idle\nwaitfor text=等待接听...\n" + "dump " +
+              file(mother, "1-ringing.json") + "\nscreenshot " + file(mother, "1-ringing.png") +
+              "\ntap text=接听\n" + waitForGo(mother, "talking") + "idle\n" + "dump " +
+              file(mother, "2-talking.json") + "\nscreenshot " + file(mother, "2-talking.png") + "\n" +
+              waitForGo(mother, "ended") + "idle\nwaitgone text=静音\ndump " + file(mother, "3-ended.json") +
+              "\nquit\n",
           {{"PULSE_SERVER", sound.address()}, {"PARENTS_MICROPHONE_FILE", tone}});
     ASSERT_TRUE(waitForReport(mother, "chat.json")) << output(mother);
     const core::Value state = report(mother, "chat.json");

@@ -20,14 +20,13 @@ const char* kLeave = "王小明周五发烧，请假一天。";
 const std::string kSignIn = e2e::AppTest::signInLines() +
                             "idle\n"
                             "# The \"登录成功\" hint has gone before the screenshots.\n"
-                            "wait 2100\n";
+                            "waitgone text=登录成功\n";
 
 TEST_F(ClassServicesScenario, ALeaveApplicationIsAgreedByTheTeacher) {
     ASSERT_TRUE(useChat());
     const e2e::AppRun filing = runApp(std::string(kSignIn) + R"(
 tap text=审批
 idle
-wait 1600
 dump home.json
 screenshot 1-approvals-home.png
 tap image=add_new_shenqing
@@ -47,7 +46,8 @@ type placeholder=填写申请内容（必填） )" +
 screenshot 4-new-application.png
 tap text=提交
 idle
-wait 2100
+waitgone text=申请成功
+idle
 dump filed.json
 screenshot 5-back-home.png
 )");
@@ -83,15 +83,15 @@ tap text=我的
 idle
 tap text=审批
 idle
-wait 1600
+waitfor image=shenqing_icon
 tap image=shenqing_icon
 idle
-wait 1600
+waitfor text=)" + std::string(kLeave) + R"(
 dump mine.json
 screenshot 6-my-applications.png
 tap text=)" + std::string(kLeave) + R"(
 idle
-wait 1600
+waitfor text=刘老师 同意
 dump detail.json
 screenshot 7-application-detail.png
 )");
@@ -118,7 +118,7 @@ TEST_F(ClassServicesScenario, TheParentDownloadsAndOpensThePdfAndThePhoto) {
     const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
 push fileManagerMainViewController {"ID":"g101"}
 idle
-wait 600
+waitfor text=三年级二班期中考试安排.pdf
 idle
 dump files.json
 screenshot 1-file-manager.png
@@ -126,29 +126,28 @@ tap text=三年级二班期中考试安排.pdf
 idle
 alert 确定
 idle
-wait 1600
 dump downloaded.json
 screenshot 2-pdf-downloaded.png
 tap text=三年级二班期中考试安排.pdf
 idle
-wait 500
+waitfor class=PdfPageView
 dump pdf.json
 screenshot 3-pdf.png
 tap image=nav_back
 idle
 tap tag=3
 idle
-wait 600
+waitfor text=春游合影.jpg
 idle
 screenshot 4-pictures.png
 tap text=春游合影.jpg
 idle
 alert 确定
 idle
-wait 1600
 tap text=春游合影.jpg
 idle
-wait 500
+waitfor class=XHImageViewer
+idle
 dump photo.json
 screenshot 5-photo.png
 )");

@@ -17,7 +17,7 @@ class ClassTabScenario : public e2e::AppTest {};
 
 // Signs a parent in from the me tab and waits until the "登录成功" hint has gone.
 std::string signIn(const std::string& account, const std::string& password) {
-    return e2e::AppTest::signInLines(account, password) + "idle\nwait 2100\n";
+    return e2e::AppTest::signInLines(account, password) + "idle\nwaitgone text=登录成功\n";
 }
 
 TEST_F(ClassTabScenario, AParentJoinsTheClassWaitsAndFindsItsHome) {
@@ -27,7 +27,7 @@ TEST_F(ClassTabScenario, AParentJoinsTheClassWaitsAndFindsItsHome) {
     const e2e::AppRun run = runApp(signIn("13800000002", "parent02") + R"(
 tap text=班级
 idle
-wait 600
+waitfor text=加入班级
 dump gate.json
 screenshot 1-gate.png
 tap text=加入班级
@@ -42,9 +42,10 @@ type placeholder=请输入邀请码（必填） 731024
 screenshot 2-join-form.png
 tap text=确 定
 idle
-wait 1600
+waitfor text=您的申请已提交,请联系班主任老师审核...
 dump waiting.json
 screenshot 3-waiting.png
+# Time itself: the head teacher accepts two seconds after the application came.
 wait 2500
 tap text=我的
 idle
@@ -56,7 +57,7 @@ idle
                                    R"(
 tap text=班级
 idle
-wait 1600
+waitfor text=相册
 dump home.json
 screenshot 4-class-home.png
 )");
@@ -82,44 +83,44 @@ TEST_F(ClassTabScenario, AParentSignsInOnTheRosterAndLooksThroughAnAlbum) {
     const e2e::AppRun run = runApp(signIn("13800000001", "parent01") + R"(
 tap text=班级
 idle
-wait 1600
+waitfor text=家长开放日邀请：欢迎走进三年级二班
 dump home.json
 screenshot 1-class-home.png
 tap text=家长开放日邀请：欢迎走进三年级二班
 idle
-wait 600
+waitfor text=签到
 dump notice.json
 tap text=签到
 idle
-wait 600
+waitfor text=张一凡妈妈
 dump roster.json
 screenshot 2-roster.png
 tap text=小明妈妈
 idle
-wait 1100
+waitgone text=签到成功
+idle
 dump signed.json
 screenshot 3-roster-signed.png
 tap image=nav_back
 idle
-wait 600
 dump notice-after.json
 tap image=nav_back
 idle
-wait 600
 dump home-after.json
 tap tag=275
 idle
-wait 1600
+waitfor text=运动会(4)
 dump albums.json
 screenshot 4-albums.png
 tap text=春游(4)
 idle
-wait 1600
+waitfor text=八点半在校门口集合出发，孩子们都很兴奋。
 dump album.json
 screenshot 5-album.png
 tap text=八点半在校门口集合出发，孩子们都很兴奋。
 idle
-wait 1600
+waitfor class=XHImageViewer
+idle
 dump photo.json
 screenshot 6-photo.png
 )");

@@ -26,18 +26,18 @@ tap text=班级
 idle
 tap text=逛一逛
 idle
-wait 500
+waitfor text=家长交流区
 idle
 dump community.json
 screenshot 1-community.png
 tap text=家长交流区
 idle
-wait 300
+waitfor text=孩子写作业拖拉，大家有什么好办法？
 dump forum.json
 screenshot 2-forum.png
 tap text=孩子写作业拖拉，大家有什么好办法？
 idle
-wait 500
+waitfor text=话题详情
 idle
 dump topic.json
 screenshot 3-topic.png
@@ -45,10 +45,10 @@ tap image=nav_back
 idle
 tap image=nav_back
 idle
-wait 300
+waitfor text=家长商城
 tap text=家长商城
 idle
-wait 300
+waitfor text=购物车
 dump market.json
 screenshot 4-market-home.png
 tap text=分类
@@ -87,13 +87,13 @@ TEST_F(CommunityScenario, ASignedInParentWritesATopicWithAPhotoAndReadsTheClassS
                                                    "/resources/sample-data/upload/space-drawing.jpg"),
                             pictures + "/xiaoming-drawing.jpg"));
     const e2e::AppRun run = runApp(e2e::AppTest::signInLines() + R"(idle
-wait 2100
+waitgone text=登录成功
 tap text=社区
 idle
-wait 300
+waitfor text=家长交流区
 tap text=家长交流区
 idle
-wait 300
+waitfor text=发话题
 tap text=发话题
 idle
 type placeholder=输入话题标题 小明的画，请大家看看
@@ -106,11 +106,10 @@ tap text=xiaoming-drawing.jpg
 idle
 tap text=完成
 idle
-wait 500
 screenshot 6-topic-composer.png
 tap text=发 布
 idle
-wait 1500
+waitgone text=发 布
 idle
 dump forum-after.json
 screenshot 7-forum-with-new-topic.png
@@ -118,11 +117,11 @@ tap image=nav_back
 idle
 tap text=班级
 idle
-wait 300
+waitfor tag=274
 # The "空间" icon's button.
 tap tag=274
 idle
-wait 500
+waitfor class=classZoneTableViewCell
 idle
 dump space.json
 screenshot 8-class-space.png

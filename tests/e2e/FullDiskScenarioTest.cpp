@@ -70,51 +70,52 @@ TEST_F(FullDiskScenario, MessagesWrittenAndReceivedWhileTheDiskIsFullAreAllKeptO
         return testsupport::waitUntil([&] { return std::filesystem::exists(file); }, kWaitMs);
     };
 
-    const e2e::AppRun run = runApp(
-        signInLines() + "idle\n",
-        {.timeoutMs = 300000,
-         .whileRunning =
-             [&](QProcess& app) {
-                 ASSERT_TRUE(waitForChat(app)) << "the app's chat did not connect";
-                 ASSERT_TRUE(
-                     dumped(app, "1-open.json",
-                            "tap text=消息\nidle\ntap tag=2\nidle\nwait 1000\ntap text=李思琪爸爸\nidle\n"
-                            "wait 500\n"));
+    const e2e::AppRun run =
+        runApp(signInLines() + "idle\n",
+               {.timeoutMs = 300000,
+                .whileRunning =
+                    [&](QProcess& app) {
+                        ASSERT_TRUE(waitForChat(app)) << "the app's chat did not connect";
+                        ASSERT_TRUE(dumped(app, "1-open.json",
+                                           "tap text=消息\nidle\ntap tag=2\nidle\nwaitfor text=李思琪爸爸\n"
+                                           "tap text=李思琪爸爸\nidle\nwaitfor placeholder=输入新消息\n"));
 
-                 disk.fill();
-                 // The first one tells her; the hint is taken while it shows.
-                 std::string typing = "type placeholder=输入新消息 " + kTyped[0] +
-                                      "\nkey return\nwait 600\nscreenshot 2-told.png\ndump 2-told.json\n";
-                 for (std::size_t i = 1; i < kTyped.size(); ++i)
-                     typing += "type placeholder=输入新消息 " + kTyped[i] + "\nkey return\nwait 300\n";
-                 ASSERT_TRUE(dumped(app, "3-typed.json", typing + "idle\nscreenshot 3-typed.png\n"));
+                        disk.fill();
+                        // The first one tells her; the hint is taken while it shows.
+                        std::string typing = "type placeholder=输入新消息 " + kTyped[0] +
+                                             "\nkey return\nwaitfor text=" + kHint +
+                                             "\nscreenshot 2-told.png\ndump 2-told.json\n";
+                        for (std::size_t i = 1; i < kTyped.size(); ++i)
+                            typing += "type placeholder=输入新消息 " + kTyped[i] +
+                                      "\nkey return\nwaitfor text=" + kTyped[i] + "\n";
+                        ASSERT_TRUE(dumped(app, "3-typed.json", typing + "idle\nscreenshot 3-typed.png\n"));
 
-                 for (const auto& text : kArrived) {
-                     peer.command(core::Value::dictionary(
-                         {{"do", "send"}, {"to", parent}, {"body", text}, {"receipt", true}}));
-                 }
-                 // Each came and could not be kept.
-                 EXPECT_TRUE(testsupport::waitUntil(
-                     [&] {
-                         readErrors(app);
-                         return occurrences(said, "could not be stored") >= kArrived.size();
-                     },
-                     kWaitMs))
-                     << said;
-                 ASSERT_TRUE(dumped(app, "4-full.json", "screenshot 4-full.png\n"));
+                        for (const auto& text : kArrived) {
+                            peer.command(core::Value::dictionary(
+                                {{"do", "send"}, {"to", parent}, {"body", text}, {"receipt", true}}));
+                        }
+                        // Each came and could not be kept.
+                        EXPECT_TRUE(testsupport::waitUntil(
+                            [&] {
+                                readErrors(app);
+                                return occurrences(said, "could not be stored") >= kArrived.size();
+                            },
+                            kWaitMs))
+                            << said;
+                        ASSERT_TRUE(dumped(app, "4-full.json", "screenshot 4-full.png\n"));
 
-                 disk.makeRoom();
-                 for (const auto& text : kTyped) {
-                     EXPECT_TRUE(peer.waitFor(chattest::event("message", "body", text), kWaitMs))
-                         << text << " did not reach him: " << peer.transcript();
-                 }
-                 std::string arrivals;
-                 for (const auto& text : kArrived)
-                     arrivals += "waitfor text=" + text + " " + std::to_string(kWaitMs) + "\n";
-                 ASSERT_TRUE(dumped(app, "5-room.json", arrivals + "idle\nscreenshot 5-room.png\n"));
-                 readErrors(app);
-             },
-         .home = home});
+                        disk.makeRoom();
+                        for (const auto& text : kTyped) {
+                            EXPECT_TRUE(peer.waitFor(chattest::event("message", "body", text), kWaitMs))
+                                << text << " did not reach him: " << peer.transcript();
+                        }
+                        std::string arrivals;
+                        for (const auto& text : kArrived)
+                            arrivals += "waitfor text=" + text + " " + std::to_string(kWaitMs) + "\n";
+                        ASSERT_TRUE(dumped(app, "5-room.json", arrivals + "idle\nscreenshot 5-room.png\n"));
+                        readErrors(app);
+                    },
+                .home = home});
     ASSERT_TRUE(run.succeeded()) << run.describe();
     said += run.standardError;
 

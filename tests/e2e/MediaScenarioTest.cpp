@@ -75,7 +75,8 @@ TEST_F(MediaScenario, AParentPicksPhotosAndAMovieAndSeesANoticesPhotoAndMovieFul
     // The notice's header: its movie's picture, then its photo.
     const std::string noticeMovie = "id=0/0/0/0/3/2";
     const std::string noticePhoto = "id=0/0/0/0/3/8";
-    const e2e::AppRun run = runApp(e2e::AppTest::signInLines() + "idle\nwait 2100\n" + kOpenThePhotoPicker +
+    const e2e::AppRun run = runApp(e2e::AppTest::signInLines() + "idle\nwaitgone text=登录成功\n" +
+                                   kOpenThePhotoPicker +
                                    R"(tap text=outing-1.jpg
 tap text=sports-1.jpg
 tap text=trees-1.jpg
@@ -86,7 +87,6 @@ screenshot 1-picker-with-photos.png
 dump picker.json
 tap text=完成
 idle
-wait 800
 screenshot 2-strip-of-five.png
 dump strip.json
 tap image=addVideo@2x
@@ -98,30 +98,32 @@ idle
 screenshot 3-movie-picker.png
 tap text=完成
 idle
-wait 3000
+waitgone text=正在转码，请稍后...
 idle
 screenshot 4-composer-with-movie.png
 push gonggaoDetailViewController {"type":0,"ID":"5301"}
 idle
-wait 1500
+waitfor )" + noticePhoto + R"(
 idle
 tap )" + noticePhoto + R"(
 idle
-wait 800
+waitfor class=XHImageViewer
+idle
 screenshot 5-viewer.png
 dump viewer.json
 tap class=XHImageViewer
 idle
-wait 800
+waitgone class=XHImageViewer
 dump viewer-closed.json
 tap )" + noticeMovie + R"(
 idle
-wait 2500
+waitfor class=MoviePlayerControls
+idle
 screenshot 6-player.png
 dump player.json
 tap text=完成
 idle
-wait 800
+waitgone class=MoviePlayerControls
 dump player-done.json
 )");
     ASSERT_TRUE(run.succeeded()) << run.describe();

@@ -22,7 +22,7 @@ class MessagesScenario : public e2e::TwoAppsTest {
   protected:
     // Signed in, the sign-in's hint gone.
     static std::string signedIn(const std::string& user, const std::string& password) {
-        return e2e::AppTest::signInLines(user, password) + "idle\nwait 2100\n";
+        return e2e::AppTest::signInLines(user, password) + "idle\nwaitgone text=登录成功\n";
     }
     // Dump and screenshot of the profile's state under one name.
     std::string look(const std::string& profile, const std::string& name) const {
@@ -67,24 +67,25 @@ int unreadOnTab(const e2e::AppDump& dump) {
 TEST_F(MessagesScenario, AMessageFromTheContactsPageWaitsUnreadAndTheAnswerComesFromTheAddressBook) {
     const std::string mother = "mother";  // 13800000001, 小明妈妈
     const std::string other = "other";    // 13800000005, 张一凡妈妈, of the same class
-    start(mother, signedIn("13800000001", "parent01") + "tap text=消息\nidle\ntap tag=2\nidle\nwait 1000\n" +
-                      look(mother, "1-contacts") + "tap text=张一凡妈妈\nidle\nwait 500\n" +
-                      look(mother, "2-chat") + "type placeholder=输入新消息 " + kHello +
-                      "\nkey return\nidle\nwait 500\n" + look(mother, "2-chat-sent") +
-                      "tap image=nav_back\nidle\n" + "tap tag=1\nidle\nwait 1000\n" + look(mother, "3-sent") +
-                      "waitfor text=" + kMessagesAnswer +
-                      " 60000\n"
-                      "tap text=班级\nidle\ntap text=消息\nidle\nwait 1000\n" +
-                      look(mother, "4-answered") + "quit\n");
-    start(
-        other,
-        signedIn("13800000005", "parent05") + "tap text=消息\nidle\nwaitfor text=" + kHello +
-            " 60000\nidle\nwait 1000\n" + look(other, "1-unread") + "tap text=小明妈妈\nidle\nwait 1000\n" +
-            look(other, "2-opened") + "tap image=nav_back\nidle\nwait 1000\n" + look(other, "3-read") +
-            "tap text=班级\nidle\nwait 300\n# The \"通讯录\" icon's button.\ntap tag=276\nidle\nwait 1000\n" +
-            look(other, "4-address-book") + "tap text=小明妈妈\nidle\nwait 500\n" +
-            "type placeholder=输入新消息 " + kMessagesAnswer + "\nkey return\nidle\nwait 500\n" +
-            look(other, "5-answered") + "quit\n");
+    start(mother,
+          signedIn("13800000001", "parent01") +
+              "tap text=消息\nidle\ntap tag=2\nidle\nwaitfor text=张一凡妈妈\n" + look(mother, "1-contacts") +
+              "tap text=张一凡妈妈\nidle\nwaitfor placeholder=输入新消息\n" + look(mother, "2-chat") +
+              "type placeholder=输入新消息 " + kHello + "\nkey return\nidle\nwaitfor text=" + kHello + "\n" +
+              look(mother, "2-chat-sent") + "tap image=nav_back\nidle\n" + "tap tag=1\nidle\nwaitfor text=" +
+              kHello + "\n" + look(mother, "3-sent") + "waitfor text=" + kMessagesAnswer +
+              " 60000\n"
+              "tap text=班级\nidle\ntap text=消息\nidle\nwaitfor text=" +
+              kMessagesAnswer + "\n" + look(mother, "4-answered") + "quit\n");
+    start(other,
+          signedIn("13800000005", "parent05") + "tap text=消息\nidle\nwaitfor text=" + kHello +
+              " 60000\nidle\n" + look(other, "1-unread") + "tap text=小明妈妈\nidle\nwaitfor text=" + kHello +
+              "\n" + look(other, "2-opened") + "tap image=nav_back\nidle\n" + look(other, "3-read") +
+              "tap text=班级\nidle\nwaitfor tag=276\n# The \"通讯录\" icon's button.\ntap "
+              "tag=276\nidle\nwaitfor text=小明妈妈\n" +
+              look(other, "4-address-book") + "tap text=小明妈妈\nidle\nwaitfor placeholder=输入新消息\n" +
+              "type placeholder=输入新消息 " + kMessagesAnswer + "\nkey return\nidle\nwaitfor text=" +
+              kMessagesAnswer + "\n" + look(other, "5-answered") + "quit\n");
 
     EXPECT_EQ(finish(other), 0) << output(other);
     EXPECT_EQ(finish(mother), 0) << output(mother);

@@ -88,7 +88,7 @@ TEST_F(ModulesScenario, EachModuleOpensWhenItsScreenFirstNeedsItAndTheScreenWork
     const e2e::AppRun run = runApp("idle\nlibraries " + file("start.txt") +
                                    "\npush webViewController \"file://" + document("notice.pdf") + R"("
 idle
-wait 500
+waitfor text=期中考试安排
 dump pdf.json
 screenshot 1-pdf.png
 libraries )" + file("pdf.txt") + R"(

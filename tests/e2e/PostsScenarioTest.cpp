@@ -23,14 +23,14 @@ class PostsScenario : public e2e::AppTest {};
 const std::string kSignIn = e2e::AppTest::signInLines() +
                             "idle\n"
                             "# The \"登录成功\" hint has gone before the screenshots.\n"
-                            "wait 2100\n";
+                            "waitgone text=登录成功\n";
 
 TEST_F(PostsScenario, AParentReadsTheClassNoticeAndItsReplies) {
     ASSERT_TRUE(useChat());
     const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
 tap text=班级
 idle
-wait 1600
+waitfor tag=273
 dump class-home.json
 # The class home's first icon, 公告.
 tap tag=273
@@ -43,17 +43,15 @@ dump notices.json
 screenshot 2-class-notices.png
 tap text=家长开放日邀请：欢迎走进三年级二班
 idle
-wait 1500
+waitfor text=2026-04-10 08:30    来自：班级公告
 idle
 dump notice.json
 screenshot 3-notice-detail.png
 drag class=TableView 0 -420
 idle
-wait 500
 screenshot 4-notice-body.png
 drag class=TableView 0 -420
 idle
-wait 500
 screenshot 5-notice-replies.png
 dump replies.json
 tap image=nav_back
@@ -110,13 +108,13 @@ TEST_F(PostsScenario, AClassSpacePostAndATopicShowInTheDetailScreen) {
     const e2e::AppRun run = runApp(std::string(kSignIn) + R"(
 push gonggaoDetailViewController {"type":1,"ID":"6003"}
 idle
-wait 500
+waitfor text=画得真好看！
 idle
 dump space.json
 screenshot 7-space-detail.png
 push gonggaoDetailViewController {"type":2,"ID":"7002","forumid":"1","fromwhere":"家长交流区"}
 idle
-wait 500
+waitfor text=1条回复
 idle
 dump topic.json
 screenshot 8-topic-detail.png
@@ -157,7 +155,7 @@ push gonggaoListViewController {"ID":"3","type":"3","title":"班级公告"}
 idle
 tap text=本周作业安排
 idle
-wait 500
+waitfor text=回复
 dump before.json
 tap text=回复
 idle
@@ -172,16 +170,14 @@ idle
 screenshot 2-picker.png
 tap text=完成
 idle
-wait 500
 screenshot 3-reply-with-photo.png
 tap text=发 布
 idle
-wait 1500
+waitgone text=发 布
 idle
 dump after.json
 drag class=TableView 0 -300
 idle
-wait 500
 screenshot 4-reply-at-the-end.png
 )");
     ASSERT_TRUE(run.succeeded()) << run.describe();

@@ -34,12 +34,14 @@ class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<Windo
             script += "dump " + name + ".json\nscreenshot " + name + ".png\n";
             return *this;
         }
-        // Opens with a tap, waits for the screen and looks.
-        Walk& open(const std::string& selector, const std::string& name, int settleMs = 600) {
-            return then("tap " + selector + "\nidle\nwait " + std::to_string(settleMs) + "\nidle").look(name);
+        // Opens with a tap, waits until the app is idle and, when given, until `shows` shows, and
+        // looks.
+        Walk& open(const std::string& selector, const std::string& name, const std::string& shows = {}) {
+            return then("tap " + selector + "\nidle" + (shows.empty() ? "" : "\nwaitfor " + shows + "\nidle"))
+                .look(name);
         }
         Walk& back(int times = 1) {
-            for (int i = 0; i < times; ++i) then("tap image=nav_back\nidle\nwait 400");
+            for (int i = 0; i < times; ++i) then("tap image=nav_back\nidle");
             return *this;
         }
     };
@@ -66,69 +68,82 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     ASSERT_TRUE(useChat());
     Walk walk;
     // Signed out: the first screen, and the sign-in that the class tab asks for.
-    walk.then("idle\nwait 600").look("00-start");
-    walk.open("text=班级", "01-sign-in");
+    walk.then("idle").look("00-start");
+    walk.open("text=班级", "01-sign-in", "placeholder=请输入手机号或用户名");
     // Signed in as the class's parent.
     walk.then(
         "type placeholder=请输入手机号或用户名 13800000001\ntype placeholder=请输入登录密码 parent01\n"
         "tap text=登 录\nidle\nwaitgone text=登录成功\nidle");
-    walk.open("text=班级", "10-class-home", 1600);
+    walk.open("text=班级", "10-class-home", "text=家长开放日邀请：欢迎走进三年级二班");
     // Further down the feed, the rows with the largest counts.
-    walk.then("drag class=TableView 0 -400\nidle\nwait 600").look("10-class-home-2");
-    walk.then("drag class=TableView 0 -400\nidle\nwait 600").look("10-class-home-3");
-    walk.then("drag class=TableView 0 -3000\nidle\nwait 600").look("10-class-home-end");
-    walk.then("drag class=TableView 0 4000\nidle\nwait 600");
-    walk.open("text=家长开放日邀请：欢迎走进三年级二班", "11-notice").open("text=签到", "12-roster").back(2);
-    walk.open("tag=273", "13-notice-categories").open("text=班级公告", "14-notice-list").back(2);
-    walk.open("tag=274", "15-class-space").back();
-    walk.open("tag=275", "16-albums", 1600).open("text=春游(4)", "17-album", 1600).back(2);
-    walk.open("tag=276", "18-address-book", 1000).back();
-    walk.open("tag=277", "19-meetings", 1000).back();
-    walk.then("push gonggaoDetailViewController {\"type\":0,\"ID\":\"5301\"}\nidle\nwait 1600\nidle")
+    walk.then("drag class=TableView 0 -400\nidle").look("10-class-home-2");
+    walk.then("drag class=TableView 0 -400\nidle").look("10-class-home-3");
+    walk.then("drag class=TableView 0 -3000\nidle").look("10-class-home-end");
+    walk.then("drag class=TableView 0 4000\nidle");
+    walk.open("text=家长开放日邀请：欢迎走进三年级二班", "11-notice", "text=签到")
+        .open("text=签到", "12-roster", "text=张一凡妈妈")
+        .back(2);
+    walk.open("tag=273", "13-notice-categories", "text=班级公告")
+        .open("text=班级公告", "14-notice-list")
+        .back(2);
+    walk.open("tag=274", "15-class-space", "class=classZoneTableViewCell").back();
+    walk.open("tag=275", "16-albums", "text=春游(4)")
+        .open("text=春游(4)", "17-album", "text=八点半在校门口集合出发，孩子们都很兴奋。")
+        .back(2);
+    walk.open("tag=276", "18-address-book", "text=张一凡妈妈").back();
+    walk.open("tag=277", "19-meetings").back();
+    // The notice's photo shows once its place is laid out.
+    walk.then(
+            "push gonggaoDetailViewController {\"type\":0,\"ID\":\"5301\"}\nidle\nwaitfor "
+            "id=0/0/0/0/3/8\nidle")
         .look("20-notice-with-pictures")
         .back();
-    walk.then("push fileManagerMainViewController {\"ID\":\"g101\"}\nidle\nwait 600\nidle")
+    walk.then(
+            "push fileManagerMainViewController {\"ID\":\"g101\"}\nidle\nwaitfor "
+            "text=三年级二班期中考试安排.pdf\nidle")
         .look("21-file-manager")
-        .open("tag=3", "22-file-manager-pictures")
+        .open("tag=3", "22-file-manager-pictures", "text=春游合影.jpg")
         .back();
-    walk.then("push newZoneViewController\nidle\nwait 400").look("23-class-space-composer").back();
-    walk.open("text=消息", "40-messages", 1000).open("tag=2", "41-contacts", 1000);
+    walk.then("push newZoneViewController\nidle").look("23-class-space-composer").back();
+    walk.open("text=消息", "40-messages").open("tag=2", "41-contacts", "text=张一凡妈妈");
     // A conversation longer than the screen, opened afresh: its newest message shows.
-    walk.open("text=张一凡妈妈", "42-conversation", 1000);
+    walk.open("text=张一凡妈妈", "42-conversation", "placeholder=输入新消息");
     for (int i = 1; i <= 8; ++i)
         walk.then("type placeholder=输入新消息 周五家长会的第" + std::to_string(i) +
                   "件事\nkey return\nidle");
-    walk.then("wait 600").look("43-conversation-written").back();
-    walk.open("text=张一凡妈妈", "44-conversation-again", 1000).back();
+    walk.then("waitfor text=周五家长会的第8件事").look("43-conversation-written").back();
+    walk.open("text=张一凡妈妈", "44-conversation-again", "text=周五家长会的第8件事").back();
     walk.open("text=我的", "50-me")
-        .open("text=审批", "51-approvals", 1600)
+        .open("text=审批", "51-approvals", "image=add_new_shenqing")
         .open("image=add_new_shenqing", "52-new-application")
         .back()
-        .open("image=shenqing_icon", "53-my-applications", 1600)
+        .open("image=shenqing_icon", "53-my-applications",
+              "text=王小明因感冒发烧，5月13日请假一天，在家休息。")
         .open("image=arraw_gray", "53-my-applications-states")
-        .open("text= 审批中", "53-my-applications-under-approval", 1600)
+        .open("text= 审批中", "53-my-applications-under-approval")
         .back(2);
     // A time album under the longest name the editor takes.
-    walk.open("image=me_time", "54-time-albums", 1600)
+    walk.open("image=me_time", "54-time-albums", "text=小明的成长(4)")
         .open("image=album_create", "55-album-manage-bar")
         .open("image=createAlbum", "56-new-album")
         .then(
             "type placeholder=相册名称(10个字以内) 六年级毕业旅行纪念册\n"
-            "type placeholder=相册描述信息 毕业旅行\ntap text=创建相册\nidle\nwait 600")
+            "type placeholder=相册描述信息 毕业旅行\ntap text=创建相册\nidle\nwaitfor "
+            "text=相册还没有照片，动手上传吧")
         .look("57-new-empty-album")
         .back()
-        .then("wait 600\nidle")
+        .then("waitfor text=六年级毕业旅行纪念册(0)\nidle")
         .look("58-time-albums-with-the-new-one")
         .back();
     // The community last: its market stands in front of the tabs.
-    walk.open("text=社区", "30-community", 1000)
-        .open("text=家长交流区", "31-forum", 1000)
-        .open("text=孩子写作业拖拉，大家有什么好办法？", "32-topic", 1000)
+    walk.open("text=社区", "30-community", "text=家长交流区")
+        .open("text=家长交流区", "31-forum", "text=孩子写作业拖拉，大家有什么好办法？")
+        .open("text=孩子写作业拖拉，大家有什么好办法？", "32-topic", "text=话题详情")
         .back()
         .open("text=发话题", "33-topic-composer")
         .back(2);
-    walk.then("drag class=TableView 0 -420\nidle\nwait 600").look("34-community-scrolled");
-    walk.open("text=家长商城", "35-market").open("text=分类", "36-market-categories");
+    walk.then("drag class=TableView 0 -420\nidle").look("34-community-scrolled");
+    walk.open("text=家长商城", "35-market", "text=购物车").open("text=分类", "36-market-categories");
     walk.then("quit");
     const e2e::AppRun run = check(walk);
 

@@ -23,25 +23,23 @@ std::string walk(const std::string& who) {
     auto look = [&](const std::string& name) {
         return "dump " + who + "-" + name + ".json\nscreenshot " + who + "-" + name + ".png\n";
     };
-    return "tap text=班级\nidle\nwait 1000\nidle\n" + look("class") +
-           "tap text=社区\nidle\nwait 500\nidle\n" + look("community") +
-           "tap text=消息\nidle\ntap tag=1\nidle\nwait 1000\nidle\n" + look("messages") +
-           "tap tag=2\nidle\nwait 1000\nidle\n" + look("contacts") +
-           "tap image=icon_group\nidle\nwait 500\nidle\n" + look("groups") +
+    return "tap text=班级\nidle\n" + look("class") + "tap text=社区\nidle\nwaitfor text=家长交流区\n" +
+           look("community") + "tap text=消息\nidle\ntap tag=1\nidle\n" + look("messages") +
+           "tap tag=2\nidle\n" + look("contacts") + "tap image=icon_group\nidle\n" + look("groups") +
            "tap image=nav_back\nidle\n"
-           "tap text=我的\nidle\nwait 500\n" +
-           look("me") + "tap image=me_time\nidle\nwait 1000\nidle\n" + look("albums") +
+           "tap text=我的\nidle\n" +
+           look("me") + "tap image=me_time\nidle\n" + look("albums") +
            "tap image=nav_back\nidle\n"
-           "tap text=审批\nidle\nwait 500\nidle\ntap image=shenqing_icon\nidle\nwait 1000\nidle\n" +
+           "tap text=审批\nidle\nwaitfor image=shenqing_icon\ntap image=shenqing_icon\nidle\n" +
            look("applications") + "tap image=nav_back\nidle\ntap image=nav_back\nidle\n";
 }
 
 std::string signIn(const std::string& user, const std::string& password) {
     // The "登录成功" hint has gone before the walk.
-    return e2e::AppTest::signInLines(user, password) + "idle\nwait 2100\n";
+    return e2e::AppTest::signInLines(user, password) + "idle\nwaitgone text=登录成功\n";
 }
 
-const std::string kSignOut = "tap text=我的\nidle\ntap text=退出登录\nidle\nalert 确定\nidle\nwait 500\n";
+const std::string kSignOut = "tap text=我的\nidle\ntap text=退出登录\nidle\nalert 确定\nidle\n";
 
 // Texts and picture names anywhere in the dump (shown or not) that hold one of the words.
 std::vector<std::string> leaks(const e2e::AppDump& dump, const std::vector<std::string>& words) {
@@ -69,11 +67,12 @@ TEST_F(SignOutScenario, TheNextParentFindsNothingOfTheOneWhoSignedOut) {
     const e2e::AppRun run =
         runApp(signIn("13800000001", "parent01") +
                    // The first parent writes to another of her class, so that her list holds a conversation.
-                   "tap text=消息\nidle\ntap tag=2\nidle\nwait 1000\ntap text=张一凡妈妈\nidle\nwait 500\n"
+                   "tap text=消息\nidle\ntap tag=2\nidle\nwaitfor text=张一凡妈妈\ntap "
+                   "text=张一凡妈妈\nidle\nwaitfor placeholder=输入新消息\n"
                    "type placeholder=输入新消息 " +
-                   kHello + "\nkey return\nidle\nwait 500\ntap image=nav_back\nidle\n" + walk("1001") +
-                   kSignOut + signIn("chen.parent@example.com", "parent04") + walk("1004") + kSignOut +
-                   signIn("13800000002", "parent02") + walk("1002") + kSignOut,
+                   kHello + "\nkey return\nidle\nwaitfor text=" + kHello + "\ntap image=nav_back\nidle\n" +
+                   walk("1001") + kSignOut + signIn("chen.parent@example.com", "parent04") + walk("1004") +
+                   kSignOut + signIn("13800000002", "parent02") + walk("1002") + kSignOut,
                {.timeoutMs = 240000});
     ASSERT_TRUE(run.succeeded()) << run.describe();
 

@@ -78,7 +78,7 @@ TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberC
     ASSERT_TRUE(desktop.listening());
 
     const e2e::AppRun run = runApp(
-        signInLines() + "idle\nwait 2100\ntap text=消息\nidle\ndeactivate\n",
+        signInLines() + "idle\nwaitgone text=登录成功\ntap text=消息\nidle\ndeactivate\n",
         {.timeoutMs = 180000,
          .environment = {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}},
          .whileRunning = [&](QProcess& app) {
@@ -90,13 +90,14 @@ TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberC
              EXPECT_TRUE(desktop.waitForBanners(writers.size(), 60000));
              app.write("activate\n");
              std::string lines =
-                 "waitunread 2\nwait 1000\ndump 1-arrived.json\nscreenshot 1-arrived.png\n"
-                 "tap tag=2\nidle\nwait 1000\ndump 2-contacts.json\nscreenshot 2-contacts.png\n";
+                 "waitunread 2\nwaitfor text=hello from a standard client#2\ndump 1-arrived.json\nscreenshot "
+                 "1-arrived.png\n"
+                 "tap tag=2\nidle\ndump 2-contacts.json\nscreenshot 2-contacts.png\n";
              for (const auto& [account, name] : writers) {
-                 lines += "tap text=" + name + "\nidle\nwait 500\ndump 3-" + account +
+                 lines += "tap text=" + name + "\nidle\nwaitfor placeholder=输入新消息\ndump 3-" + account +
                           ".json\ntype placeholder=输入新消息 你好，" + name +
-                          "\nkey return\nidle\nwait 500\nscreenshot 4-" + account +
-                          ".png\ntap image=nav_back\nidle\nwait 500\n";
+                          "\nkey return\nidle\nwaitfor text=你好，" + name + "\nscreenshot 4-" + account +
+                          ".png\ntap image=nav_back\nidle\n";
              }
              app.write(QByteArray::fromStdString(lines));
              app.waitForBytesWritten(30000);

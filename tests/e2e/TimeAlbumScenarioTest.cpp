@@ -16,11 +16,11 @@ namespace {
 class TimeAlbumScenario : public e2e::AppTest {};
 
 const std::string kOpenTimeAlbums = e2e::AppTest::signInLines() + R"(idle
-wait 2100
+waitgone text=登录成功
 # Signed in after the me tab first showed, the row still reads "我的相册".
 tap image=me_time
 idle
-wait 600
+waitfor text=小明的成长(4)
 )";
 
 TEST_F(TimeAlbumScenario, AParentCreatesFillsRenamesAndDeletesATimeAlbum) {
@@ -46,7 +46,7 @@ type placeholder=相册名称(10个字以内) 毕业旅行
 type placeholder=相册描述信息 六年级的毕业旅行
 tap text=创建相册
 idle
-wait 600
+waitfor text=相册还没有照片，动手上传吧
 dump created.json
 screenshot 4-empty-album.png
 tap text=上传图片
@@ -59,13 +59,13 @@ tap text=craft-1.jpg
 idle
 tap text=完成
 idle
-wait 1200
+waitgone text=图片上传成功
 idle
 dump uploaded.json
 screenshot 5-three-photos.png
 tap image=nav_back
 idle
-wait 600
+waitfor text=毕业旅行(3)
 dump albums-after.json
 tap image=album_create
 idle
@@ -81,7 +81,8 @@ key backspace
 type placeholder=相册名称(10个字以内) 小学毕业旅行
 tap text=保存
 idle
-wait 1200
+waitfor text=小学毕业旅行(3)
+waitgone text=保存成功
 dump renamed.json
 tap image=album_create
 idle
@@ -94,7 +95,7 @@ idle
 screenshot 8-delete-asks.png
 alert 确定
 idle
-wait 1200
+waitgone text=小学毕业旅行(3)
 dump deleted.json
 )");
     ASSERT_TRUE(run.succeeded()) << run.describe();
@@ -126,7 +127,7 @@ TEST_F(TimeAlbumScenario, AParentDescribesAPhotoOfHerTimeAlbum) {
     const e2e::AppRun run = runApp(kOpenTimeAlbums + R"(
 tap text=小明的成长(4)
 idle
-wait 1200
+waitfor class=albumImageListTableViewCell
 screenshot 1-photos.png
 tap image=navagation_album_edit
 idle
@@ -138,14 +139,15 @@ idle
 screenshot 3-operations.png
 alert 编辑
 idle
-wait 600
+waitfor class=TextView
 screenshot 4-describe.png
 type class=TextView 第一次自己读完一整本书。
 tap text=关闭
 idle
 tap text=保存
 idle
-wait 1600
+waitgone text=添加描述信息成功
+idle
 dump described.json
 screenshot 5-described.png
 )");
