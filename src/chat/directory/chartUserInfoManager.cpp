@@ -108,6 +108,8 @@ void chartUserInfoManager::nickNameWhenKnown(const std::string& name,
         answer(known);
         return;
     }
+    // As a lookup does: the empty record says, once answered, that the server knows no such name.
+    dic_.try_emplace(id, core::Value::dictionary());
     pending_.insert(id);
     send({id}, [this, id, answer = std::move(answer)] { answer(field(record(id), "nickname")); });
 }
