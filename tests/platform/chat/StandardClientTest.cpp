@@ -162,7 +162,9 @@ TEST(StandardClient, AttachmentsAreFetchedOnlyFromTheUploadServicesOwnOrigin) {
                chat::DownloadState::Downloaded;
     })) << "the upload service's own picture is fetched";
     for (const char* id : {"voice", "thumbnail", "oob"}) {
-        ASSERT_TRUE(bob->service->messageWithId(id)) << id;
+        auto kept = bob->service->messageWithId(id);
+        ASSERT_TRUE(kept) << id;
+        EXPECT_NE(kept->bodies[0].remotePath, "") << id << ": an address to fetch, but not here";
         auto [message, error] = chattest::fetchAndWait(*bob->service, id);
         ASSERT_TRUE(error) << id;
         EXPECT_EQ(error->code, chat::ChatError::TransferFailed) << id;
