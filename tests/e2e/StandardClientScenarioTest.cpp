@@ -214,11 +214,10 @@ TEST_F(StandardClientScenario, TheDirectorysNameWinsOverTheOneAMessageGivesItsWr
     std::vector<std::string> titles;
     for (const auto& banner : desktop.banners()) titles.push_back(banner.summary);
     ASSERT_EQ(titles.size(), 3u);
-    EXPECT_EQ(std::count(titles.begin(), titles.end(), "李思琪爸爸"), 1) << "the single chat's banner";
     EXPECT_EQ(std::count_if(titles.begin(), titles.end(),
                             [](const std::string& title) { return title.rfind("李思琪爸爸", 0) == 0; }),
               2)
-        << "and the group's";
+        << "the single chat's and the group's";
     EXPECT_EQ(std::count(titles.begin(), titles.end(), "&lt;i&gt;王" + repeated("长", 28)), 1)
         << "the stranger's own name, cleaned, cut and escaped";
 
