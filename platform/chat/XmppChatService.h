@@ -73,6 +73,9 @@ class XmppChatService : public StoredChatService {
     const XmppCapabilities& capabilities() const { return capabilities_; }
     void addFeatures(const std::vector<std::string>& features);
     void removeFeatures(const std::vector<std::string>& features);
+    // Where the upload service serves its files, when known beforehand (a test's own server);
+    // the address of a slot the service hands out later replaces it.
+    void setUploadOrigin(const std::string& url) { learnUploadOrigin(url); }
 
   protected:
     void didRegister() override;
