@@ -1,7 +1,11 @@
 #include "platform/chat/JingleRtpContent.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <random>
+
+#include "platform/media/IceChecks.h"
 
 namespace chat {
 
@@ -14,21 +18,25 @@ bool readNumber(const std::string& text, Number& value) {
     return !text.empty() && error == std::errc() && at == end;
 }
 
+// A candidate only when every field is of its kind: what it carries goes into a session
+// description line, and to ICE as an address to probe.
 std::optional<media::IceCandidate> candidateOf(const XmlElement& element) {
     media::IceCandidate c;
     c.foundation = element.attribute("foundation");
     c.protocol = element.attribute("protocol");
+    std::transform(c.protocol.begin(), c.protocol.end(), c.protocol.begin(),
+                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
     c.ip = element.attribute("ip");
     c.type = element.attribute("type");
     c.relatedAddress = element.attribute("rel-addr");
     if (!readNumber(element.attribute("component"), c.component) ||
         !readNumber(element.attribute("priority"), c.priority) ||
-        !readNumber(element.attribute("port"), c.port) || c.port <= 0 || c.port > 65535 || c.ip.empty() ||
-        c.foundation.empty() || c.type.empty())
+        !readNumber(element.attribute("port"), c.port))
         return std::nullopt;
     if (!c.relatedAddress.empty() && !readNumber(element.attribute("rel-port"), c.relatedPort))
         c.relatedAddress.clear();
     readNumber(element.attribute("generation"), c.generation);
+    if (!media::isWellFormedCandidate(c)) return std::nullopt;
     return c;
 }
 

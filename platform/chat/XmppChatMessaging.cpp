@@ -1,7 +1,7 @@
 // The messaging half of the XMPP service: sending through the outbox, arrivals live, from
 // other devices (carbons) and from the archives, receipts, groups as rooms, uploads.
-#include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "platform/chat/AccountName.h"
 #include "platform/chat/Jid.h"
@@ -20,10 +20,6 @@ constexpr const char* kStanzasNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
 
 std::string syncKey(const std::string& group) {
     return group.empty() ? std::string() : "room:" + group;
-}
-
-std::string hostOf(const std::string& url) {
-    return QUrl(QString::fromStdString(url)).host().toLower().toStdString();
 }
 
 std::string conditionOf(const XmlElement& stanza) {
@@ -350,7 +346,7 @@ void XmppChatService::upload(const std::string& path, const std::string& name, c
                                [this, path, mimeType, done](const std::optional<XmppUploads::Slot>& slot,
                                                             const std::optional<ChatError>& error) {
                                    if (error) return done({}, *error);
-                                   uploadHosts_.insert(hostOf(slot->getUrl));
+                                   learnUploadOrigin(slot->getUrl);
                                    http_->put(
                                        slot->putUrl, path, mimeType, slot->headers,
                                        [done, url = slot->getUrl](const std::optional<ChatError>& error) {
@@ -362,7 +358,44 @@ void XmppChatService::upload(const std::string& path, const std::string& name, c
 
 void XmppChatService::download(const std::string& url, const std::string& destination, long long maxBytes,
                                std::function<void(double)> progress, DownloadDone done) {
-    http_->get(url, destination, maxBytes, std::move(progress), std::move(done));
+    waitingDownloads_.push_back({url, destination, maxBytes, std::move(progress), std::move(done)});
+    if (uploadOrigin_ || !link_) return startWaitingDownloads();
+    askUploadOrigin();
+}
+
+void XmppChatService::learnUploadOrigin(const std::string& slotUrl) {
+    if (auto origin = UploadOrigin::of(slotUrl)) uploadOrigin_ = origin;
+}
+
+// The service's answer to a slot is the only word on where it serves files: one slot for a
+// byte, never used, tells it.
+void XmppChatService::askUploadOrigin() {
+    if (askingOrigin_) return;
+    askingOrigin_ = true;
+    const auto question = ++originQuestion_;
+    link_->uploads.requestSlot(
+        "origin", 1, "application/octet-stream",
+        [this, question](const std::optional<XmppUploads::Slot>& slot, const std::optional<ChatError>&) {
+            if (question != originQuestion_) return;
+            askingOrigin_ = false;
+            if (slot) learnUploadOrigin(slot->getUrl);
+            startWaitingDownloads();
+        });
+}
+
+void XmppChatService::startWaitingDownloads() {
+    auto waiting = std::exchange(waitingDownloads_, {});
+    for (auto& download : waiting) {
+        if (uploadOrigin_ && uploadOrigin_->contains(download.url)) {
+            http_->get(download.url, download.destination, download.maxBytes, std::move(download.progress),
+                       std::move(download.done));
+        } else {
+            download.done(ChatError(ChatError::TransferFailed,
+                                    uploadOrigin_
+                                        ? "The attachment is not on the chat server's upload service."
+                                        : "The chat server's upload service is not known."));
+        }
+    }
 }
 
 bool XmppChatService::mayDownload(const std::string& url) const {
@@ -370,16 +403,8 @@ bool XmppChatService::mayDownload(const std::string& url) const {
 }
 
 bool XmppChatService::mayDownloadByItself(const std::string& url) const {
-    if (!XmppMessageCodec::isFetchableUrl(url)) return false;
-    // Only from the chat server's own hosts: a peer cannot make this device fetch from
-    // anywhere it likes without being asked.
-    const auto host = hostOf(url);
-    const auto& server = serverConfig();
-    const auto domain = QString::fromStdString(server.domain).toLower().toStdString();
-    return host == QString::fromStdString(server.host).toLower().toStdString() || host == domain ||
-           (host.size() > domain.size() &&
-            host.compare(host.size() - domain.size() - 1, std::string::npos, "." + domain) == 0) ||
-           uploadHosts_.count(host) > 0;
+    // Before the origin is known the download itself waits for it and checks.
+    return XmppMessageCodec::isFetchableUrl(url) && (!uploadOrigin_ || uploadOrigin_->contains(url));
 }
 
 }  // namespace chat

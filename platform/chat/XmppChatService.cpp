@@ -105,7 +105,7 @@ std::string XmppChatService::workInFlight() const {
     if (autoLoginUnderway_) return "login again";
     if (isCatchingUp() || !catchingUp_.empty()) return "catching up from the archives";
     if (!joining_.empty()) return "joining groups";
-    if (transfersInFlight() || http_->inFlight() > 0) return "file transfers";
+    if (transfersInFlight() || http_->inFlight() > 0 || !waitingDownloads_.empty()) return "file transfers";
     if (link_ && link_->client.hasPendingRequests()) return "requests: " + link_->client.pendingRequests();
     // Rooms entered again at a login count too: their archives are read once they let us in.
     if (link_ && link_->rooms.entering()) {
@@ -215,6 +215,11 @@ void XmppChatService::scheduleReconnect() {
 void XmppChatService::retireClient() {
     if (!link_) return;
     link_->client.stop();
+    // A question for the upload origin on this connection goes unanswered: its downloads fail.
+    if (std::exchange(askingOrigin_, false)) {
+        ++originQuestion_;
+        deliver([this] { startWaitingDownloads(); });
+    }
     // What was under way on this connection starts again on the next.
     catchingUp_.clear();
     caughtUp_.clear();

@@ -12,6 +12,7 @@
 #include "platform/chat/ChatHttp.h"
 #include "platform/chat/StoredChatService.h"
 #include "platform/chat/StreamManagement.h"
+#include "platform/chat/UploadOrigin.h"
 #include "platform/chat/XmppCapabilities.h"
 
 class QObject;
@@ -72,6 +73,9 @@ class XmppChatService : public StoredChatService {
     const XmppCapabilities& capabilities() const { return capabilities_; }
     void addFeatures(const std::vector<std::string>& features);
     void removeFeatures(const std::vector<std::string>& features);
+    // Where the upload service serves its files, when known beforehand (a test's own server);
+    // the address of a slot the service hands out later replaces it.
+    void setUploadOrigin(const std::string& url) { learnUploadOrigin(url); }
 
   protected:
     void didRegister() override;
@@ -142,6 +146,11 @@ class XmppChatService : public StoredChatService {
     std::string addressOf(const std::string& peer) const;
     std::string peerOf(const Jid& jid) const;
     std::string conferenceService() const;
+    // Downloads go once the upload service's origin is known (asked for with a slot when no
+    // upload of ours has shown it yet), each only when its address is there.
+    void learnUploadOrigin(const std::string& slotUrl);
+    void askUploadOrigin();
+    void startWaitingDownloads();
 
     std::optional<PendingLogin> pendingLogin_;
     std::string account_;  // the logged-in account; empty when logged off
@@ -178,7 +187,18 @@ class XmppChatService : public StoredChatService {
     std::map<std::string, std::set<std::string>> members_;
     int memberListsAwaited_ = 0;
     std::set<std::string> subscriptionRequests_;
-    std::set<std::string> uploadHosts_;
+    struct WaitingDownload {
+        std::string url;
+        std::string destination;
+        long long maxBytes = 0;
+        std::function<void(double)> progress;
+        DownloadDone done;
+    };
+    std::optional<UploadOrigin> uploadOrigin_;
+    std::vector<WaitingDownload> waitingDownloads_;
+    // Bumped by each question for the origin, so an answer on a connection given up is dropped.
+    unsigned long originQuestion_ = 0;
+    bool askingOrigin_ = false;
     std::vector<BuddyEntry> buddies_;
     PushOptions pushOptions_;
     bool pushOptionsDirty_ = false;

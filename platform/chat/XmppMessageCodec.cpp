@@ -45,37 +45,6 @@ void setIf(XmlElement& element, const char* name, double value) {
     if (value != 0) element.setAttribute(name, number(value));
 }
 
-// A name as a list shows it: control characters and runs of white space as one space, no
-// space at either end, at most kMaxNicknameLength characters.
-std::string oneLineName(const std::string& text) {
-    std::string name;
-    std::size_t characters = 0;
-    bool space = false;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t length = core::utf8SequenceLength(text, at);
-        if (length == 0) {
-            ++at;
-            continue;
-        }
-        const unsigned char first = static_cast<unsigned char>(text[at]);
-        if (length == 1 && (first <= 0x20 || first == 0x7f)) {
-            space = !name.empty();
-            ++at;
-            continue;
-        }
-        if (characters + (space ? 1 : 0) + 1 > XmppMessageCodec::kMaxNicknameLength) break;
-        if (space) {
-            name += ' ';
-            ++characters;
-            space = false;
-        }
-        name.append(text, at, length);
-        ++characters;
-        at += length;
-    }
-    return name;
-}
-
 // Text cut to a length, keeping whole UTF-8 characters.
 std::string cut(std::string text, std::size_t length) {
     if (text.size() <= length) return text;
@@ -286,7 +255,7 @@ std::optional<XmppMessageCodec::Content> XmppMessageCodec::decode(const XmlEleme
     }
     result.bodies.push_back(std::move(body));
     if (const auto* nick = message.child("nick", kNickNs)) {
-        if (std::string name = oneLineName(nick->text()); !name.empty()) {
+        if (std::string name = core::shownName(nick->text(), kMaxNicknameLength); !name.empty()) {
             if (!result.ext.isDictionary()) result.ext = core::Value::dictionary();
             result.ext.set(Message::kCarriedNicknameKey, name);
         }

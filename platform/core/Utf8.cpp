@@ -53,6 +53,71 @@ std::string sanitizedUtf8(std::string_view text) {
     return out;
 }
 
+namespace {
+
+bool isDirectionControl(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// The code point of a well-formed sequence of that length at `at`.
+char32_t codePointAt(std::string_view text, std::size_t at, std::size_t length) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (length == 1) return lead;
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    return c;
+}
+
+}  // namespace
+
+std::string withoutDirectionControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8SequenceLength(text, at);
+        if (length > 1 && isDirectionControl(codePointAt(text, at, length))) {
+            at += length;
+            continue;
+        }
+        const std::size_t taken = length == 0 ? 1 : length;
+        out.append(text.substr(at, taken));
+        at += taken;
+    }
+    return out;
+}
+
+std::string shownName(std::string_view text, std::size_t maxCharacters) {
+    std::string name;
+    std::size_t characters = 0;
+    bool space = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = utf8SequenceLength(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        const char32_t c = codePointAt(text, at, length);
+        at += length;
+        if (isDirectionControl(c)) continue;
+        // C0 and C1 controls, and the spaces and separators of Unicode, as one space.
+        if (c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0x2028 || c == 0x2029 || c == 0x3000 ||
+            (c >= 0x2000 && c <= 0x200B)) {
+            space = !name.empty();
+            continue;
+        }
+        if (characters + (space ? 1 : 0) + 1 > maxCharacters) break;
+        if (space) {
+            name += ' ';
+            ++characters;
+            space = false;
+        }
+        name.append(text.substr(at - length, length));
+        ++characters;
+    }
+    return name;
+}
+
 bool isValidUtf8(std::string_view text) {
     return simdjson::validate_utf8(text.data(), text.size());
 }

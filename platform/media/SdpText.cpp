@@ -1,5 +1,7 @@
 #include "platform/media/SdpText.h"
 
+#include "platform/media/IceChecks.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -27,13 +29,6 @@ bool readNumber(const std::string& text, Number& value) {
 std::string lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
-}
-
-// Address and port as a candidate may carry them: a numeric IPv4 or IPv6 address, no names.
-bool plausibleAddress(const std::string& ip) {
-    return !ip.empty() && ip.size() <= 45 && std::all_of(ip.begin(), ip.end(), [](unsigned char c) {
-        return std::isxdigit(c) || c == '.' || c == ':';
-    });
 }
 
 RtpPayloadType* payloadById(AudioDescription& description, int id) {
@@ -75,13 +70,13 @@ std::optional<IceCandidate> candidateOfAttribute(const std::string& attribute) {
     c.ip = parts[4];
     c.type = parts[7];
     if (!readNumber(parts[1], c.component) || !readNumber(parts[3], c.priority) ||
-        !readNumber(parts[5], c.port) || c.port <= 0 || c.port > 65535 || !plausibleAddress(c.ip) ||
+        !readNumber(parts[5], c.port) || c.port <= 0 || c.port > 65535 || !isIpAddress(c.ip) ||
         c.foundation.empty() || c.foundation.size() > 32)
         return std::nullopt;
     for (std::size_t i = 8; i + 1 < parts.size(); i += 2) {
         const auto& key = parts[i];
         const auto& value = parts[i + 1];
-        if (key == "raddr" && plausibleAddress(value)) c.relatedAddress = value;
+        if (key == "raddr" && isIpAddress(value)) c.relatedAddress = value;
         if (key == "rport") readNumber(value, c.relatedPort);
         if (key == "generation") readNumber(value, c.generation);
     }

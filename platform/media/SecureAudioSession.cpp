@@ -2,6 +2,7 @@
 
 #include "platform/core/Scheduler.h"
 #include "platform/media/CallEngine.h"
+#include "platform/media/IceChecks.h"
 
 namespace media {
 
@@ -19,7 +20,8 @@ const CallHost& mainThread() {
 
 }  // namespace
 
-SecureAudioSession::SecureAudioSession(std::unique_ptr<SecureAudioLink> link) : link_(std::move(link)) {}
+SecureAudioSession::SecureAudioSession(std::unique_ptr<SecureAudioLink> link, std::vector<IceServer> servers)
+    : link_(std::move(link)), servers_(std::move(servers)) {}
 
 SecureAudioSession::~SecureAudioSession() = default;
 
@@ -31,9 +33,10 @@ std::unique_ptr<SecureAudioSession> SecureAudioSession::create(Settings settings
         if (error) *error = module.error();
         return nullptr;
     }
+    auto servers = settings.servers;
     auto link = engine->secureAudio(mainThread(), std::move(settings), std::move(handlers), error);
     if (!link) return nullptr;
-    return std::unique_ptr<SecureAudioSession>(new SecureAudioSession(std::move(link)));
+    return std::unique_ptr<SecureAudioSession>(new SecureAudioSession(std::move(link), std::move(servers)));
 }
 
 std::string SecureAudioSession::refusal(const AudioDescription& description) {
@@ -46,7 +49,26 @@ std::string SecureAudioSession::refusal(const AudioDescription& description) {
     if (!description.rtcpMux) return "The other side does not put RTP and RTCP on one port.";
     if (description.iceUfrag.empty() || description.icePwd.empty())
         return "The other side gave no ICE credentials.";
+    if (!isIceCredential(description.iceUfrag) || !isIceCredential(description.icePwd))
+        return "The other side's ICE credentials are malformed.";
+    if (!isFingerprint(description.fingerprint)) return "The other side's fingerprint is malformed.";
+    const auto& setup = description.setup;
+    if (!setup.empty() && setup != "actpass" && setup != "active" && setup != "passive" &&
+        setup != "holdconn")
+        return "The other side's DTLS role is malformed.";
+    if (!isSdpToken(description.name)) return "The other side's content name is malformed.";
+    for (const auto& [name, value] : description.opus()->parameters)
+        if (!isSdpToken(name) || !isSdpToken(value, 256))
+            return "The other side's Opus parameters are malformed.";
     return "";
+}
+
+AudioDescription SecureAudioSession::probeable(const AudioDescription& description) const {
+    AudioDescription out = description;
+    std::erase_if(out.candidates, [this](const IceCandidate& candidate) {
+        return !isWellFormedCandidate(candidate) || !mayProbe(candidate, servers_);
+    });
+    return out;
 }
 
 void SecureAudioSession::offer(Described done) {
@@ -58,16 +80,17 @@ bool SecureAudioSession::acceptAnswer(const AudioDescription& answer, std::strin
         if (error) *error = why;
         return false;
     }
-    return link_->acceptAnswer(answer, error);
+    return link_->acceptAnswer(probeable(answer), error);
 }
 
 void SecureAudioSession::answer(const AudioDescription& offer, Described done) {
     if (auto why = refusal(offer); !why.empty()) return done(std::nullopt, why);
-    link_->answer(offer, std::move(done));
+    link_->answer(probeable(offer), std::move(done));
 }
 
 void SecureAudioSession::addRemoteCandidate(const IceCandidate& candidate) {
-    link_->addRemoteCandidate(candidate);
+    if (isWellFormedCandidate(candidate) && mayProbe(candidate, servers_))
+        link_->addRemoteCandidate(candidate);
 }
 
 void SecureAudioSession::send(const int16_t* samples, std::size_t count) {

@@ -57,19 +57,25 @@ class SecureAudioSession {
     // The side that is called: its answer to an offer. An offer without Opus, a DTLS
     // fingerprint, rtcp-mux or ICE credentials is refused.
     void answer(const AudioDescription& offer, Described done);
-    // A candidate the other side found later.
+    // A candidate the other side found later. Like those in a description, it goes to ICE
+    // only when well formed and not on this machine's loopback (see mayProbe).
     void addRemoteCandidate(const IceCandidate& candidate);
 
     // A piece of this side's sound, once connected.
     void send(const int16_t* samples, std::size_t count);
     void stop();
 
-    // Why a description from the other side cannot carry a call; "" when it can.
+    // Why a description from the other side cannot carry a call; "" when it can. A value that
+    // is not of its kind (a line break in a fingerprint, a credential or the name) is refused.
     static std::string refusal(const AudioDescription& description);
 
   private:
-    explicit SecureAudioSession(std::unique_ptr<SecureAudioLink> link);
+    SecureAudioSession(std::unique_ptr<SecureAudioLink> link, std::vector<IceServer> servers);
+    // The other side's description with only the candidates ICE may probe.
+    AudioDescription probeable(const AudioDescription& description) const;
+
     std::unique_ptr<SecureAudioLink> link_;
+    std::vector<IceServer> servers_;
 };
 
 }  // namespace media

@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 namespace push {
 
@@ -17,7 +18,8 @@ namespace {
 
 constexpr const char* kConnectionName = "parents-desktop-notifications";
 
-// Services that read markup in a banner's text would take "<" and "&" from a message as theirs.
+// Services that read markup in a banner's title or text would take "<" and "&" from a message
+// (or a name) as theirs.
 QString escapedMarkup(const QString& text) {
     return text.toHtmlEscaped();
 }
@@ -93,8 +95,8 @@ void DesktopNotifications::show(const std::string& title, const std::string& tex
     hints.insert("category", QString("im.received"));
     hints.insert("urgency", QVariant::fromValue(uchar(1)));
     call << QString::fromStdString(d_->applicationName) << uint(0) << QString()
-         << QString::fromStdString(title) << escapedMarkup(cut(QString::fromStdString(text), kTextLimit))
-         << QStringList() << hints << int(-1);
+         << escapedMarkup(cut(QString::fromStdString(core::withoutDirectionControls(title)), kTitleLimit))
+         << escapedMarkup(cut(QString::fromStdString(text), kTextLimit)) << QStringList() << hints << int(-1);
     ++d_->pending;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), &d_->context);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &d_->context,

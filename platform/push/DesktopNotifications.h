@@ -14,8 +14,9 @@ class DesktopNotifications {
   public:
     static constexpr const char* kService = "org.freedesktop.Notifications";
     static constexpr const char* kPath = "/org/freedesktop/Notifications";
-    // A banner's text is cut to this many characters, with "…" in place of the rest.
+    // A banner's text and title are cut to this many characters, with "…" in place of the rest.
     static constexpr int kTextLimit = 200;
+    static constexpr int kTitleLimit = 80;
 
     static DesktopNotifications& shared();
     DesktopNotifications();
@@ -28,8 +29,8 @@ class DesktopNotifications {
     // The bus at that address instead of the session bus; empty: the session bus again.
     void useBus(const std::string& address);
 
-    // Shows a banner: the title as plain text, the text escaped for the services that read
-    // markup in it and cut to kTextLimit.
+    // Shows a banner: the title and the text escaped for the services that read markup in them,
+    // cut to kTitleLimit and kTextLimit; the title without the controls that turn text around.
     void show(const std::string& title, const std::string& text);
     // Banners whose answer has not come back yet.
     int pending() const;

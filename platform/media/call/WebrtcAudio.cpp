@@ -14,6 +14,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/media/IceChecks.h"
 #include "platform/media/SdpText.h"
 
 namespace media::call {
@@ -63,16 +64,12 @@ std::string fingerprintOf(const std::string& pem, const std::string& hash) {
     return certificates.front().digest(algorithm).toHex(':').toUpper().toStdString();
 }
 
-bool isLoopback(const std::string& ip) {
-    return ip.rfind("127.", 0) == 0 || ip == "::1" || ip == "localhost";
-}
-
 // A STUN or TURN server on this machine's loopback answers only sockets on loopback, which
 // ICE leaves out by itself: the agent gets the machine's addresses and loopback too. (What is
 // found on loopback goes to no one: see localCandidate.)
 void reachLoopbackServers(GObject* ice, const std::vector<IceServer>& servers) {
     bool loopback = false;
-    for (const auto& server : servers) loopback = loopback || isLoopback(server.host);
+    for (const auto& server : servers) loopback = loopback || isLoopbackAddress(server.host);
     NiceAgent* agent = nullptr;
     if (loopback) g_object_get(ice, "agent", &agent, nullptr);
     if (!agent) return;
@@ -485,7 +482,7 @@ void WebrtcAudio::Impl::localCandidate(const std::string& attribute) {
     auto candidate = candidateOfAttribute(attribute);
     if (!candidate || candidate->protocol != "udp" || candidate->component != 1) return;
     // Loopback is this machine's own: no one else reaches it there.
-    if (candidate->type == "host" && isLoopback(candidate->ip)) return;
+    if (candidate->type == "host" && isLoopbackAddress(candidate->ip)) return;
     if (!described)
         gathered.push_back(*candidate);
     else if (auto found = handlers.candidate)

@@ -11,6 +11,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "src/chat/directory/SenderName.h"
 #include "src/chat/directory/chartUserInfoManager.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/help/ViewFactories.h"
@@ -149,7 +150,8 @@ void CallSessionViewController::showChatterName() {
     if (chatter_.empty()) return;
     auto weak = weakSelf<CallSessionViewController>();
     chartUserInfoManager::shared().nickNameWhenKnown(chatter_, [weak](const std::string& name) {
-        if (auto self = weak.lock()) self->nameLabel_->setText(name.empty() ? self->chatter_ : name);
+        if (auto self = weak.lock())
+            self->nameLabel_->setText(SenderName::shown(name.empty() ? self->chatter_ : name));
     });
 }
 

@@ -57,6 +57,11 @@ std::string chartUserInfoManager::getInfoByName(const std::string& name, int typ
     return {};
 }
 
+bool chartUserInfoManager::knows(const std::string& name) const {
+    auto it = dic_.find(idOfName(name));
+    return it != dic_.end() && it->second.isDictionary() && !it->second.empty();
+}
+
 std::string chartUserInfoManager::getStatus(const std::string& name) const {
     auto it = dic_.find(idOfName(name));
     return it == dic_.end() ? std::string() : field(it->second, "status");
@@ -103,6 +108,8 @@ void chartUserInfoManager::nickNameWhenKnown(const std::string& name,
         answer(known);
         return;
     }
+    // As a lookup does: the empty record says, once answered, that the server knows no such name.
+    dic_.try_emplace(id, core::Value::dictionary());
     pending_.insert(id);
     send({id}, [this, id, answer = std::move(answer)] { answer(field(record(id), "nickname")); });
 }
@@ -137,6 +144,11 @@ void chartUserInfoManager::send(const std::vector<std::string>& ids, std::functi
                     auto it = dic_.find(id);
                     if (!succeeded && it != dic_.end() && it->second.empty()) dic_.erase(it);
                 }
+                // Records or not, an answer changes what a row shows: the directory's name, or the
+                // name a message gives someone the directory does not know.
+                if (succeeded) {
+                    if (auto table = viewTableReload_.lock()) table->reloadData();
+                }
             }
             if (done) done();
         });
@@ -144,7 +156,6 @@ void chartUserInfoManager::send(const std::vector<std::string>& ids, std::functi
 
 void chartUserInfoManager::takeAnswer(const core::Value& userlist) {
     if (!userlist.isArray()) return;
-    bool stored = false;
     for (const core::Value& record : userlist.items()) {
         if (!record.isDictionary()) continue;
         // A record that names no id cannot be found again.
@@ -152,10 +163,7 @@ void chartUserInfoManager::takeAnswer(const core::Value& userlist) {
         if (id.empty()) continue;
         dic_[id] = record;
         pending_.erase(id);
-        stored = true;
     }
-    if (!stored) return;
-    if (auto table = viewTableReload_.lock()) table->reloadData();
 }
 
 core::Value chartUserInfoManager::record(const std::string& id) const {

@@ -12,8 +12,9 @@
 
 // The directory of chat partners: the nickname and avatar the application server holds for a
 // person's chat account, and a group chat's name, picture and parents'-meeting data. Lookups
-// answer from memory at once; a miss starts one "getnickheadlist" request, and its answer
-// reloads the one registered table. Records live for the process. Main thread only.
+// answer from memory at once; a miss starts one "getnickheadlist" request, and its answer (with
+// records or without) reloads the one registered table. Records live for the process. Main
+// thread only.
 class chartUserInfoManager {
   public:
     enum InfoType { kHeadPhoto = 0, kNickName = 1 };
@@ -27,6 +28,10 @@ class chartUserInfoManager {
     std::string getHeaderImageUrlByName(const std::string& name);
     std::string getNickNameByName(const std::string& name);
     std::string getInfoByName(const std::string& name, int type);
+    // Whether the server gave a record of the name, and whether it is being asked for it (a name
+    // neither is unknown to the directory, or its lookup failed).
+    bool knows(const std::string& name) const;
+    bool isAsking(const std::string& name) const { return pending_.count(idOfName(name)) > 0; }
     // The meeting's "status" / "meetid" of a group's record, or ""; never asks the server.
     std::string getStatus(const std::string& name) const;
     std::string getMeetingID(const std::string& name) const;
@@ -42,7 +47,7 @@ class chartUserInfoManager {
     // whatever its outcome, so a group chat opens with the meeting's current status.
     void refreshGroup(const std::string& name, std::function<void()> done);
 
-    // The table reloaded when an answer brings records (held weakly; the last setter wins).
+    // The table reloaded when an answer comes (held weakly; the last setter wins).
     void setViewTableReload(const std::shared_ptr<ui::TableView>& table) { viewTableReload_ = table; }
     std::shared_ptr<ui::TableView> viewTableReload() const { return viewTableReload_.lock(); }
 

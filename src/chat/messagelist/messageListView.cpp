@@ -195,12 +195,12 @@ messageListView::Peer messageListView::peerOf(const chat::Conversation& conversa
     if (conversation.isGroup) {
         if (auto first = service().firstMessage(conversation.peer)) {
             peer.picture = MessageExtension::groupHead(first->ext);
-            peer.name = MessageExtension::groupName(first->ext);
+            peer.name = SenderName::shown(MessageExtension::groupName(first->ext));
         }
-        if (peer.name.empty()) peer.name = directory.getNickNameByName(conversation.peer);
+        if (peer.name.empty()) peer.name = SenderName::shown(directory.getNickNameByName(conversation.peer));
     } else {
-        // The peer's own words name him; the user's own messages carry the user's name and
-        // picture, and only the peer's as they were handed to the conversation.
+        // The directory names the peer (his own words only when it does not know him); the
+        // user's own messages carry the peer's name as it was handed to the conversation.
         const auto recent = service().loadMessages(conversation.peer, kPeerSearchDepth, LLONG_MAX);
         auto byPeer =
             std::find_if(recent.rbegin(), recent.rend(), [](const auto& m) { return !m.isOutgoing(); });
@@ -210,9 +210,10 @@ messageListView::Peer messageListView::peerOf(const chat::Conversation& conversa
         } else {
             if (!recent.empty()) {
                 peer.picture = MessageExtension::text(recent.back().ext, MessageExtension::kOtherHead);
-                peer.name = MessageExtension::text(recent.back().ext, MessageExtension::kUserName);
+                peer.name =
+                    SenderName::shown(MessageExtension::text(recent.back().ext, MessageExtension::kUserName));
             }
-            if (peer.name.empty()) peer.name = SenderName::fromDirectory({}, conversation.peer);
+            if (peer.name.empty()) peer.name = SenderName::of({}, conversation.peer);
         }
     }
     if (peer.picture.empty()) peer.picture = directory.getHeaderImageUrlByName(conversation.peer);

@@ -73,24 +73,19 @@ void NewMessageReminder::didReceiveMessage(const chat::Message& message) {
     ui::Window::requestAttention();
     if (conversationOnScreen(message.conversation)) return;
     const std::string account = message.isGroup ? message.groupSender : message.from;
-    if (std::string own = MessageExtension::nickName(message.ext); !own.empty()) {
-        show(message, own);
-        return;
-    }
-    // The banner waits for the directory to name a sender it does not know yet.
+    // The banner waits for the directory: its name wins over the one the message gives.
     std::weak_ptr<NewMessageReminder> weak = weak_from_this();
-    chartUserInfoManager::shared().nickNameWhenKnown(
-        account, [weak, message, account](const std::string& name) {
-            if (auto self = weak.lock())
-                self->show(message, name.empty() ? SenderName::unlisted(message.ext, account) : name);
-        });
+    chartUserInfoManager::shared().nickNameWhenKnown(account, [weak, message, account](const std::string&) {
+        if (auto self = weak.lock()) self->show(message, SenderName::of(message.ext, account));
+    });
 }
 
 void NewMessageReminder::show(const chat::Message& message, const std::string& sender) {
     std::string title = sender;
     if (message.isGroup) {
-        std::string group = MessageExtension::groupName(message.ext);
-        if (group.empty()) group = chartUserInfoManager::shared().getNickNameByName(message.conversation);
+        std::string group = SenderName::shown(MessageExtension::groupName(message.ext));
+        if (group.empty())
+            group = SenderName::shown(chartUserInfoManager::shared().getNickNameByName(message.conversation));
         if (!group.empty()) title += "（" + group + "）";
     }
     push::DesktopNotifications::shared().show(title, MessageSummary::of(message));

@@ -459,6 +459,8 @@ TEST(ChatDownloads, StopAtTheirLimitsWithoutHoldingTheBodyInMemory) {
     const auto base = "http://127.0.0.1:" + endless.readLine().trimmed().toStdString();
     chattest::XmppBackend backend;
     auto bob = chattest::makeDevice(backend, PrivateProsody::freshAccount());
+    // The misbehaving server stands in for the upload service: only its files are fetched.
+    static_cast<chat::XmppChatService&>(*bob->service).setUploadOrigin(base + "/");
     RawClient mallory(server->config(), PrivateProsody::freshAccount());
 
     struct Case {

@@ -2,6 +2,8 @@
 // server names: read as far as they make sense, written back the same.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "platform/chat/ExternalServices.h"
 #include "platform/chat/JingleRtpContent.h"
 #include "platform/chat/XmlStanzaReader.h"
@@ -129,6 +131,48 @@ TEST(JingleRtpContent, ContentThatIsNoAudioOverIceIsRefused) {
         std::string why;
         EXPECT_FALSE(JingleRtpContent::read(iq.children().front(), &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
+    }
+}
+
+// What a peer's candidate may carry goes into a session description line and to ICE: only a
+// candidate whose every field is of its kind is read.
+TEST(JingleRtpContent, CandidateWithAFieldNotOfItsKindIsLeftOut) {
+    using Fields = std::map<std::string, std::string>;
+    const struct {
+        const char* what;
+        Fields changed;
+    } cases[] = {
+        {"an address that is no IP address", {{"ip", "1;2.0.2.1"}}},
+        {"a host name", {{"ip", "evil.example"}}},
+        {"a zone in an IPv6 address", {{"ip", "fe80::1%eth0"}}},
+        {"a line break in the address", {{"ip", "10.0.0.1&#10;a=candidate:9 1 udp 1 10.0.0.9 9 typ host"}}},
+        {"port 0", {{"port", "0"}}},
+        {"a port past 65535", {{"port", "65536"}}},
+        {"a negative port", {{"port", "-5"}}},
+        {"a line break in the foundation", {{"foundation", "1&#13;&#10;a=x"}}},
+        {"a space in the foundation", {{"foundation", "1 2"}}},
+        {"an unknown type", {{"type", "host&#10;"}}},
+        {"an unknown protocol", {{"protocol", "sctp"}}},
+        {"component 0", {{"component", "0"}}},
+        {"a related address that is no IP address", {{"rel-addr", "x&#10;y"}, {"rel-port", "1"}}},
+    };
+    auto candidate = [](const Fields& changed) {
+        Fields fields = {{"component", "1"}, {"foundation", "1"}, {"ip", "192.0.2.9"}, {"port", "4000"},
+                         {"priority", "1"},  {"protocol", "UDP"}, {"type", "host"}};
+        for (const auto& [name, value] : changed) fields[name] = value;
+        std::string xml = "<candidate";
+        for (const auto& [name, value] : fields) xml += " " + name + "='" + value + "'";
+        return xml + "/>";
+    };
+    for (const auto& c : cases) {
+        const std::string jingle =
+            "<iq><jingle xmlns='urn:xmpp:jingle:1'><content creator='initiator' name='audio'>"
+            "<transport xmlns='urn:xmpp:jingle:transports:ice-udp:1'>" +
+            candidate(c.changed) + candidate({{"foundation", "2"}}) + "</transport></content></jingle></iq>";
+        const auto read = JingleRtpContent::candidatesIn(overTheWire(jingle).children().front(), "audio");
+        ASSERT_EQ(read.size(), 1u) << c.what;
+        EXPECT_EQ(read[0].foundation, "2") << c.what;
+        EXPECT_EQ(read[0].protocol, "udp");
     }
 }
 

@@ -4,6 +4,8 @@
 // app tells them what it can do.
 #include <gtest/gtest.h>
 
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <map>
 
@@ -100,6 +102,74 @@ TEST(StandardClient, ExchangesTextAPictureAndALocation) {
     ASSERT_EQ(arrived[2].kind(), BodyKind::Location);
     EXPECT_DOUBLE_EQ(arrived[2].bodies[0].latitude, 31.2304);
     EXPECT_DOUBLE_EQ(arrived[2].bodies[0].longitude, 121.4737);
+}
+
+// A peer names addresses for its attachments: the app fetches them only from the upload
+// service's own origin (scheme, host and port), never from another port of the same host.
+TEST(StandardClient, AttachmentsAreFetchedOnlyFromTheUploadServicesOwnOrigin) {
+    auto* server = PrivateProsody::shared();
+    ASSERT_NE(server, nullptr);
+    QTcpServer elsewhere;
+    int knocks = 0;
+    QObject::connect(&elsewhere, &QTcpServer::newConnection, [&] {
+        while (auto* socket = elsewhere.nextPendingConnection()) {
+            ++knocks;
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    ASSERT_TRUE(elsewhere.listen(QHostAddress::LocalHost));
+    const std::string other = "127.0.0.1:" + std::to_string(elsewhere.serverPort());
+
+    QTemporaryDir files;
+    chattest::XmppBackend backend;
+    auto bob = chattest::makeDevice(backend, PrivateProsody::freshAccount());
+    StandardPeer peer(*server, PrivateProsody::freshAccount());
+    ASSERT_TRUE(peer.ready()) << peer.transcript();
+    const auto bobAddress = bob->account + "@" + server->domain();
+    auto stanza = [&](const std::string& id, const std::string& inside) {
+        return core::Value::dictionary({{"do", "send"},
+                                        {"xml", "<message to='" + bobAddress + "' type='chat' id='" + id +
+                                                    "'>" + inside + "</message>"}});
+    };
+    const std::string app = "<content xmlns='urn:parents:chat:0' kind='";
+    // A voice and a picture's thumbnail the app would fetch by itself, and a standard client's
+    // picture it would make a thumbnail of, all on another port of the upload service's host.
+    peer.command(
+        stanza("voice", "<body>http://" + other + "/voice-probe.amr</body>" + app +
+                            "5'><file name='v.amr' type='audio/amr' size='100' duration='2' url='https://" +
+                            other + "/voice-probe.amr'/></content>"));
+    peer.command(stanza("thumbnail", "<body>https://" + other + "/p.jpg</body>" + app +
+                                         "2'><file name='p.jpg' type='image/jpeg' size='100' url='https://" +
+                                         other + "/p.jpg'/><thumbnail url='https://" + other +
+                                         "/t.jpg' width='20' height='20'/></content>"));
+    peer.command(stanza("oob", "<body>https://" + other +
+                                   "/o.png</body><x xmlns='jabber:x:oob'><url>https://" + other +
+                                   "/o.png</url></x>"));
+    // Then one from the upload service itself.
+    const auto picture = files.path().toStdString() + "/picture.png";
+    chattest::writePicture(picture, 300, 200);
+    peer.command(core::Value::dictionary({{"do", "upload"}, {"path", picture}}));
+    auto uploaded = peer.waitFor(event("uploaded"));
+    ASSERT_TRUE(uploaded) << peer.transcript();
+    const auto url = uploaded->get("get").str();
+    peer.command(
+        stanza("honest", "<body>" + url + "</body><x xmlns='jabber:x:oob'><url>" + url + "</url></x>"));
+
+    ASSERT_TRUE(chattest::waitForArrival(*bob->log, "honest")) << peer.transcript();
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return bob->service->messageWithId("honest")->bodies[0].thumbnailDownloadState ==
+               chat::DownloadState::Downloaded;
+    })) << "the upload service's own picture is fetched";
+    for (const char* id : {"voice", "thumbnail", "oob"}) {
+        auto kept = bob->service->messageWithId(id);
+        ASSERT_TRUE(kept) << id;
+        EXPECT_NE(kept->bodies[0].remotePath, "") << id << ": an address to fetch, but not here";
+        auto [message, error] = chattest::fetchAndWait(*bob->service, id);
+        ASSERT_TRUE(error) << id;
+        EXPECT_EQ(error->code, chat::ChatError::TransferFailed) << id;
+    }
+    EXPECT_EQ(knocks, 0) << "nothing went to " << other;
 }
 
 // The app answers service discovery with what it supports, and its presence carries the hash

@@ -8,6 +8,7 @@
 #include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
+#include "platform/core/Utf8.h"
 
 TEST(StringsTest, Md5KnownVectors) {
     const std::pair<std::string, std::string> cases[] = {
@@ -61,6 +62,31 @@ TEST(StringsTest, Utf16LengthAndPrefix) {
     EXPECT_TRUE(core::isValidUtf8("中文😀"));
     EXPECT_FALSE(core::isValidUtf8("\xe4\xb8"));
     EXPECT_FALSE(core::isValidUtf8("\xed\xa0\x80"));  // an encoded surrogate
+}
+
+// A name from someone else is shown on one line, the right way round, and not too long.
+TEST(StringsTest, ShownNameIsCleanedAndCut) {
+    const struct {
+        const char* name;
+        std::size_t max;
+        const char* shown;
+    } cases[] = {
+        {"李思琪爸爸", 32, "李思琪爸爸"},
+        {"evil\u202Etxt\u2066.exe\u200E\u200F\u061C\u202A\u2069", 32, "eviltxt.exe"},
+        {"  two\n\r\tlines\u2028here\u3000 ", 32, "two lines here"},
+        {"bad\xff\xfe"
+         "bytes\x7f\u0085",
+         32, "badbytes"},
+        {"王长长长长", 3, "王长长"},
+        {"ab cd", 3, "ab"},
+        {"\u202E\u2066", 32, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(core::shownName(c.name, c.max), c.shown) << c.name;
+    EXPECT_EQ(core::withoutDirectionControls("a\u202Eb\xff"
+                                             "c"),
+              "ab\xff"
+              "c")
+        << "bytes that are not UTF-8 stay";
 }
 
 TEST(StringsTest, Format) {

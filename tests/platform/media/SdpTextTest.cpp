@@ -1,7 +1,12 @@
-// A call's audio description as session description text, as webrtcbin reads and writes it.
+// A call's audio description as session description text, as webrtcbin reads and writes it, and
+// what of the other side's description and candidates may reach it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/media/IceChecks.h"
 #include "platform/media/SdpText.h"
+#include "platform/media/SecureAudioSession.h"
 
 namespace {
 
@@ -75,6 +80,66 @@ TEST(SdpText, DescriptionWithoutWhatACallNeedsIsRefused) {
         EXPECT_FALSE(media::audioDescriptionOfSdp(c.sdp, &why)) << c.what;
         EXPECT_FALSE(why.empty()) << c.what;
     }
+}
+
+// The description a peer answers with must be of its kind throughout before a session
+// description is written from it.
+TEST(SecureAudioSession, DescriptionWithAValueNotOfItsKindIsRefused) {
+    const AudioDescription good = sample();
+    ASSERT_EQ(media::SecureAudioSession::refusal(good), "");
+
+    const struct {
+        const char* what;
+        std::function<void(AudioDescription&)> spoil;
+    } cases[] = {
+        {"a line break in the fingerprint", [](auto& d) { d.fingerprint = "AB:CD\r\na=ice-lite"; }},
+        {"a fingerprint of no hex", [](auto& d) { d.fingerprint = "ZZ:CD"; }},
+        {"a line break in the ufrag", [](auto& d) { d.iceUfrag = "8hhy\r\na=x"; }},
+        {"a space in the password", [](auto& d) { d.icePwd = "asd88fgpdd 777uzjYhagZg"; }},
+        {"a line break in the content name", [](auto& d) { d.name = "audio\r\na=x"; }},
+        {"a space in the content name", [](auto& d) { d.name = "a b"; }},
+        {"an unknown DTLS role", [](auto& d) { d.setup = "actpass\r\n"; }},
+        {"a line break in an Opus parameter",
+         [](auto& d) {
+             d.payloadTypes[0].parameters = {{"x", "1\r\na=y"}};
+         }},
+    };
+    for (const auto& c : cases) {
+        auto spoilt = good;
+        c.spoil(spoilt);
+        EXPECT_NE(media::SecureAudioSession::refusal(spoilt), "") << c.what;
+    }
+}
+
+// A peer's candidate on this machine's loopback would have ICE probe this machine's own ports;
+// only a relayed one of a TURN server on loopback that the chat server named is someone's.
+TEST(IceChecks, LoopbackCandidatesAreProbedOnlyWhenRelayedByALoopbackTurnServer) {
+    auto candidate = [](const std::string& ip, const std::string& type) {
+        IceCandidate c;
+        c.foundation = "1";
+        c.ip = ip;
+        c.port = 4000;
+        c.type = type;
+        return c;
+    };
+    const std::vector<media::IceServer> loopbackTurn = {
+        {media::IceServer::Kind::Turn, "127.0.0.1", 3478, "u", "p"}};
+    const std::vector<media::IceServer> loopbackStun = {
+        {media::IceServer::Kind::Stun, "127.0.0.1", 3478, "", ""}};
+    const struct {
+        const char* ip;
+        const char* type;
+        const std::vector<media::IceServer>& servers;
+        bool probed;
+    } cases[] = {
+        {"127.0.0.1", "host", loopbackTurn, false},  {"127.3.2.1", "host", loopbackTurn, false},
+        {"::1", "host", loopbackTurn, false},        {"::ffff:127.0.0.1", "host", loopbackTurn, false},
+        {"127.0.0.1", "srflx", loopbackTurn, false}, {"127.0.0.1", "relay", loopbackTurn, true},
+        {"127.0.0.1", "relay", loopbackStun, false}, {"192.0.2.7", "host", loopbackStun, true},
+        {"2001:db8::1", "host", loopbackStun, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(media::mayProbe(candidate(c.ip, c.type), c.servers), c.probed) << c.ip << " " << c.type;
 }
 
 TEST(SdpText, CandidateAttributes) {

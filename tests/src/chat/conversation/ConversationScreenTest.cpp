@@ -142,15 +142,20 @@ TEST_F(ConversationListTest, ASentPictureShowsItsThumbnailAndOffersOnlyDelete) {
 }
 
 TEST_F(ConversationListTest, ReceivedMessagesOfThisConversationAreAppendedOthersIgnored) {
+    server.answer("getnickheadlist", ok(core::Value::dictionary({{"userlist", core::Value::array()}})));
     auto screen = openPeer();
     peer().sendMessage("zel1001", false, chat::MessageBody::makeText("明天几点到校？"),
                        core::Value::dictionary({{"nickName", "王妈妈"}, {"userHead", "http://h/w.jpg"}}));
     idle(*screen);
     ASSERT_EQ(rowTexts(*screen), (std::vector<std::string>{"T", "明天几点到校？"}));
     EXPECT_EQ(shown(*screen).size(), 1u);
+    // Once the directory has answered it does not know her: the name she gives herself.
     auto* cell = cellOf(*screen, lastModel(*screen)->messageId);
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->nameLabel()->text(), "王妈妈") << "the sender's own name, never ours";
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        cell = cellOf(*screen, lastModel(*screen)->messageId);
+        return cell && cell->nameLabel()->text() == "王妈妈";
+    })) << "the sender's own name, never ours";
 
     // Another parent writes: another conversation, not this screen's.
     peer("zel1102").sendMessage("zel1001", false, chat::MessageBody::makeText("别的会话"), {});

@@ -140,7 +140,7 @@ TEST_F(ChatUserDirectoryTest, AnIdTheServerLeftOutIsNotAskedForByLookupsAgain) {
     ASSERT_TRUE(settle());
 }
 
-TEST_F(ChatUserDirectoryTest, AnAnswerWithRecordsReloadsTheRegisteredTableAndLeavesOverlaysAlone) {
+TEST_F(ChatUserDirectoryTest, AnAnswerReloadsTheRegisteredTableAndLeavesOverlaysAlone) {
     CountingSource source;
     auto table = ui::View::create<ui::TableView>(ui::Rect(0, 0, 320, 400));
     table->setDataSource(&source);
@@ -151,14 +151,16 @@ TEST_F(ChatUserDirectoryTest, AnAnswerWithRecordsReloadsTheRegisteredTableAndLea
     server.answer("getnickheadlist", userlist({}));
     directory().getNickNameByName("zel7");
     ASSERT_TRUE(settle());
-    EXPECT_EQ(table->numberOfRowsInSection(0), 0) << "an empty list reloads nothing";
+    EXPECT_EQ(table->numberOfRowsInSection(0), 3)
+        << "an answer without records reloads too: the name a message gives shows now";
+    source.rows = 5;
 
     ui::ProgressHUD::showWithStatus("另一个页面");
     server.answer("getnickheadlist", userlist({person("8", "八")}));
     directory().getNickNameByName("zel8");
     flushRequests();
     ASSERT_TRUE(testsupport::waitUntil([&] { return directory().getNickNameByName("zel8") == "八"; }));
-    EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 5);
     EXPECT_TRUE(ui::ProgressHUD::isVisible()) << "another screen's overlay stays";
     EXPECT_EQ(ui::ProgressHUD::status(), "另一个页面");
     ui::ProgressHUD::dismiss();

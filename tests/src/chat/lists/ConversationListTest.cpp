@@ -109,21 +109,22 @@ TEST_F(ConversationListTest, OneToOneRowsNameThePeerEvenWhenTheNewestMessageIsTh
                                                      {"userHead", "http://127.0.0.1:1/me.png"},
                                                      {"userName", "李思琪爸爸"},
                                                      {"otherHead", "http://127.0.0.1:1/1102.png"}});
-    // The peer wrote first, then the user answered.
+    // The peer wrote first, under a name of his own choosing, then the user answered.
+    server.answer("getnickheadlist", userlist({person("1101", "张一凡妈妈", "http://127.0.0.1:1/1101.png")}));
     store("zel1101", chat::MessageBody::makeText("在吗"), false, 9,
-          senderExt("张一凡妈妈", "http://127.0.0.1:1/1101.png"));
+          senderExt("\u202E<b>班主任</b>", "http://127.0.0.1:1/1101.png"));
     store("zel1101", chat::MessageBody::makeText("在的"), true, 8,
           senderExt("小明妈妈", "http://127.0.0.1:1/me.png"));
     // Only the user has written: the peer as the user's message describes him.
     store("zel1102", chat::MessageBody::makeText("您好"), true, 7, own);
     showTab();
+    ASSERT_TRUE(settle());
 
     EXPECT_EQ(row(0).name(), "李思琪爸爸");
     EXPECT_EQ(row(0).imageURL(), "http://127.0.0.1:1/1102.png");
-    EXPECT_EQ(row(1).name(), "张一凡妈妈");
+    EXPECT_EQ(row(1).name(), "张一凡妈妈") << "the directory's name wins over the message's";
     EXPECT_EQ(row(1).imageURL(), "http://127.0.0.1:1/1101.png");
-    flushRequests();
-    EXPECT_TRUE(requestsOf("getnickheadlist").empty()) << "the extensions named everybody";
+    ASSERT_EQ(requestsOf("getnickheadlist").size(), 1u) << "the user's message named the other";
 }
 
 TEST_F(ConversationListTest, RowsWithoutNamesAskTheDirectoryAndShowItsAnswer) {
@@ -168,11 +169,12 @@ TEST_F(ConversationListTest, PictureAddressesNamingLocalFilesReadNothing) {
 
 TEST_F(ConversationListTest, ASenderTheDirectoryDoesNotKnowKeepsTheNameTheMessageCarriesOrTheAccount) {
     store("alice", chat::MessageBody::makeText("hi"), false, 2,
-          core::Value::dictionary({{chat::Message::kCarriedNicknameKey, "Alice"}}));
+          core::Value::dictionary(
+              {{chat::Message::kCarriedNicknameKey, "\u2066Alice\u2069\n" + std::string(100, 'x')}}));
     store("bob@example.org", chat::MessageBody::makeText("hello"), false, 3);
     showTab();
     ASSERT_TRUE(settle());
-    EXPECT_EQ(row(0).name(), "Alice");
+    EXPECT_EQ(row(0).name(), "Alice " + std::string(26, 'x')) << "on one line, the right way round, cut";
     EXPECT_EQ(row(1).name(), "bob@example.org");
 }
 
@@ -229,6 +231,7 @@ TEST_F(ConversationListTest, ATapOpensTheConversationWithItsPeer) {
     store("zel1101", chat::MessageBody::makeText("一"), false, 1,
           senderExt("张一凡妈妈", "http://127.0.0.1:1/1101.png"));
     showTab();
+    ASSERT_TRUE(settle());
     list().tableView().tapRow(ui::IndexPath::forRow(0, 0));
     finishAnimations();
     const auto chats = openedChats();

@@ -65,9 +65,13 @@ TEST_F(ChatArrivalsTest, TheShownConversationListTakesEachArrivalAtOnce) {
 
     fromPeer("明天春游");
     ASSERT_TRUE(testsupport::waitUntil([&] { return list().dataSource().size() == 1; }));
-    window->layoutIfNeeded();
-    auto& row = dynamic_cast<ChatListCell&>(tableCell(list().tableView(), 0, 0));
-    EXPECT_EQ(row.name(), "李思琪爸爸");
+    // Named once the directory has answered it does not know him (the row is made again then).
+    auto row0 = [&]() -> ChatListCell& {
+        window->layoutIfNeeded();
+        return dynamic_cast<ChatListCell&>(tableCell(list().tableView(), 0, 0));
+    };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return row0().name() == "李思琪爸爸"; })) << row0().name();
+    auto& row = row0();
     EXPECT_EQ(row.detailLabel().text(), "明天春游");
     EXPECT_EQ(row.unreadCount(), 1);
     EXPECT_TRUE(list().labelNoData().isHidden());

@@ -113,7 +113,7 @@ TEST_F(MessageReminderTest, AMessageWhileTheWindowIsInactiveShowsABannerAndAsksF
     EXPECT_EQ(attentionRequests, 2) << "the marker's only";
 }
 
-TEST_F(MessageReminderTest, TheSenderIsNamedByTheDirectoryOrElseByTheNameTheMessageCarriesOrTheAccount) {
+TEST_F(MessageReminderTest, TheSenderIsNamedByTheDirectoryElseByTheNameTheMessageCarriesOrTheAccount) {
     server.answer("getnickheadlist",
                   userlist({core::Value::dictionary({{"msgid", "p8"}, {"nickname", "李思琪爸爸"}})}));
     send("p8", "一", {});
@@ -127,6 +127,11 @@ TEST_F(MessageReminderTest, TheSenderIsNamedByTheDirectoryOrElseByTheNameTheMess
     send("profanity", "三", {});
     ASSERT_TRUE(listener.waitForBanners(3));
     EXPECT_EQ(banners()[2].summary, "profanity");
+
+    // A name the message gives cannot replace the directory's.
+    send("p8", "四", named("班主任"));
+    ASSERT_TRUE(listener.waitForBanners(4));
+    EXPECT_EQ(banners()[3].summary, "李思琪爸爸");
 }
 
 TEST_F(MessageReminderTest, TheSettingsReminderSwitchTurnsBannersOffAndOnAndQuietHoursCount) {
