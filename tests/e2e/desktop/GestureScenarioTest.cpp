@@ -68,7 +68,7 @@ waitfile swiped-mid
 idle
 dump after-mid.json
 )";
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 4; ++i) {
         const std::string n = std::to_string(i);
         script += "waitfile way-" + n + "\nidle\ndump asked-" + n + ".json\nscreenshot asked-" + n +
                   ".png\nwaitfile answered-" + n + "\nidle\ndump answered-" + n + ".json\n";
@@ -111,6 +111,7 @@ dump after-detail.json
          },
          "取消"},
         {"Esc", [&] { keys("Escape"); }, "取消"},
+        {"the bar's back arrow", [&] { click(centreOfImage(composer, "nav_back")); }, "取消"},
         {"Alt+Left", [&] { keys("alt+Left"); }, "离开"},
     };
     int i = 0;
