@@ -24,6 +24,10 @@ namespace e2e {
 //   const AppRun run = finish();
 class DesktopAppTest : public AppTest {
   public:
+    // Script lines that open the conversation with the class's other parent, 张一凡妈妈.
+    static constexpr const char* kConversationLines =
+        "push ChatViewController {\"chatter\":\"zel1101\",\"title\":\"张一凡妈妈\"}\nidle\n";
+
     // The centre of the first view of the dump that shows this text (or placeholder), in the
     // phone's points; fails the test when none shows.
     static ui::Point centreOf(const AppDump& dump, const std::string& text);

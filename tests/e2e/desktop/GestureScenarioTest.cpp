@@ -16,10 +16,6 @@ using e2e::AppRun;
 
 class GestureScenario : public e2e::DesktopAppTest {};
 
-// A conversation with the class's other parent.
-const char* kConversation =
-    "push ChatViewController {\"chatter\":\"zel1101\",\"title\":\"张一凡妈妈\"}\nidle\n";
-
 TEST_F(GestureScenario, ADragInAComposersTitleSelectsTextAndLeavesTheComposerWithItsDraft) {
     ASSERT_TRUE(useChat());
     launch(signedIn() + R"(push newGonggaoViewController {"type":"3","ID":"3"}
@@ -156,7 +152,7 @@ TEST_F(GestureScenario, SlidingOffHoldToTalkSendsNothingAndQuittingWhileRecordin
     ASSERT_TRUE(testmedia::writeTone(voice, 30, 16000));
     Launch options;
     options.environment["PARENTS_MICROPHONE_FILE"] = voice;
-    launch(signedIn() + kConversation + R"(tap image=chatBar_record
+    launch(signedIn() + kConversationLines + R"(tap image=chatBar_record
 idle
 dump voice.json
 waitfile held
@@ -207,7 +203,7 @@ waitfile never 600000
 
 TEST_F(GestureScenario, AConversationTakesTypingAtOnceAndKeepsTheDraftThroughVoiceMode) {
     ASSERT_TRUE(useChat());
-    launch(signedIn() + kConversation + R"(dump open.json
+    launch(signedIn() + kConversationLines + R"(dump open.json
 waitfile typed
 idle
 dump typed.json

@@ -17,8 +17,6 @@ using e2e::AppRun;
 
 class LeavingScenario : public e2e::DesktopAppTest {};
 
-const char* kConversation =
-    "push ChatViewController {\"chatter\":\"zel1101\",\"title\":\"张一凡妈妈\"}\nidle\n";
 const char* kLeaveQuestion = "输入的内容还没有发送，离开后将不再保留。";
 
 TEST_F(LeavingScenario, TheApplicationFormAsksBeforeEscOrTheBackArrowLeavesIt) {
@@ -88,7 +86,7 @@ TEST_F(LeavingScenario, EscClosesTheFaceOrMorePanelBeforeTheConversation) {
         const char* button;
         const char* panel;
     } panels[] = {{"chatBar_face", "DXFaceView"}, {"chatBar_more", "DXChatBarMoreView"}};
-    std::string script = signedIn() + kConversation;
+    std::string script = signedIn() + kConversationLines;
     for (const auto& p : panels) {
         const std::string name = p.panel;
         script += std::string("tap image=") + p.button + "\nidle\ndump " + name + "-open.json\nscreenshot " +
@@ -173,7 +171,7 @@ TEST_F(LeavingScenario, HoldingToTalkWithoutAMicrophoneSaysSoAndSendsNothing) {
     Launch options;
     // No sound system to find a microphone in.
     options.environment["PULSE_SERVER"] = "unix:" + home() + "-no-sound-server";
-    launch(signedIn() + kConversation + R"(tap image=chatBar_record
+    launch(signedIn() + kConversationLines + R"(tap image=chatBar_record
 idle
 dump voice.json
 waitfile held
