@@ -232,7 +232,7 @@ void CallService::startMicrophone(Call& call) {
         &why);
     if (!started) {
         call.microphone.reset();
-        failed(id, ChatError(CallService::CallMediaFailed, "The microphone cannot be used: " + why));
+        failed(id, ChatError(CallService::CallMicrophoneFailed, "The microphone cannot be used: " + why));
     }
 }
 

@@ -29,9 +29,10 @@ namespace chat {
 class CallService {
   public:
     enum ErrorCode : int {
-        AlreadyInCall = 1040,    // the account is already in a call
-        CallUnreachable = 1041,  // the called account cannot be reached
-        CallMediaFailed = 1042,  // the call's sound could not be set up, or was lost
+        AlreadyInCall = 1040,         // the account is already in a call
+        CallUnreachable = 1041,       // the called account cannot be reached
+        CallMediaFailed = 1042,       // the call's sound could not be set up, or was lost
+        CallMicrophoneFailed = 1043,  // the microphone could not be opened for the call
     };
     static constexpr int kDefaultRingSeconds = 60;
     // How long an answered call may take to get its sound going before it fails.
@@ -66,6 +67,8 @@ class CallService {
     std::optional<ChatError> setSpeakerOut(const std::string& sessionId, bool on);
     bool isSpeakerOut(const std::string& sessionId) const;
     bool hasSpeaker() const { return audio_.speaker != nullptr; }
+    // Something to speak into: without it a call would send only silence.
+    bool hasMicrophone() const { return static_cast<bool>(audio_.microphone); }
     void setAudio(CallAudio audio) { audio_ = std::move(audio); }
     // Where the devices come from when a call starts (the sound system is asked then, not
     // before); replaces what setAudio gave at each call.

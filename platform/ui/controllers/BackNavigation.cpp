@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ui/controllers/NavigationBar.h"
@@ -34,16 +35,27 @@ Control* barButton(NavigationController& nav) {
     return buttonIn(nav.navigationBar().leftView());
 }
 
+// The screen the user has just agreed to leave, while its leaving runs: the way out it takes
+// may ask again (Esc presses the bar's back button, which asks too), and is not to.
+const ViewController*& agreedToLeave() {
+    static const ViewController* screen = nullptr;
+    return screen;
+}
+
 }  // namespace
 
 void leaveAfterAsking(const ViewController& screen, std::function<void()> leave) {
-    if (!screen.hasUnsentInput()) {
+    if (!screen.hasUnsentInput() || agreedToLeave() == &screen) {
         leave();
         return;
     }
     auto alert = View::create<AlertView>(kLeaveTitle, kLeaveMessage, kStay, std::vector<std::string>{kLeave});
-    alert->setClickHandler([leave = std::move(leave)](long index) {
-        if (index == 1) leave();
+    alert->setClickHandler([leave = std::move(leave), target = screen.weak_from_this()](long index) {
+        if (index != 1) return;
+        const auto kept = target.lock();
+        const ViewController* before = std::exchange(agreedToLeave(), kept.get());
+        leave();
+        agreedToLeave() = before;
     });
     alert->show();
 }

@@ -15,7 +15,9 @@ class Window;
 bool goBack(Window& window);
 
 // Asks whether to leave a screen whose unsent input leaving would lose; `leave` runs only when
-// the user says so. Without unsent input it runs at once.
+// the user says so. Without unsent input it runs at once, and so does every way back the agreed
+// leave itself takes (Esc asks, then presses the bar's back button, which asks too): one
+// question, whichever way the user goes.
 void leaveAfterAsking(const ViewController& screen, std::function<void()> leave);
 
 }  // namespace ui

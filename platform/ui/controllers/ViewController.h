@@ -81,8 +81,8 @@ class ViewController : public Responder, public SharedSelf<ViewController> {
     // down from here (the selected tab, the top of a stack).
     ViewController* frontmostViewController();
 
-    // Something typed, picked or recorded here that leaving the screen would lose: a back swipe,
-    // Esc and the mouse's back button ask before they leave it.
+    // Something typed, picked or recorded here that leaving the screen would lose: the bar's back
+    // arrow, a back swipe, Esc and the mouse's back button ask before they leave it.
     virtual bool hasUnsentInput() const { return false; }
     // A key that nothing in the window took, offered to the screen in front and then to its
     // containers; true when taken.

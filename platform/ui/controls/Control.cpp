@@ -112,12 +112,17 @@ void Control::touchesEnded(Point p) {
     sendActions(inside ? ControlEventTouchUpInside : ControlEventTouchUpOutside);
 }
 
-void Control::touchesCancelled() {
-    if (forwarding_) return View::touchesCancelled();
+void Control::cancelTracking() {
     if (!tracking_) return;
     tracking_ = false;
     touchInside_ = false;
     setHighlighted(false);
+}
+
+void Control::touchesCancelled() {
+    if (forwarding_) return View::touchesCancelled();
+    if (!tracking_) return;
+    cancelTracking();
     sendActions(ControlEventTouchCancel);
 }
 

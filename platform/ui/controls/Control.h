@@ -107,6 +107,9 @@ class Control : public View {
     virtual void setHighlighted(bool highlighted);
     unsigned state() const;
     bool isTracking() const { return tracking_; }
+    // Lets go of the touch being tracked without an event: the highlight goes and the rest of
+    // the touch does nothing here (what its touch-down began could not go on).
+    void cancelTracking();
     bool isTouchInside() const { return touchInside_; }
 
     ContentHorizontalAlignment contentHorizontalAlignment() const { return hAlign_; }

@@ -66,6 +66,7 @@ PointerTarget pointerTarget(View* hit) {
             if (control->isEnabled()) return {control, Qt::PointingHandCursor};
             return {};
         }
+        if (v->opensOnClick() && v->isUserInteractionEnabled()) return {nullptr, Qt::PointingHandCursor};
         if (auto* cell = dynamic_cast<ListCell*>(v)) {
             ListCellHost* host = cell->cellHost();
             if (host && host->cellTakesTaps(*cell)) return {cell, Qt::PointingHandCursor};

@@ -160,6 +160,10 @@ class View : public Responder, public SharedSelf<View> {
     // light shade over it.
     bool isHovered() const { return hovered_; }
     void setHovered(bool hovered);
+    // A tap here opens something (a picture that plays, an advert): the desktop's pointer shows
+    // a hand over it, as over a button.
+    bool opensOnClick() const { return opensOnClick_; }
+    void setOpensOnClick(bool opens) { opensOnClick_ = opens; }
     unsigned autoresizingMask() const { return autoresizing_; }
     void setAutoresizingMask(unsigned mask) { autoresizing_ = mask; }
     bool autoresizesSubviews() const { return autoresizesSubviews_; }
@@ -204,6 +208,10 @@ class View : public Responder, public SharedSelf<View> {
     // A key press the window offers this view (the first responder, or an overlay from the
     // front); true when the view took it.
     virtual bool keyPressed(const KeyPress& /*press*/) { return false; }
+    // A right-click that no long press took, offered from the view under the pointer outwards
+    // (a list's row that deletes by a sideways swipe shows its delete button); p in window
+    // coordinates, true when taken.
+    virtual bool secondaryClick(Point /*p*/) { return false; }
 
     // Drawing: content in bounds coordinates; background, border and corner radius are drawn
     // by the renderer before it.
@@ -266,6 +274,7 @@ class View : public Responder, public SharedSelf<View> {
     long tag_ = 0;
     bool hidden_ = false;
     bool hovered_ = false;
+    bool opensOnClick_ = false;
     double alpha_ = 1;
     std::optional<Color> background_;
     double cornerRadius_ = 0;

@@ -244,7 +244,11 @@ bool Window::sendLongPress(Point p) {
         }
     }
     for (auto& g : presses) g->touchesEnded(p);
-    return began;
+    if (began) return true;
+    for (View* v = hit; v; v = v->superview()) {
+        if (v->secondaryClick(p)) return true;
+    }
+    return false;
 }
 
 // ----- keys

@@ -55,7 +55,8 @@ class Window : public View {
     // Down and up at one point.
     void sendTap(Point p);
     // What a long press at the point does, at once (a right-click): only the long-press
-    // recognisers there see the touch, the innermost that can begins; false when none did.
+    // recognisers there see the touch, the innermost that can begins; when none does, the views
+    // there are offered it as a secondary click, from the innermost. False when nothing took it.
     bool sendLongPress(Point p);
     bool touchInProgress() const { return static_cast<bool>(session_); }
 

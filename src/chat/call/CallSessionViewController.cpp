@@ -5,12 +5,14 @@
 
 #include "platform/chat/CallService.h"
 #include "platform/chat/ChatService.h"
+#include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/Strings.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "src/chat/call/CallFailureText.h"
 #include "src/chat/directory/SenderName.h"
 #include "src/chat/directory/chartUserInfoManager.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -175,7 +177,8 @@ void CallSessionViewController::didCallStatusChange(const chat::CallSession& ses
         stopTimer();
         insertMessageWithStr("语音通话失败");
         statusLabel_->setText(kFailed);
-        auto alert = std::make_shared<ui::AlertView>(core::localized("error"), error->description,
+        core::debugLog("call failed: " + error->description);
+        auto alert = std::make_shared<ui::AlertView>(core::localized("error"), callFailureText(*error),
                                                      core::localized("ok"));
         alert->setTag(kAlertTag);
         alert->show();
@@ -227,6 +230,12 @@ void CallSessionViewController::timerAction() {
 }
 
 void CallSessionViewController::answerAction() {
+    // Answered without a microphone the caller would hear nothing: the call rings on, and the
+    // parent knows why.
+    if (calls() && !calls()->hasMicrophone()) {
+        UIViewControllerHUD::showHint(core::localized(kNoMicrophoneKey));
+        return;
+    }
     UIViewControllerHUD::showHint(kAnswering);
     stopRing();
     if (callSession_ && calls()) calls()->acceptCall(callSession_->sessionId);

@@ -43,6 +43,7 @@ class CallSessionViewController : public ui::ViewController, public chat::CallOb
     static constexpr const char* kHangingUp = "正在挂断语音通话...";
     static constexpr const char* kAnsweredElsewhere = "已在其他设备接听";
     static constexpr const char* kDeclinedElsewhere = "已在其他设备拒接";
+    static constexpr const char* kNoMicrophoneKey = "message.noMicrophone";
     static constexpr int kAlertTag = 1000;
 
     using Services = CallScreenServices;

@@ -41,6 +41,7 @@ class ChatViewController : public BasicViewController,
     static constexpr auto kLeaveAfterStop = 1500;  // milliseconds
     static constexpr int kPageGrowth = 20;
     static constexpr int kTooShortCode = 1030;
+    static constexpr const char* kNoMicrophoneKey = "message.noMicrophone";
 
     // chatter: the peer's chat account ("zel" + user id) or, in a group, the server's group id.
     ChatViewController(std::string chatter, bool isGroup);
@@ -70,7 +71,8 @@ class ChatViewController : public BasicViewController,
     void viewDidLayoutSubviews() override;
     // A typed draft, or a voice being recorded.
     bool hasUnsentInput() const override;
-    // Typing while nothing else edits goes into the input bar's field.
+    // Typing while nothing else edits goes into the input bar's field; Esc closes the face or
+    // more panel before it leaves the conversation.
     bool keyPressed(const ui::KeyPress& press) override;
     // Stops the meeting ("关闭").
     void rightBtnClicked(ui::Button* sender) override;
@@ -171,6 +173,8 @@ class ChatViewController : public BasicViewController,
     void observeService();
     void openPicker(bool camera, bool movies);
     bool canRecord() const;
+    // The hold-to-talk button back at rest and the parent told why nothing records.
+    void refuseRecording(const std::string& why);
     // The input bar's field shows and takes input (not voice mode, not an ended meeting).
     bool inputReady() const;
     // Makes the field the one that edits; false when it cannot.

@@ -77,6 +77,9 @@ bool ChatViewController::hasUnsentInput() const {
 }
 
 bool ChatViewController::keyPressed(const ui::KeyPress& press) {
+    // As the phone's keyboard goes before the screen does.
+    const bool escape = press.key == ui::Key::Escape && press.modifiers == ui::KeyModifierNone;
+    if (escape && chatToolBar_ && chatToolBar_->closePanel()) return true;
     // Text typed after a click elsewhere (a bubble, the list) goes on into the field.
     const bool typing =
         press.key == ui::Key::Character && !press.control() && !press.alt() && press.text != " ";
@@ -177,8 +180,12 @@ bool ChatViewController::canRecord() const {
 }
 
 void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
-    // Nothing records until the answer about the microphone is in.
-    if (!canRecord()) return;
+    // Without a microphone the parent is told so at once, rather than holding a button that
+    // records nothing.
+    if (!canRecord()) {
+        refuseRecording(core::localized(kNoMicrophoneKey));
+        return;
+    }
     // A recording still running here was never ended (its touch lost): it is not this one.
     media::VoiceRecorder::shared().cancel();
     recordView.setCenter(ui::Point(view()->bounds().midX(), view()->bounds().midY()));
@@ -187,8 +194,16 @@ void ChatViewController::didStartRecordingVoiceAction(ui::View& recordView) {
     recordingPath_ = media::MovieExportSession::uniqueOutputPath(core::AppHome::tmp(), "voice");
     recordingPath_.replace(recordingPath_.size() - 4, 4, ".m4a");
     std::string why;
-    if (media::VoiceRecorder::shared().start(recordingPath_, &why) != media::VoiceRecorder::Error::None)
-        core::debugLog(core::localized("message.startRecordFail") + " " + why);
+    const auto error = media::VoiceRecorder::shared().start(recordingPath_, &why);
+    if (error == media::VoiceRecorder::Error::None) return;
+    core::debugLog(core::localized("message.startRecordFail") + " " + why);
+    refuseRecording(core::localized(
+        error == media::VoiceRecorder::Error::NoInput ? kNoMicrophoneKey : "message.startRecordFail"));
+}
+
+void ChatViewController::refuseRecording(const std::string& why) {
+    chatToolBar_->cancelHoldToTalk();
+    UIViewControllerHUD::showHint(why);
 }
 
 void ChatViewController::didCancelRecordingVoiceAction(ui::View&) {

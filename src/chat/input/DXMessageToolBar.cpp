@@ -181,6 +181,21 @@ bool DXMessageToolBar::endEditing(bool force) {
     return result;
 }
 
+bool DXMessageToolBar::closePanel() {
+    const bool panel =
+        activityButtomView_ && (activityButtomView_ == faceView_ || activityButtomView_ == moreView_);
+    if (!panel) return false;
+    faceButton_->setSelected(false);
+    moreButton_->setSelected(false);
+    willShowBottomView(nullptr);
+    return true;
+}
+
+void DXMessageToolBar::cancelHoldToTalk() {
+    if (recordButton_) recordButton_->cancelTracking();
+    cancelTouchRecord();
+}
+
 void DXMessageToolBar::cancelTouchRecord() {
     if (auto* record = dynamic_cast<DXRecordView*>(recordView_.get())) {
         record->recordButtonTouchUpInside();

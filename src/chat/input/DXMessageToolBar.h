@@ -80,6 +80,11 @@ class DXMessageToolBar : public ui::View, public ui::TextViewDelegate, public DX
 
     // Ends editing, closes any panel and leaves face and more mode.
     bool endEditing(bool force);
+    // Closes the face or the more panel; false when neither shows.
+    bool closePanel();
+    // Ends the hold-to-talk button's touch without a word to the delegate: the button back at
+    // rest and the recording overlay gone (nothing could be recorded).
+    void cancelHoldToTalk();
     // Stops the meter and takes the recording overlay away without telling the delegate.
     void cancelTouchRecord();
 

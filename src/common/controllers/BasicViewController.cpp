@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/controllers/BackNavigation.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -83,8 +84,16 @@ BasicViewController::~BasicViewController() = default;
 void BasicViewController::didCreate() {
     ui::ViewController::didCreate();
     auto weak = weakSelf<BasicViewController>();
+    // The bar's back arrow leaves as Esc and the back swipe do: asking first when something typed
+    // or picked would be lost.
     _btnLeft->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Button& sender) {
-        if (auto self = weak.lock()) self->back(&sender);
+        auto self = weak.lock();
+        if (!self) return;
+        ui::leaveAfterAsking(*self, [weak, button = sender.weakSelf<ui::Button>()] {
+            auto screen = weak.lock();
+            auto pressed = button.lock();
+            if (screen) screen->back(pressed.get());
+        });
     });
     _btnRight->addTarget(ui::ControlEventTouchUpInside, [weak](ui::Button& sender) {
         if (auto self = weak.lock()) self->rightBtnClicked(&sender);

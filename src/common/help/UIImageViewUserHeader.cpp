@@ -6,5 +6,5 @@ void UIImageViewUserHeader::setUserHeaderWithDelegate(ui::ImageView& view,
                                                       std::function<void()> imageHeaderTouched) {
     view.setCornerRadius(view.bounds().height());
     view.setClipsToBounds(true);
-    if (imageHeaderTouched) addTapGesture(&view, std::move(imageHeaderTouched));
+    if (imageHeaderTouched) addOpeningTap(&view, std::move(imageHeaderTouched));
 }

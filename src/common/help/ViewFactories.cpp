@@ -107,6 +107,12 @@ void addTapGesture(ui::View* view, std::function<void()> action) {
         }));
 }
 
+void addOpeningTap(ui::View* view, std::function<void()> action) {
+    if (!view) return;
+    addTapGesture(view, std::move(action));
+    view->setOpensOnClick(true);
+}
+
 void setSubviewsHidden(ui::View* view, bool hidden) {
     if (!view) return;
     for (const auto& s : view->subviews()) s->setHidden(hidden);

@@ -56,6 +56,9 @@ std::shared_ptr<ui::TextField> createTextField(ui::View* superview, ui::TextFiel
 
 // Turns on the view's user interaction and adds a tap recogniser that calls the action.
 void addTapGesture(ui::View* view, std::function<void()> action);
+// The same for a view a tap opens something from (a picture, a video, a chooser): the
+// desktop's pointer shows a hand over it.
+void addOpeningTap(ui::View* view, std::function<void()> action);
 
 // The hidden flag of every direct subview.
 void setSubviewsHidden(ui::View* view, bool hidden);

@@ -100,6 +100,8 @@ void PublicAdScrollView::tilePages() {
             page->setBackgroundColor(UIColorCommon::colorWithHexString("#f8f8f8"));
             page->setDelegateForMyImageScrollView(this);
             page->setUserInteractionEnabled(true);
+            // A click on an advert opens it.
+            page->setOpensOnClick(true);
             myScrollView_->addSubview(page);
         }
         page->setFrame(ui::Rect(double(index) * W, 0, W, H));

@@ -206,7 +206,8 @@ bool XHImageViewer::keyPressed(const ui::KeyPress& press) {
     const bool plain = press.modifiers == ui::KeyModifierNone;
     if ((press.key == ui::Key::Escape && plain) || press.key == ui::Key::Back ||
         (press.key == ui::Key::Left && press.alt())) {
-        dismissWithAnimate();
+        // As a tap closes it: every photo goes back to its place on the page.
+        tappedScrollView();
     } else if (plain && scrollView_ &&
                (press.key == ui::Key::Left || press.key == ui::Key::Up || press.key == ui::Key::PageUp)) {
         scrollView_->turnPage(false);
@@ -253,15 +254,20 @@ void XHImageViewer::restore(ui::ImageView& photo) {
     photo.setTransform(ui::AffineTransform());
     photo.setFrame(state.frame);
     photo.setTransform(state.transform);
-    if (state.superview) state.superview->addSubview(photo.shared_from_this());
+    if (state.superview && photo.superview() != state.superview.get())
+        state.superview->addSubview(photo.shared_from_this());
+}
+
+void XHImageViewer::restoreAllBut(const ui::ImageView* shown) {
+    for (auto& p : imgViews_) {
+        if (p.get() != shown) restore(*p);
+    }
 }
 
 void XHImageViewer::prepareToDismiss() {
     auto* current = currentView();
     if (auto* d = delegate(); d && current) d->willDismissWithSelectedView(*this, *current);
-    for (auto& p : imgViews_) {
-        if (p.get() != current) restore(*p);
-    }
+    restoreAllBut(current);
 }
 
 void XHImageViewer::forgetPhotos() {
@@ -277,6 +283,9 @@ void XHImageViewer::dismissWithAnimate() {
     auto photo = sharedPhoto(currentView());
     auto* window = ui::Window::keyWindow();
     auto self = sharedSelf<XHImageViewer>();
+    // Whatever closes the viewer, the photos not in sight go home now: none stays on a page
+    // that goes with the viewer.
+    restoreAllBut(photo.get());
     if (!photo || !window) {
         forgetPhotos();
         removeFromSuperview();

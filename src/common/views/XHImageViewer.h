@@ -74,6 +74,8 @@ class XHImageViewer : public ui::View {
     ui::Rect fitted(const ui::ImageView& photo) const;
     void tilePages();
     void restore(ui::ImageView& photo);
+    // Every photo but the one shown back in its place.
+    void restoreAllBut(const ui::ImageView* shown);
     void forgetPhotos();
     ui::View* rootView() const;
 

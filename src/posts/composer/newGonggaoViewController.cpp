@@ -76,7 +76,7 @@ void newGonggaoViewController::viewDidLoad() {
                                  ui::Rect(box.x(), box.maxY() + 15, box.width(), V::height(*_textSubject)));
         _labelArea->setBackgroundColor(ui::Color::white());
         auto weak = weakSelf<newGonggaoViewController>();
-        addTapGesture(_labelArea.get(), [weak] {
+        addOpeningTap(_labelArea.get(), [weak] {
             if (auto self = weak.lock()) self->slectArea();
         });
         V::setTop(*_btnOK, V::bottom(*_labelArea) + 15);

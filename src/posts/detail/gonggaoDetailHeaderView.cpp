@@ -54,7 +54,7 @@ void gonggaoDetailHeaderView::didCreate() {
     _viewVedio = createImageView(this, "", ui::Rect(10, 0, w - 20, (w - 20) * kVideoRatio));
     _viewVedio->setContentMode(ui::ContentMode::AspectFill);
     _viewVedio->setClipsToBounds(true);
-    addTapGesture(_viewVedio.get(), [self] {
+    addOpeningTap(_viewVedio.get(), [self] {
         if (auto header = self()) header->seeVedio();
     });
 
@@ -170,7 +170,7 @@ void gonggaoDetailHeaderView::restViewFrame() {
         V::setTop(*picture, y);
         if (picture->gestureRecognizers().empty()) {
             std::weak_ptr<ui::ImageView> weakPicture = picture;
-            addTapGesture(picture.get(), [weak, weakPicture] {
+            addOpeningTap(picture.get(), [weak, weakPicture] {
                 auto header = weak.lock();
                 if (header) header->seeBgImage(weakPicture.lock().get());
             });

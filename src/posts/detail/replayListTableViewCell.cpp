@@ -72,7 +72,7 @@ void replayListTableViewCell::setIsHeader(bool isHeader) {
         picture->setContentMode(ui::ContentMode::AspectFill);
         auto weakCell = weakSelf<replayListTableViewCell>();
         std::weak_ptr<ui::ImageView> weakPicture = picture;
-        addTapGesture(picture.get(), [weakCell, weakPicture] {
+        addOpeningTap(picture.get(), [weakCell, weakPicture] {
             auto cell = weakCell.lock();
             if (cell) cell->seeBgImage(weakPicture.lock().get());
         });
@@ -154,7 +154,7 @@ double replayListTableViewCell::resetImage(const core::Value& record) {
             _viewVedio->setContentMode(ui::ContentMode::AspectFill);
             _viewVedio->setClipsToBounds(true);
             auto weakCell = weakSelf<replayListTableViewCell>();
-            addTapGesture(_viewVedio.get(), [weakCell] {
+            addOpeningTap(_viewVedio.get(), [weakCell] {
                 if (auto cell = weakCell.lock()) cell->seeVedio();
             });
         }

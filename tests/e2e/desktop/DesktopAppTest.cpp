@@ -159,15 +159,29 @@ ui::Rect DesktopAppTest::frameOf(const core::Value& view) {
     return ui::Rect(f["x"].toDouble(), f["y"].toDouble(), f["width"].toDouble(), f["height"].toDouble());
 }
 
-ui::Point DesktopAppTest::centreOf(const AppDump& dump, const std::string& text) {
-    auto views = dump.find(
-        [&](const core::Value& v) { return v["text"].str() == text || v["placeholder"].str() == text; });
+namespace {
+
+ui::Point centreOfFirst(const std::vector<core::Value>& views, const std::string& what) {
     if (views.empty()) {
-        ADD_FAILURE() << "nothing shows " << text;
+        ADD_FAILURE() << "nothing shows " << what;
         return {};
     }
-    const ui::Rect r = frameOf(views.front());
+    const ui::Rect r = DesktopAppTest::frameOf(views.front());
     return {r.midX(), r.midY()};
+}
+
+}  // namespace
+
+ui::Point DesktopAppTest::centreOf(const AppDump& dump, const std::string& text) {
+    return centreOfFirst(dump.find([&](const core::Value& v) {
+        return v["text"].str() == text || v["placeholder"].str() == text;
+    }),
+                         text);
+}
+
+ui::Point DesktopAppTest::centreOfImage(const AppDump& dump, const std::string& image) {
+    return centreOfFirst(dump.find([&](const core::Value& v) { return v["image"].str() == image; }),
+                         "the picture " + image);
 }
 
 // The phone's screen is scaled to fit the window whole and centred in it.

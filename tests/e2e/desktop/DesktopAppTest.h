@@ -25,9 +25,15 @@ namespace e2e {
 //   const AppRun run = finish();
 class DesktopAppTest : public AppTest {
   public:
+    // Script lines that open the conversation with the class's other parent, 张一凡妈妈.
+    static constexpr const char* kConversationLines =
+        "push ChatViewController {\"chatter\":\"zel1101\",\"title\":\"张一凡妈妈\"}\nidle\n";
+
     // The centre of the first view of the dump that shows this text (or placeholder), in the
     // phone's points; fails the test when none shows.
     static ui::Point centreOf(const AppDump& dump, const std::string& text);
+    // The same for the first view that shows this picture (by its name, "nav_back").
+    static ui::Point centreOfImage(const AppDump& dump, const std::string& image);
     static ui::Rect frameOf(const core::Value& view);
     // The first view that shows with this placeholder (null when none does).
     static std::optional<core::Value> withPlaceholder(const AppDump& dump, const std::string& placeholder);

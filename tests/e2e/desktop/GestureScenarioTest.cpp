@@ -16,10 +16,6 @@ using e2e::AppRun;
 
 class GestureScenario : public e2e::DesktopAppTest {};
 
-// A conversation with the class's other parent.
-const char* kConversation =
-    "push ChatViewController {\"chatter\":\"zel1101\",\"title\":\"张一凡妈妈\"}\nidle\n";
-
 TEST_F(GestureScenario, ADragInAComposersTitleSelectsTextAndLeavesTheComposerWithItsDraft) {
     ASSERT_TRUE(useChat());
     launch(signedIn() + R"(push newGonggaoViewController {"type":"3","ID":"3"}
@@ -68,7 +64,7 @@ waitfile swiped-mid
 idle
 dump after-mid.json
 )";
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= 4; ++i) {
         const std::string n = std::to_string(i);
         script += "waitfile way-" + n + "\nidle\ndump asked-" + n + ".json\nscreenshot asked-" + n +
                   ".png\nwaitfile answered-" + n + "\nidle\ndump answered-" + n + ".json\n";
@@ -111,6 +107,7 @@ dump after-detail.json
          },
          "取消"},
         {"Esc", [&] { keys("Escape"); }, "取消"},
+        {"the bar's back arrow", [&] { click(centreOfImage(composer, "nav_back")); }, "取消"},
         {"Alt+Left", [&] { keys("alt+Left"); }, "离开"},
     };
     int i = 0;
@@ -155,7 +152,7 @@ TEST_F(GestureScenario, SlidingOffHoldToTalkSendsNothingAndQuittingWhileRecordin
     ASSERT_TRUE(testmedia::writeTone(voice, 30, 16000));
     Launch options;
     options.environment["PARENTS_MICROPHONE_FILE"] = voice;
-    launch(signedIn() + kConversation + R"(tap image=chatBar_record
+    launch(signedIn() + kConversationLines + R"(tap image=chatBar_record
 idle
 dump voice.json
 waitfile held
@@ -206,7 +203,7 @@ waitfile never 600000
 
 TEST_F(GestureScenario, AConversationTakesTypingAtOnceAndKeepsTheDraftThroughVoiceMode) {
     ASSERT_TRUE(useChat());
-    launch(signedIn() + kConversation + R"(dump open.json
+    launch(signedIn() + kConversationLines + R"(dump open.json
 waitfile typed
 idle
 dump typed.json

@@ -800,6 +800,11 @@ bool TableView::swipeToDelete(const IndexPath& path) {
     return true;
 }
 
+bool TableView::secondaryClick(Point p) {
+    const std::optional<IndexPath> path = indexPathForRowAtPoint(convertPointFrom(p, nullptr));
+    return path && swipeToDelete(*path);
+}
+
 void TableView::hideDeleteConfirmation() {
     if (!deleteRow_) return;
     if (auto cell = cellForRow(*deleteRow_)) cell->hideDeleteConfirmation();

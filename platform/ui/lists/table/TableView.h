@@ -135,6 +135,8 @@ class TableView : public ScrollView, public ListCellHost {
     void hideDeleteConfirmation();
     std::optional<IndexPath> deleteConfirmationRow() const { return deleteRow_; }
     bool confirmDelete();
+    // A right-click on a row that deletes by a swipe shows its delete button, as the swipe does.
+    bool secondaryClick(Point p) override;
 
     // The index strip; a tap on a title scrolls to its section.
     void scrollToSectionIndex(long index);

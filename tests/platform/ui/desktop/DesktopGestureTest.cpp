@@ -1,18 +1,20 @@
 // The toolkit's gestures under a real mouse in an X window: a scroll view takes only the drags
 // along an axis it scrolls, a click on gliding content stops it and presses nothing, the
 // pointer shades what a click would act on and shows a hand or an I-beam, and a right-click is
-// a long press.
+// a long press (on a row that deletes by a swipe, it offers the delete button).
 #include <gtest/gtest.h>
 
 #include <QCursor>
 #include <QWindow>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/lists/ScrollView.h"
+#include "platform/ui/lists/table/TableView.h"
 #include "platform/ui/view/LongPressGestureRecognizer.h"
 #include "tests/platform/ui/desktop/DesktopFixture.h"
 #include "tests/support/EventLoop.h"
@@ -45,12 +47,44 @@ class PageScreen : public ui::ViewController {
         }
         field = ui::View::create<ui::TextField>(ui::Rect(20, 2420, w - 40, 40));
         page->addSubview(field);
+        poster = ui::View::create<ui::View>(ui::Rect(20, 2360, w - 40, 50));
+        poster->setBackgroundColor(ui::Color::rgb255(0xff, 0xee, 0xcc));
+        poster->setOpensOnClick(true);
+        page->addSubview(poster);
     }
     std::shared_ptr<ui::ScrollView> page;
     std::shared_ptr<ui::ScrollView> strip;
     std::vector<std::shared_ptr<ui::Button>> buttons;
     std::shared_ptr<ui::TextField> field;
+    // A picture a click opens.
+    ui::ViewPtr poster;
     int pressed = 0;
+};
+
+// Rows that delete by a sideways swipe.
+class RowsScreen : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+  public:
+    void viewDidLoad() override {
+        table = ui::View::create<ui::TableView>(view()->bounds(), ui::TableViewStyle::Plain);
+        table->setAutoresizingMask(ui::FlexibleWidth | ui::FlexibleHeight);
+        table->setDataSource(this);
+        table->setDelegate(this);
+        view()->addSubview(table);
+    }
+    long numberOfRowsInSection(ui::TableView&, long) override { return static_cast<long>(rows.size()); }
+    ui::TableViewCellPtr cellForRow(ui::TableView&, const ui::IndexPath& path) override {
+        auto cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, "row");
+        cell->textLabel()->setText(rows[static_cast<std::size_t>(path.row)]);
+        return cell;
+    }
+    bool canEditRow(ui::TableView&, const ui::IndexPath&) override { return true; }
+    void commitEditingStyle(ui::TableView& t, ui::TableViewCellEditingStyle,
+                            const ui::IndexPath& path) override {
+        rows.erase(rows.begin() + path.row);
+        t.deleteRows({path}, ui::TableViewRowAnimation::None);
+    }
+    std::shared_ptr<ui::TableView> table;
+    std::vector<std::string> rows{"第一条回复", "第二条回复", "第三条回复"};
 };
 
 class DesktopGestureTest : public DesktopFixture {
@@ -121,6 +155,10 @@ TEST_F(DesktopGestureTest, ThePointerShadesWhatAClickActsOnAndShowsAHandOrAnIBea
     moveTo(centre(*screen->field));
     EXPECT_TRUE(testsupport::waitUntil([&] { return host->qwindow()->cursor().shape() == Qt::IBeamCursor; }));
     EXPECT_FALSE(screen->field->isHovered()) << "text is not shaded";
+    // A picture a click opens.
+    moveTo(centre(*screen->poster));
+    EXPECT_TRUE(
+        testsupport::waitUntil([&] { return host->qwindow()->cursor().shape() == Qt::PointingHandCursor; }));
 }
 
 TEST_F(DesktopGestureTest, ARightClickIsALongPressAndPressesNoButton) {
@@ -136,6 +174,29 @@ TEST_F(DesktopGestureTest, ARightClickIsALongPressAndPressesNoButton) {
     clickAt(centre(*screen->buttons[4]));
     EXPECT_TRUE(testsupport::waitUntil([&] { return screen->pressed > 0; }));
     EXPECT_EQ(screen->pressed, 1) << "a right-click is no click";
+}
+
+class DesktopRowsTest : public DesktopFixture {
+  protected:
+    void SetUp() override {
+        screen = ui::ViewController::create<RowsScreen>();
+        show(screen);
+    }
+    std::shared_ptr<RowsScreen> screen;
+};
+
+TEST_F(DesktopRowsTest, ARightClickOnARowThatDeletesByASwipeOffersItsDeleteButton) {
+    const ui::IndexPath second{0, 1};
+    ui::TableViewCell* cell = screen->table->cellForRow(second).get();
+    ASSERT_TRUE(cell);
+    clickAt(centre(*cell), 3);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return screen->table->deleteConfirmationRow() == second; }));
+    ui::Button* remove = cell->deleteConfirmationButton();
+    ASSERT_TRUE(remove);
+    EXPECT_EQ(remove->currentTitle(), "删除");
+    clickAt(centre(*remove));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return screen->rows.size() == 2; }));
+    EXPECT_EQ(screen->rows, (std::vector<std::string>{"第一条回复", "第三条回复"})) << "that row went";
 }
 
 }  // namespace

@@ -90,6 +90,8 @@ class CallOverServerTest : public testing::Test {
         ASSERT_TRUE(dir.isValid());
         tone = dir.filePath("tone.wav").toStdString();
         ASSERT_TRUE(testmedia::writeTone(tone, 30));
+        silence = dir.filePath("silence.wav").toStdString();
+        ASSERT_TRUE(testmedia::writeTone(silence, 30, 22050, 0));
     }
 
     std::shared_ptr<CallSessionViewController> callOut(Installation& from, const Installation& to) {
@@ -109,6 +111,7 @@ class CallOverServerTest : public testing::Test {
 
     QTemporaryDir dir;
     std::string tone;
+    std::string silence;
 };
 
 // Any candidate (on one machine the host ones win), and only relayed ones through the TURN
@@ -121,7 +124,8 @@ TEST_P(CallPathTest, AnsweredCallCarriesTheVoiceEncryptedUntilMutedAndHangUpEnds
     std::string why;
     ASSERT_TRUE(capture.start(&why)) << why;
     Installation caller(PrivateProsody::freshAccount(), tone, true, relayOnly);
-    Installation callee(PrivateProsody::freshAccount(), "", true, relayOnly);
+    // Answering takes a microphone: the callee's hears only silence.
+    Installation callee(PrivateProsody::freshAccount(), silence, true, relayOnly);
     auto out = callOut(caller, callee);
     ASSERT_TRUE(out);
     auto in = callee.screenForRinging();
@@ -137,7 +141,7 @@ TEST_P(CallPathTest, AnsweredCallCarriesTheVoiceEncryptedUntilMutedAndHangUpEnds
     // The tone spoken into the caller's microphone comes out at the callee, decoded again.
     ASSERT_TRUE(testsupport::waitUntil([&] { return callee.heard->size() >= 2 * kSecond; }, kWaitMs));
     EXPECT_GT(callee.heard->level(0, kSecond / 2), 1000);
-    EXPECT_EQ(caller.heard->level(), 0);  // the callee has no microphone
+    EXPECT_LT(caller.heard->level(), 50);  // the callee's microphone hears silence
 
     // On the wire: a DTLS handshake, then RTP whose payload is no Opus of the tone.
     std::vector<int> ports = testcalls::ownUdpPorts();

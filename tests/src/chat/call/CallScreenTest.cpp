@@ -230,7 +230,7 @@ TEST_F(CallScreenTest, CallToAnAccountNotOnlineFails) {
     auto record = chat::ChatService::shared().latestMessage("zel1003");
     ASSERT_TRUE(record);
     EXPECT_EQ(record->firstBody()->text, "语音通话失败");
-    auto alert = checkedAlert("错误", "zel1003 is not online.", {"确定"});
+    auto alert = checkedAlert("错误", "对方不在线，暂时无法接通", {"确定"});
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->tag(), CallSessionViewController::kAlertTag);
     pressAlertButton("确定");
@@ -246,10 +246,22 @@ TEST_F(CallScreenTest, SoundThatCannotBeSetUpFailsTheAnsweredCall) {
     ASSERT_TRUE(waitForStatus(*screen, CallStatus::Disconnected));
     EXPECT_EQ(screen->statusLabel().text(), CallSessionViewController::kFailed);
     EXPECT_EQ(lastRecord(), "语音通话失败");
-    EXPECT_TRUE(checkedAlert("错误", "没有声音设备", {"确定"}));
+    EXPECT_TRUE(checkedAlert("错误", "通话的声音没有接通，通话已结束", {"确定"}))
+        << "the parent's words, not the service's";
     // The caller hears of the failure as an ended call.
     EXPECT_TRUE(
         testsupport::waitUntil([&] { return !peerCalls().callSession(screen->callSession()->sessionId); }));
+}
+
+TEST_F(CallScreenTest, AnsweringWithoutAMicrophoneSaysSoAndTheCallRingsOn) {
+    calls().setAudio({nullptr, heard, nullptr});
+    auto screen = callIn();
+    ASSERT_TRUE(screen);
+    tap(screen->answerButton());
+    EXPECT_EQ(hints(), std::vector<std::string>{"没有可用的麦克风"});
+    EXPECT_EQ(calls().callSession(screen->callSession()->sessionId)->status, CallStatus::Ringing);
+    EXPECT_TRUE(inView(screen->answerButton(), *screen)) << "the parent may still turn it down";
+    EXPECT_EQ(screen->statusLabel().text(), CallSessionViewController::kWaiting);
 }
 
 TEST_F(CallScreenTest, AnsweredCallWhoseSoundNeverComesFailsInTime) {

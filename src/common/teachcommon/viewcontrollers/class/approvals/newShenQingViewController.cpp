@@ -128,6 +128,13 @@ void newShenQingViewController::didSelectRow(ui::TableView& table, const ui::Ind
     }
 }
 
+bool newShenQingViewController::hasUnsentInput() const {
+    // Once filed, leaving loses nothing.
+    if (sending_) return false;
+    const std::string started = data.isNull() ? std::string() : data["content"].toString();
+    return !dicSlectInfo_.empty() || !dicPerson_.empty() || (text_ && text_->text() != started);
+}
+
 void newShenQingViewController::save() {
     if (sending_) return;
     const char* refusal = nullptr;

@@ -26,6 +26,8 @@ class newShenQingViewController : public BasicViewController,
     void viewDidLoad() override;
     // "提交": checks the form, then sends it.
     void save();
+    // A picked type or approver, or content other than the form started with.
+    bool hasUnsentInput() const override;
 
     const core::Value& dicSlectInfo() const { return dicSlectInfo_; }
     const core::Value& dicPerson() const { return dicPerson_; }

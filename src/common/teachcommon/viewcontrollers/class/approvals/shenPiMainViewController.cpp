@@ -62,7 +62,7 @@ void shenPiMainViewController::viewDidLoad() {
                 ui::Font::systemFont(21), ui::TextAlignment::Center,
                 ui::Rect(0, addIcon_->frame().maxY() + 5, footer->frame().width(), 30));
     std::weak_ptr<shenPiMainViewController> weak = weakSelf<shenPiMainViewController>();
-    addTapGesture(addIcon_.get(), [weak] {
+    addOpeningTap(addIcon_.get(), [weak] {
         if (auto self = weak.lock()) self->newApplication();
     });
     _viewTable->setTableFooterView(footer);
