@@ -1,6 +1,7 @@
 // Walks the screens that the scenarios reach, with the sample data, at each of the phone's
 // sizes, and checks every one for text a parent would call broken: cut while its box has room
-// for another line, meeting other text or a control, or drawn outside the window.
+// for another line, cut to a character and "…", meeting other text or a control, or drawn
+// outside the window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,9 @@ class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<Windo
 
 TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     ASSERT_TRUE(useChat());
+    // The meetings' talk in the archive: the message list's rows end in previews longer than
+    // their room.
+    ASSERT_TRUE(seedMeetingHistory({}));
     Walk walk;
     // Signed out: the first screen, and the sign-in that the class tab asks for.
     walk.then("idle\nwait 600").look("00-start");
@@ -131,6 +135,8 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     walk.open("text=家长商城", "35-market").open("text=分类", "36-market-categories");
     walk.then("quit");
     const e2e::AppRun run = check(walk);
+    // Every screen above worked: nothing for a developer's eyes on the terminal.
+    EXPECT_EQ(run.standardError, "");
 
     // Opened again, the conversation stands at its newest message, above the input bar.
     const e2e::AppDump& again = run.dump("44-conversation-again.json");

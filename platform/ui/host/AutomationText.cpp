@@ -29,7 +29,7 @@ std::optional<AutomationText> ofLabel(const Label& label) {
     const Rect box = label.textRect();
     const Rect lines = linesRect(layout, label.attributedText().length(), b.width());
     return AutomationText{lines.offsetBy(box.x(), box.y()), layout.lineCount(), label.font().lineHeight(),
-                          layout.isTruncated()};
+                          layout.isTruncated(), layout.shownText()};
 }
 
 std::optional<AutomationText> ofTextView(const TextView& view) {
@@ -51,8 +51,8 @@ std::optional<AutomationText> ofTextView(const TextView& view) {
                                      view.bounds().y() + inset.top);
     const bool cut = layout.laidOutLength() < attributed.length() ||
                      (!view.isScrollEnabled() && view.contentSize().height > view.bounds().height() + 1);
-    return AutomationText{lines.intersected(view.bounds()), layout.lineCount(), view.font().lineHeight(),
-                          cut};
+    return AutomationText{lines.intersected(view.bounds()), layout.lineCount(), view.font().lineHeight(), cut,
+                          layout.shownText()};
 }
 
 }  // namespace

@@ -382,12 +382,18 @@ WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>(points)), size_(
     QObject::connect(&d_->frame, &QTimer::timeout, [impl = d_.get()] { impl->tick(); });
     Window::setFrameRequestHandler([impl = d_.get()] { impl->requestFrame(); });
     Window::setAttentionHandler([impl = d_.get()] { impl->window.alert(0); });
+    Window::setActivationHandler([impl = d_.get()] {
+        impl->window.show();
+        impl->window.raise();
+        impl->window.requestActivate();
+    });
     d_->requestFrame();
 }
 
 WindowHost::~WindowHost() {
     Window::setFrameRequestHandler({});
     Window::setAttentionHandler({});
+    Window::setActivationHandler({});
 }
 
 bool WindowHost::isActive() const {
