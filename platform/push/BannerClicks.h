@@ -18,7 +18,7 @@ class BannerClicks : public QObject {
     void remember(uint id, std::function<void()> clicked) { clicked_[id] = std::move(clicked); }
     void clear() { clicked_.clear(); }
 
-  public slots:
+  public Q_SLOTS:
     void actionInvoked(uint id, const QString& action);
     void closed(uint id, uint reason);
 

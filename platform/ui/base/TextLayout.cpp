@@ -390,20 +390,6 @@ std::size_t TextLayout::laidOutLength() const {
     return d_->laidOut;
 }
 
-std::string TextLayout::shownText() const {
-    const Impl& d = *d_;
-    QString shown;
-    for (int i = 0; i < d.lines; ++i) {
-        if (d.tail && i == d.lines - 1) {
-            shown += d.tail->text();
-        } else {
-            const QTextLine line = d.layout.lineAt(i);
-            shown += d.text.mid(line.textStart(), line.textLength());
-        }
-    }
-    return shown.toStdString();
-}
-
 void TextLayout::draw(QPainter& painter, Point origin) const {
     const Impl& d = *d_;
     painter.save();

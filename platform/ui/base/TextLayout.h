@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/ui/base/AttributedString.h"
@@ -50,8 +49,6 @@ class TextLayout {
     bool isTruncated() const;
     // How many UTF-16 units of the text were laid out (all of it unless it was cut).
     std::size_t laidOutLength() const;
-    // The lines as they are drawn (the shortened one with its "…"), one after another, in UTF-8.
-    std::string shownText() const;
 
     // Draws the lines with their top-left corner at origin, aligned within the layout width
     // (the text's own width when the layout width is unlimited).

@@ -30,6 +30,7 @@
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/TextInput.h"
 #include "platform/ui/view/Window.h"
+#include "platform/ui/view/WindowActivation.h"
 
 namespace ui {
 
@@ -382,7 +383,7 @@ WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>(points)), size_(
     QObject::connect(&d_->frame, &QTimer::timeout, [impl = d_.get()] { impl->tick(); });
     Window::setFrameRequestHandler([impl = d_.get()] { impl->requestFrame(); });
     Window::setAttentionHandler([impl = d_.get()] { impl->window.alert(0); });
-    Window::setActivationHandler([impl = d_.get()] {
+    setWindowActivationHandler([impl = d_.get()] {
         impl->window.show();
         impl->window.raise();
         impl->window.requestActivate();
@@ -393,7 +394,7 @@ WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>(points)), size_(
 WindowHost::~WindowHost() {
     Window::setFrameRequestHandler({});
     Window::setAttentionHandler({});
-    Window::setActivationHandler({});
+    setWindowActivationHandler({});
 }
 
 bool WindowHost::isActive() const {

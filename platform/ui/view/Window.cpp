@@ -25,11 +25,6 @@ std::function<void()>& attentionHandler() {
     return handler;
 }
 
-std::function<void()>& activationHandler() {
-    static std::function<void()> handler;
-    return handler;
-}
-
 // Antialiased edges and text reach a little past a view's bounds.
 constexpr double kEdgeBleed = 1;
 
@@ -102,14 +97,6 @@ void Window::setAttentionHandler(std::function<void()> handler) {
 
 void Window::requestAttention() {
     if (const auto& handler = attentionHandler()) handler();
-}
-
-void Window::setActivationHandler(std::function<void()> handler) {
-    activationHandler() = std::move(handler);
-}
-
-void Window::requestActivation() {
-    if (const auto& handler = activationHandler()) handler();
 }
 
 void Window::makeKeyAndVisible() {

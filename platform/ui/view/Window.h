@@ -88,10 +88,6 @@ class Window : public View {
     // answers the request, and without a host it goes nowhere.
     static void setAttentionHandler(std::function<void()> handler);
     static void requestAttention();
-    // Asks the desktop to bring the app's window to the front and make it the active one (the
-    // user asked for the app, by a click on its banner); the host answers, as above.
-    static void setActivationHandler(std::function<void()> handler);
-    static void requestActivation();
 
     void didAddSubview(View* subview) override;
     void willRemoveSubview(View* subview) override;

@@ -7,6 +7,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/view/Window.h"
+#include "platform/ui/view/WindowActivation.h"
 #include "src/chat/ChatScreenRequest.h"
 #include "src/chat/conversation/ChatViewController.h"
 #include "src/chat/directory/SenderName.h"
@@ -106,7 +107,7 @@ void NewMessageReminder::show(const chat::Message& message, const std::string& s
 }
 
 void NewMessageReminder::open(const std::string& chatter, bool isGroup, const std::string& title) {
-    ui::Window::requestActivation();
+    ui::requestWindowActivation();
     if (conversationOnScreen(chatter) || !messagesStack_) return;
     ChatScreenRequest request;
     request.chatter = chatter;

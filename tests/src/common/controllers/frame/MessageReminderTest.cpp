@@ -9,6 +9,7 @@
 #include "platform/push/DesktopNotifications.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/view/Window.h"
+#include "platform/ui/view/WindowActivation.h"
 #include "src/account/systemSettingViewController.h"
 #include "src/chat/conversation/ChatViewController.h"
 #include "src/chat/reminder/NewMessageReminder.h"
@@ -174,7 +175,7 @@ TEST_F(MessageReminderTest, TheSettingsReminderSwitchTurnsBannersOffAndOnAndQuie
 
 TEST_F(MessageReminderTest, AClickOnABannerOpensItsConversationAndBringsTheWindowForward) {
     int activations = 0;
-    ui::Window::setActivationHandler([&] { ++activations; });
+    ui::setWindowActivationHandler([&] { ++activations; });
     tapTab(AppDelegate::kClassTab);
     auto* stack =
         dynamic_cast<ui::NavigationController*>(tabs().viewControllers()[AppDelegate::kMessageTab].get());
@@ -216,7 +217,7 @@ TEST_F(MessageReminderTest, AClickOnABannerOpensItsConversationAndBringsTheWindo
     listener.clickBanner(banners()[0].id);
     sendMarker();
     EXPECT_EQ(activations, 2);
-    ui::Window::setActivationHandler({});
+    ui::setWindowActivationHandler({});
 }
 
 TEST_F(MessageReminderTest, AGroupBannerNamesTheGroup) {
