@@ -50,6 +50,8 @@ class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<Windo
         Launch launch;
         launch.size = size.name();
         launch.timeoutMs = 240000;
+        // As a parent starts it: no developer's traces, so that anything on stderr is a stray print.
+        launch.environment = {{"PARENTS_TRACE", "0"}};
         const e2e::AppRun run = runApp(walk.script, launch);
         EXPECT_TRUE(run.succeeded()) << run.describe();
         const e2e::TextFitCheck fit(size.width, size.height);
@@ -87,7 +89,7 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     walk.open("tag=274", "15-class-space").back();
     walk.open("tag=275", "16-albums", 1600).open("text=春游(4)", "17-album", 1600).back(2);
     walk.open("tag=276", "18-address-book", 1000).back();
-    walk.open("tag=277", "19-meetings", 1000).back();
+    walk.open("tag=277", "19-meetings", 1000).open("text=三年级二班期中家长会", "19-meeting", 1600).back(2);
     walk.then("push gonggaoDetailViewController {\"type\":0,\"ID\":\"5301\"}\nidle\nwait 1600\nidle")
         .look("20-notice-with-pictures")
         .back();

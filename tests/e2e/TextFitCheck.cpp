@@ -7,6 +7,7 @@
 #include <set>
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 namespace e2e {

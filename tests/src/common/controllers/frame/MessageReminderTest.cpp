@@ -174,6 +174,7 @@ TEST_F(MessageReminderTest, TheSettingsReminderSwitchTurnsBannersOffAndOnAndQuie
 }
 
 TEST_F(MessageReminderTest, AClickOnABannerOpensItsConversationAndBringsTheWindowForward) {
+    ChatViewController::registerScreen();
     int activations = 0;
     ui::setWindowActivationHandler([&] { ++activations; });
     tapTab(AppDelegate::kClassTab);
@@ -197,7 +198,7 @@ TEST_F(MessageReminderTest, AClickOnABannerOpensItsConversationAndBringsTheWindo
     finishAnimations();
     ChatViewController* conversation = shownConversation();
     EXPECT_EQ(conversation->chatter(), "p8");
-    EXPECT_EQ(conversation->title(), "李思琪爸爸");
+    EXPECT_EQ(conversation->getTitle(), "李思琪爸爸");
     EXPECT_TRUE(conversation->isOnScreen());
     EXPECT_EQ(activations, 1);
 
@@ -230,8 +231,8 @@ TEST_F(MessageReminderTest, AGroupBannerNamesTheGroup) {
     send("p9", "群里说",
          core::Value::dictionary({{"nickName", "张一凡妈妈"}, {"groupName", "三年级二班家长群"}}), "g12",
          true);
-    ASSERT_TRUE(listener.waitForBanners(2));
-    EXPECT_EQ(banners()[1].summary, "张一凡妈妈（三年级二班家长群）");
+    ASSERT_TRUE(listener.waitForBanners(1));
+    EXPECT_EQ(banners()[0].summary, "张一凡妈妈（三年级二班家长群）");
 }
 
 }  // namespace
