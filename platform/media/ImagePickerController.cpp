@@ -125,6 +125,8 @@ void ImagePickerController::loadView() {
 
     auto bar = ui::View::create<PickerBar>(ui::Rect(0, 0, frame.width(), PickerBar::kHeight));
     bar->setTitle(titleFor(sourceType_, wantsMovies()));
+    // The bar is the picker's own; the window's title reads the screen's.
+    setTitle(titleFor(sourceType_, wantsMovies()));
     bar->setLeft("取消", [weak] {
         if (auto self = weak.lock()) self->cancel();
     });

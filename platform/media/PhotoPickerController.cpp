@@ -170,7 +170,10 @@ void PhotoPickerController::loadView() {
     bar_ = ui::View::create<PickerBar>(ui::Rect(0, 0, frame.width(), PickerBar::kHeight));
     const bool moviesOnly = mediaTypes_.size() == 1 && mediaTypes_[0] == kMediaTypeMovie;
     const bool photosOnly = mediaTypes_.size() == 1 && mediaTypes_[0] == kMediaTypeImage;
-    bar_->setTitle(moviesOnly ? "视频" : photosOnly ? "照片" : "照片和视频");
+    const std::string title = moviesOnly ? "视频" : photosOnly ? "照片" : "照片和视频";
+    bar_->setTitle(title);
+    // The bar is the picker's own; the window's title reads the screen's.
+    setTitle(title);
     bar_->setLeft(kCancelTitle, [self] {
         if (auto s = self()) s->cancel();
     });

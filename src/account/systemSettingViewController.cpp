@@ -146,9 +146,10 @@ void systemSettingViewController::setWhatShow(const ui::IndexPath& path, ui::Tab
     cell.setAccessoryType(ui::TableViewCellAccessoryType::None);
     if (is(path, 0, 0)) {
         reminder->setHidden(false);
-        // The cell may have been made for another row while reminders were otherwise.
-        static_cast<ui::Switch*>(reminder)->setOn(core::UserDefaults::standard().stringForKey(kNotionKey) ==
-                                                  "1");
+        // The cell may have been made for another row while reminders were otherwise. Reminders
+        // are on until the parent turns them off, and the switch says so from the first run.
+        static_cast<ui::Switch*>(reminder)->setOn(core::UserDefaults::standard().stringForKey(kNotionKey) !=
+                                                  "0");
     } else if (is(path, 1, 0)) {
         size->setHidden(false);
         static_cast<ui::Label*>(size)->setText(_strSize);

@@ -13,6 +13,7 @@
 #include "platform/media/PhotoShareSheet.h"
 #include "platform/media/VoiceRecorder.h"
 #include "platform/net/HttpClient.h"
+#include "platform/push/DesktopNotifications.h"
 #include "platform/ui/host/WindowHost.h"
 #include "src/account/AccountLoginViewController.h"
 #include "src/account/editMyInfoViewController.h"
@@ -49,6 +50,7 @@ namespace {
 
 constexpr const char* kMicrophoneFileVariable = "PARENTS_MICROPHONE_FILE";
 constexpr const char* kWindowKey = "window";
+constexpr const char* kAppIconFile = "AppIcon60x60@2x.png";
 
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
@@ -99,6 +101,12 @@ std::string windowTitle(const std::string& screenTitle, const std::string& profi
 void dressWindow(ui::WindowHost& host, const std::string& profile) {
     host.setTitleFormat([profile](const std::string& screen) { return windowTitle(screen, profile); });
     host.setSurroundColor(UIColorCommon::colorWithHexString(core::Value(BasicViewController::kBarColor)));
+}
+
+void dressBanners(const std::string& profile) {
+    auto& banners = push::DesktopNotifications::shared();
+    banners.setApplicationName(profile.empty() ? windowTitle() : profile + ": " + windowTitle());
+    banners.setApplicationIcon(core::Resources::path(std::string("images/") + kAppIconFile));
 }
 
 namespace {

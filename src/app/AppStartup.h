@@ -26,6 +26,9 @@ std::string windowTitle(const std::string& screenTitle, const std::string& profi
 // Titles the window after the screen in front (and the profile), and fills the room around the
 // screen in the bar colour.
 void dressWindow(ui::WindowHost& host, const std::string& profile = {});
+// Names the desktop's banners after the app (and the profile: "mother: 家校通家长版") and gives
+// them the app's icon.
+void dressBanners(const std::string& profile = {});
 // Opens the window where and as large as it was when the app last ended (kept in the app home).
 void placeWindow(ui::WindowHost& host);
 // Keeps the window's place and size for the next run.

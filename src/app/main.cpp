@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     {
         ui::WindowHost host(options->size);
         AppStartup::dressWindow(host, options->profile);
+        AppStartup::dressBanners(options->profile);
         AppStartup::placeWindow(host);
         AppStartup::registerScreens();
         AppDelegate& app = AppStartup::launch();

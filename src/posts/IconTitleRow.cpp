@@ -6,6 +6,12 @@
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
 
+namespace {
+
+constexpr double kLineHeight = 16;
+
+}  // namespace
+
 ui::TableViewCellPtr IconTitleRow::dequeue(ui::TableView& table, const std::string& identifier) {
     if (auto cell = table.dequeueReusableCell(identifier)) return cell;
     auto cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, identifier);
@@ -15,19 +21,23 @@ ui::TableViewCellPtr IconTitleRow::dequeue(ui::TableView& table, const std::stri
     auto title = createLabel(content, "", C("#343434"), ui::Font::systemFont(18), ui::TextAlignment::Left,
                              ui::Rect(100, 18, w - 100, 18));
     title->setTag(kTitleTag);
-    auto text =
-        createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
-                    ui::Rect(100, UIViewAdditions::bottom(*title), UIViewAdditions::width(*title), 40));
-    text->setNumberOfLines(2);
-    text->setTag(kTextTag);
+    // One line each, under the name where its two lines always stood.
+    const double top = UIViewAdditions::bottom(*title) + 1;
+    for (const long tag : {kTextTag, kDetailTag}) {
+        auto line =
+            createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
+                        ui::Rect(100, top + (tag == kTextTag ? 0 : kLineHeight), w - 100, kLineHeight));
+        line->setTag(tag);
+    }
     return cell;
 }
 
 void IconTitleRow::fill(ui::TableViewCell& cell, const core::Value& imagepath, const std::string& title,
-                        const std::string& text) {
+                        const std::string& text, const std::string& detail) {
     UIImageViewRemote::setImageWithString(icon(cell), imagepath);
     IconTitleRow::title(cell).setText(title);
     IconTitleRow::text(cell).setText(text);
+    IconTitleRow::detail(cell).setText(detail);
 }
 
 ui::ImageView& IconTitleRow::icon(ui::TableViewCell& cell) {
@@ -40,4 +50,8 @@ ui::Label& IconTitleRow::title(ui::TableViewCell& cell) {
 
 ui::Label& IconTitleRow::text(ui::TableViewCell& cell) {
     return *static_cast<ui::Label*>(cell.contentView()->viewWithTag(kTextTag));
+}
+
+ui::Label& IconTitleRow::detail(ui::TableViewCell& cell) {
+    return *static_cast<ui::Label*>(cell.contentView()->viewWithTag(kDetailTag));
 }

@@ -61,7 +61,8 @@ screenshot 5-market-categories.png
     EXPECT_EQ(community.selectedTab(), "社区");
     EXPECT_EQ(community.navigationTitle(), "社区");
     EXPECT_FALSE(community.withText("阅读推荐").empty());
-    EXPECT_FALSE(community.withText("话题：开学文具套装即将上架\n学习用品、亲子好物，商城筹备中").empty());
+    EXPECT_FALSE(community.withText("话题：开学文具套装即将上架").empty());
+    EXPECT_FALSE(community.withText("学习用品、亲子好物，商城筹备中").empty());
     EXPECT_FALSE(community.ofClass("PublicAdScrollView").empty());
 
     const e2e::AppDump& forum = run.dump("forum.json");

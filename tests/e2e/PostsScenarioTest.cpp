@@ -66,8 +66,8 @@ screenshot 6-back-on-list.png
     EXPECT_EQ(categories.navigationTitle(), "公告");
     EXPECT_FALSE(categories.withText("教育局公告").empty());
     EXPECT_FALSE(categories.withText("校级公告").empty());
-    EXPECT_FALSE(
-        categories.withText("公告：家长开放日邀请：欢迎走进三年级二班\n刘老师  2026-04-10 08:30").empty());
+    EXPECT_FALSE(categories.withText("公告：家长开放日邀请：欢迎走进三年级二班").empty());
+    EXPECT_FALSE(categories.withText("刘老师  2026-04-10 08:30").empty());
 
     const e2e::AppDump& notices = run.dump("notices.json");
     EXPECT_EQ(notices.navigationTitle(), "班级公告");

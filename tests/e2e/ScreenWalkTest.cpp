@@ -1,6 +1,7 @@
 // Walks the screens that the scenarios reach, with the sample data, at each of the phone's
 // sizes, and checks every one for text a parent would call broken: cut while its box has room
-// for another line, meeting other text or a control, or drawn outside the window.
+// for another line, cut to a character and "…", meeting other text or a control, or drawn
+// outside the window.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,6 +52,8 @@ class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<Windo
         Launch launch;
         launch.size = size.name();
         launch.timeoutMs = 240000;
+        // As a parent starts it: no developer's traces, so that anything on stderr is a stray print.
+        launch.environment = {{"PARENTS_TRACE", "0"}};
         const e2e::AppRun run = runApp(walk.script, launch);
         EXPECT_TRUE(run.succeeded()) << run.describe();
         const e2e::TextFitCheck fit(size.width, size.height);
@@ -66,6 +69,9 @@ class ScreenWalk : public e2e::AppTest, public testing::WithParamInterface<Windo
 
 TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     ASSERT_TRUE(useChat());
+    // The meetings' talk in the archive: the message list's rows end in previews longer than
+    // their room.
+    ASSERT_TRUE(seedMeetingHistory({}));
     Walk walk;
     // Signed out: the first screen, and the sign-in that the class tab asks for.
     walk.then("idle").look("00-start");
@@ -91,7 +97,7 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
         .open("text=春游(4)", "17-album", "text=八点半在校门口集合出发，孩子们都很兴奋。")
         .back(2);
     walk.open("tag=276", "18-address-book", "text=张一凡妈妈").back();
-    walk.open("tag=277", "19-meetings").back();
+    walk.open("tag=277", "19-meetings").open("text=三年级二班期中家长会", "19-meeting").back(2);
     // The notice's photo shows once its place is laid out.
     walk.then(
             "push gonggaoDetailViewController {\"type\":0,\"ID\":\"5301\"}\nidle\nwaitfor "
@@ -146,6 +152,8 @@ TEST_P(ScreenWalk, EveryScreenFitsItsText) {
     walk.open("text=家长商城", "35-market", "text=购物车").open("text=分类", "36-market-categories");
     walk.then("quit");
     const e2e::AppRun run = check(walk);
+    // Every screen above worked: nothing for a developer's eyes on the terminal.
+    EXPECT_EQ(run.standardError, "");
 
     // Opened again, the conversation stands at its newest message, above the input bar.
     const e2e::AppDump& again = run.dump("44-conversation-again.json");

@@ -6,9 +6,16 @@
 #include <optional>
 #include <set>
 
+#include <QChar>
+#include <QList>
+#include <QString>
+
 namespace e2e {
 
 namespace {
+
+// The fewest characters of a cut text that still say something.
+constexpr std::size_t kMinKept = 2;
 
 bool shows(const core::Value& view) {
     return !view["hidden"].toBool() && view["alpha"].toDouble(1) > 0.01;
@@ -104,6 +111,14 @@ long lastIndex(const std::string& id) {
     return std::stol(slash == std::string::npos ? id : id.substr(slash + 1));
 }
 
+// How many characters of a cut text show before its "…" (spaces aside).
+std::size_t keptCharacters(const std::string& shown) {
+    std::size_t kept = 0;
+    for (const char32_t c : QString::fromStdString(shown).toUcs4())
+        if (c != U'\u2026' && !QChar::isSpace(c)) ++kept;
+    return kept;
+}
+
 // The views that show, by id.
 void collect(const core::Value& view, std::map<std::string, core::Value>& out) {
     if (!shows(view)) return;
@@ -128,6 +143,10 @@ std::vector<std::string> TextFitCheck::problems(const AppDump& dump) const {
             const double lines = static_cast<double>(view["lines"].toInt());
             if (view["truncated"].toBool() && line > 0 && frame.height >= (lines + 1) * line - line / 12)
                 found.push_back("cut with room for another line: " + describe(view));
+            // Cut to a character or two and "…": nothing a parent can read.
+            if (view["truncated"].toBool() && keptCharacters(view["shownText"].str()) < kMinKept &&
+                keptCharacters(view["text"].str()) > keptCharacters(view["shownText"].str()))
+                found.push_back("cut to \"" + view["shownText"].str() + "\": " + describe(view));
             const bool shown = text.width > 0 && text.height > 0;
             const double slack = 0.5;
             if (shown && (text.x < -slack || text.y < -slack || text.x + text.width > width_ + slack ||

@@ -201,7 +201,11 @@ void WebBrowserViewController::back() {
 void WebBrowserViewController::didFinish() {
     spinner_->stopAnimating();
     failure_->setHidden(true);
-    if (fixedTitle_.empty()) setTitle(web_->documentTitle());
+    if (!fixedTitle_.empty()) return;
+    std::string title = web_->documentTitle();
+    // A plain text file has no title of its own: its name says what it is.
+    if (const auto path = WebView::localFilePath(address_); title.empty() && path) title = fileNameOf(*path);
+    setTitle(title);
 }
 
 void WebBrowserViewController::didFail(const std::string& reason) {

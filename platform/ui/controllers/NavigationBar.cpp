@@ -1,6 +1,8 @@
 #include "platform/ui/controllers/NavigationBar.h"
 
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controls/Button.h"
@@ -8,6 +10,13 @@
 #include "platform/ui/controls/Label.h"
 
 namespace ui {
+
+namespace {
+
+// Between a title moved off the middle and the side items.
+constexpr double kTitleGap = 6;
+
+}  // namespace
 
 NavigationBar::NavigationBar() {
     setBackgroundColor(kDefaultBarColor);
@@ -136,14 +145,29 @@ void NavigationBar::layoutSubviews() {
                               f.width(), f.height()));
         rightEdge = right_->frame().minX();
     }
+    const double half = std::max(0.0, std::min(b.width() / 2 - leftEdge, rightEdge - b.width() / 2));
+    // A title too long for the middle takes the room between the side items instead, before it
+    // is cut.
+    auto offCentre = [&](double needed, double top, double height) {
+        const double room = std::max(0.0, rightEdge - leftEdge - 2 * kTitleGap);
+        const double width = std::min(needed, room);
+        return Rect(leftEdge + kTitleGap + (room - width) / 2, top, width, height);
+    };
+    auto* label = dynamic_cast<Label*>(title_.get());
+    const double needed = label ? std::ceil(label->sizeThatFits({0, 0}).width) : 0;
     if (title_ == titleLabel_) {
         // Centred on the bar, narrowed only as far as the side items need.
-        const double half = std::max(0.0, std::min(b.width() / 2 - leftEdge, rightEdge - b.width() / 2));
-        titleLabel_->setFrame(Rect(b.width() / 2 - half, kStatusBarHeight, 2 * half, kBarHeight));
+        titleLabel_->setFrame(needed <= 2 * half
+                                  ? Rect(b.width() / 2 - half, kStatusBarHeight, 2 * half, kBarHeight)
+                                  : offCentre(needed, kStatusBarHeight, kBarHeight));
     } else if (title_) {
-        const Rect f = title_->frame();
-        title_->setFrame(Rect(std::round((b.width() - f.width()) / 2), std::round(midY - f.height() / 2),
-                              f.width(), f.height()));
+        Rect f = title_->frame();
+        // A screen's own title label keeps its width while its text fits, and grows when not.
+        if (label && needed > f.width()) f.size.width = std::min(needed, 2 * half);
+        const double top = std::round(midY - f.height() / 2);
+        title_->setFrame(label && needed > 2 * half
+                             ? offCentre(needed, top, f.height())
+                             : Rect(std::round((b.width() - f.width()) / 2), top, f.width(), f.height()));
     }
 }
 

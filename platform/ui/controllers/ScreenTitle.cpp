@@ -1,5 +1,8 @@
 #include "platform/ui/controllers/ScreenTitle.h"
 
+#include <QList>
+#include <QString>
+
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -20,13 +23,37 @@ std::string barTitle(NavigationController& nav) {
     return item ? item->title() : std::string();
 }
 
+bool isHan(char32_t c) {
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
+}
+
+// As a parent reads it: "登 录" spaced out for the look is the word 登录.
+std::string readable(const std::string& text) {
+    const QList<uint> in = QString::fromStdString(text).toUcs4();
+    QList<uint> out;
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        if (QChar::isSpace(in[i]) && !out.isEmpty() && isHan(out.back())) {
+            qsizetype next = i;
+            while (next < in.size() && QChar::isSpace(in[next])) ++next;
+            if (next < in.size() && isHan(in[next])) {
+                i = next - 1;
+                continue;
+            }
+        }
+        out.push_back(in[i]);
+    }
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(out.constData()), out.size()).toStdString();
+}
+
 ViewController* outer(ViewController* vc) {
     return vc->parentViewController() ? vc->parentViewController() : vc->presentingViewController();
 }
 
 }  // namespace
 
-std::string shownScreenTitle(Window& window) {
+namespace {
+
+std::string frontTitle(Window& window) {
     ViewController* root = window.rootViewController();
     if (!root) return {};
     ViewController* front = root->frontmostViewController();
@@ -40,6 +67,12 @@ std::string shownScreenTitle(Window& window) {
         if (!vc->tabBarItem().title().empty()) return vc->tabBarItem().title();
     }
     return {};
+}
+
+}  // namespace
+
+std::string shownScreenTitle(Window& window) {
+    return readable(frontTitle(window));
 }
 
 }  // namespace ui

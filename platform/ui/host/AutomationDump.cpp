@@ -95,6 +95,7 @@ core::Value node(View& view, const std::string& id, Rect clip) {
     }
     if (const auto info = AutomationText::of(view)) {
         out.set("truncated", info->truncated);
+        out.set("shownText", info->shown);
         out.set("lines", static_cast<long long>(info->lines));
         out.set("lineHeight", info->lineHeight);
         out.set("textFrame", rectValue(shownTextFrame(view, clip)));

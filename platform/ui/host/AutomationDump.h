@@ -13,9 +13,9 @@ namespace ui {
 // background ("opaque", hiding what lies behind it), for a scroll view its
 // vertical offset and how far it goes ("scroll": y, minY, maxY), the controller whose root view
 // it is (when one is), and children. A view that draws text also tells where it shows ("textFrame", in window
-// coordinates, cut by the views that clip it), how many lines of what height, and whether text
-// was left out ("truncated"). Every view but the root names, in "overlaps", the ids of the
-// sibling views whose text meets its own text or controls.
+// coordinates, cut by the views that clip it), how many lines of what height, whether text
+// was left out ("truncated") and what of it shows ("shownText", with its "…"). Every view but the root names,
+// in "overlaps", the ids of the sibling views whose text meets its own text or controls.
 class AutomationDump {
   public:
     static core::Value tree(View& root);

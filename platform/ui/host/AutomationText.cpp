@@ -21,6 +21,21 @@ Rect linesRect(const TextLayout& layout, std::size_t length, double width) {
     return Rect(left, r.y(), std::min(r.maxX(), width) - left, r.height());
 }
 
+// What of a text shows: all of it, or, when cut, what stands before the "…" that ends the last
+// line. Found where the layout says a character lies: the one furthest right on the last line is
+// the "…", and its index counts the characters kept before it.
+std::string shownText(const TextLayout& layout, const std::string& text, double width) {
+    if (!layout.isTruncated()) return text;
+    const Size size = layout.size();
+    const double y = size.height - 1;
+    std::size_t ellipsis = 0;
+    for (double x = 0.5; x < std::max(width, size.width); x += 1) {
+        const std::size_t at = layout.characterIndexAt({x, y});
+        if (at != NotFound) ellipsis = std::max(ellipsis, at);
+    }
+    return core::utf16Prefix(text, ellipsis) + "…";
+}
+
 std::optional<AutomationText> ofLabel(const Label& label) {
     if (label.attributedText().empty()) return std::nullopt;
     const Rect b = label.bounds();
@@ -29,7 +44,8 @@ std::optional<AutomationText> ofLabel(const Label& label) {
     const Rect box = label.textRect();
     const Rect lines = linesRect(layout, label.attributedText().length(), b.width());
     return AutomationText{lines.offsetBy(box.x(), box.y()), layout.lineCount(), label.font().lineHeight(),
-                          layout.isTruncated()};
+                          layout.isTruncated(),
+                          shownText(layout, label.attributedText().string(), b.width())};
 }
 
 std::optional<AutomationText> ofTextView(const TextView& view) {
@@ -51,8 +67,8 @@ std::optional<AutomationText> ofTextView(const TextView& view) {
                                      view.bounds().y() + inset.top);
     const bool cut = layout.laidOutLength() < attributed.length() ||
                      (!view.isScrollEnabled() && view.contentSize().height > view.bounds().height() + 1);
-    return AutomationText{lines.intersected(view.bounds()), layout.lineCount(), view.font().lineHeight(),
-                          cut};
+    return AutomationText{lines.intersected(view.bounds()), layout.lineCount(), view.font().lineHeight(), cut,
+                          shownText(layout, text, width)};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "platform/ui/base/Geometry.h"
 
@@ -17,6 +18,8 @@ struct AutomationText {
     int lines = 0;
     double lineHeight = 0;
     bool truncated = false;
+    // What of the text shows, "…" included where it was cut.
+    std::string shown;
 
     // Nothing for a view that draws no text.
     static std::optional<AutomationText> of(const View& view);

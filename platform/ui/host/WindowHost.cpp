@@ -30,6 +30,7 @@
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/TextInput.h"
 #include "platform/ui/view/Window.h"
+#include "platform/ui/view/WindowActivation.h"
 
 namespace ui {
 
@@ -383,12 +384,18 @@ WindowHost::WindowHost(Size points) : d_(std::make_unique<Impl>(points)), size_(
     QObject::connect(&d_->frame, &QTimer::timeout, [impl = d_.get()] { impl->tick(); });
     Window::setFrameRequestHandler([impl = d_.get()] { impl->requestFrame(); });
     Window::setAttentionHandler([impl = d_.get()] { impl->window.alert(0); });
+    setWindowActivationHandler([impl = d_.get()] {
+        impl->window.show();
+        impl->window.raise();
+        impl->window.requestActivate();
+    });
     d_->requestFrame();
 }
 
 WindowHost::~WindowHost() {
     Window::setFrameRequestHandler({});
     Window::setAttentionHandler({});
+    setWindowActivationHandler({});
 }
 
 bool WindowHost::isActive() const {

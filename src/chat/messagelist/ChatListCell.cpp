@@ -12,6 +12,10 @@
 namespace {
 
 const ui::Color kLineColour = ui::Color::rgb255(207, 210, 213).withAlpha(0.7);
+constexpr double kTextLeft = 65;
+constexpr double kDetailWidth = 175;
+constexpr double kRightInset = 20;
+constexpr double kGap = 8;
 
 }  // namespace
 
@@ -80,8 +84,16 @@ int ChatListCell::badgeFontSize(long count) {
 void ChatListCell::layoutSubviews() {
     ui::TableViewCell::layoutSubviews();
     imageView()->setFrame(ui::Rect(10, 7, 45, 45));
-    textLabel()->setFrame(ui::Rect(65, 7, 250, 20));
     const ui::Rect content = contentView()->bounds();
+    textLabel()->setFrame(
+        ui::Rect(kTextLeft, 7, std::min(250.0, content.width() - kTextLeft - kRightInset), 20));
+    // The date keeps its place at the right; the preview ends a gap before it, however narrow the
+    // screen and however long the date.
+    const double timeWidth = std::ceil(timeLabel_->sizeThatFits({0, 0}).width);
+    const double timeLeft = content.width() - kRightInset - timeWidth;
+    timeLabel_->setFrame(ui::Rect(timeLeft, 33, timeWidth, 16));
+    detailLabel_->setFrame(
+        ui::Rect(kTextLeft, 30, std::clamp(timeLeft - kGap - kTextLeft, 0.0, kDetailWidth), 20));
     lineView_->setFrame(ui::Rect(0, content.height() - 1, content.width(), 1));
     if (unreadCount_ < 1) {
         unreadLabel_->setHidden(true);

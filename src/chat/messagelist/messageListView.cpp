@@ -44,11 +44,11 @@ class messageListView::ServiceEvents : public chat::ChatObserver {
         changed(false);
     }
     void willReceiveOfflineMessages() override {
-        core::debugLog(core::localized("message.beginReceiveOffine"));
+        core::traceLog(core::localized("message.beginReceiveOffine"));
     }
     void didReceiveOfflineMessages(const std::vector<chat::Message>&) override { changed(true); }
     void didFinishReceivingOfflineMessages() override {
-        core::debugLog(core::localized("message.endReceiveOffine"));
+        core::traceLog(core::localized("message.endReceiveOffine"));
         changed(false);
     }
     void didLoginStateChange(bool loggedIn, const std::optional<chat::ChatError>&) override {

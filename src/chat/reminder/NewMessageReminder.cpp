@@ -7,6 +7,8 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/view/Window.h"
+#include "platform/ui/view/WindowActivation.h"
+#include "src/chat/ChatScreenRequest.h"
 #include "src/chat/conversation/ChatViewController.h"
 #include "src/chat/directory/SenderName.h"
 #include "src/chat/directory/chartUserInfoManager.h"
@@ -44,8 +46,9 @@ bool conversationOnScreen(const std::string& chatter) {
 
 }  // namespace
 
-std::shared_ptr<NewMessageReminder> NewMessageReminder::start(std::function<bool()> windowActive) {
-    auto reminder = std::make_shared<NewMessageReminder>(std::move(windowActive));
+std::shared_ptr<NewMessageReminder> NewMessageReminder::start(std::function<bool()> windowActive,
+                                                              StackFinder messagesStack) {
+    auto reminder = std::make_shared<NewMessageReminder>(std::move(windowActive), std::move(messagesStack));
     chat::ChatService::shared().addObserver(reminder);
     return reminder;
 }
@@ -71,7 +74,6 @@ void NewMessageReminder::didReceiveMessage(const chat::Message& message) {
     if (message.isOutgoing() || (windowActive_ && windowActive_())) return;
     if (!remindsAt(chat::ChatService::shared().pushOptions(), hourNow())) return;
     ui::Window::requestAttention();
-    if (conversationOnScreen(message.conversation)) return;
     const std::string account = message.isGroup ? message.groupSender : message.from;
     // The banner waits for the directory: its name wins over the one the message gives.
     std::weak_ptr<NewMessageReminder> weak = weak_from_this();
@@ -82,11 +84,35 @@ void NewMessageReminder::didReceiveMessage(const chat::Message& message) {
 
 void NewMessageReminder::show(const chat::Message& message, const std::string& sender) {
     std::string title = sender;
+    // The conversation's screen is titled after its peer: the sender, or the group.
+    std::string screenTitle = sender;
     if (message.isGroup) {
         std::string group = SenderName::shown(MessageExtension::groupName(message.ext));
         if (group.empty())
             group = SenderName::shown(chartUserInfoManager::shared().getNickNameByName(message.conversation));
         if (!group.empty()) title += "（" + group + "）";
+        screenTitle = group;
     }
-    push::DesktopNotifications::shared().show(title, MessageSummary::of(message));
+    std::weak_ptr<NewMessageReminder> weak = weak_from_this();
+    push::DesktopNotifications::shared().show(
+        title, MessageSummary::of(message),
+        [weak, chatter = message.conversation, isGroup = message.isGroup, screenTitle] {
+            if (auto self = weak.lock()) self->open(chatter, isGroup, screenTitle);
+        });
+}
+
+void NewMessageReminder::open(const std::string& chatter, bool isGroup, const std::string& title) {
+    ui::requestWindowActivation();
+    if (conversationOnScreen(chatter) || !messagesStack_) return;
+    ChatScreenRequest request;
+    request.chatter = chatter;
+    request.isGroup = isGroup;
+    request.title = title;
+    if (!isGroup) {
+        request.takeMeetingFromDirectory();
+        request.open(messagesStack_());
+        return;
+    }
+    // A meeting that has ended since opens ended.
+    request.openWhenCurrent(messagesStack_, [] {});
 }

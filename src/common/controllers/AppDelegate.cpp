@@ -10,7 +10,6 @@
 #include "platform/core/Strings.h"
 #include "platform/location/MapSettings.h"
 #include "platform/media/VoiceRecorder.h"
-#include "platform/push/DesktopNotifications.h"
 #include "platform/push/RemoteNotifications.h"
 #include "platform/share/ShareKit.h"
 #include "platform/ui/base/Screen.h"
@@ -122,9 +121,13 @@ bool AppDelegate::didFinishLaunchingWithOptions(const core::Value& launchOptions
     }
     callPresenter_ = IncomingCallPresenter::start();
     // What a phone shows as a push banner while the app is in the background.
-    push::DesktopNotifications::shared().setApplicationName(
-        core::localized("CFBundleDisplayName", "InfoPlist"));
-    messageReminder_ = NewMessageReminder::start([this] { return isActived_; });
+    messageReminder_ = NewMessageReminder::start(
+        [this] { return isActived_; },
+        [this, life]() -> ui::NavigationController* {
+            if (life.expired() || !tabBarController_) return nullptr;
+            tabBarController_->setSelectedIndex(kMessageTab);
+            return dynamic_cast<ui::NavigationController*>(tabBarController_->selectedViewController());
+        });
 
     logoutObservation_ = core::NotificationCenter::defaultCenter().addObserver(
         "logout", [this, life](const core::Notification&) {

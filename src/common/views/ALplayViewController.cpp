@@ -12,6 +12,8 @@
 
 void ALplayViewController::viewDidLoad() {
     ui::ViewController::viewDidLoad();
+    // The player draws no bar; the window's title still says what is in front.
+    setTitle("视频");
     if (auto* nav = navigationController()) nav->setNavigationBarHidden(false, false);
     auto root = view();
     root->setBackgroundColor(ui::Color::black());

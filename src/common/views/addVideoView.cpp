@@ -82,7 +82,7 @@ std::string addVideoView::com(const std::string& url) {
     // Each conversion writes a file of its own, so two composers never share one.
     const std::string output =
         media::MovieExportSession::uniqueOutputPath(core::AppHome::library(), "Caches-vedio");
-    core::debugLog("resultPath = " + output);
+    core::traceLog("resultPath = " + output);
     session_ = media::MovieExportSession::create(path, output);
     if (bNeedSe_) session_->setMaximumDuration(double(kMaximumSeconds));
     bNeedSe_ = false;

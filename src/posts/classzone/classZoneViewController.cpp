@@ -108,7 +108,7 @@ long classZoneViewController::numberOfRowsInSection(ui::TableView&, long) {
 std::optional<double> classZoneViewController::heightForRow(ui::TableView&, const ui::IndexPath& path) {
     return heights_.height(_arrayData, static_cast<std::size_t>(path.section),
                            [&path](const core::Value& post) {
-                               core::debugLog("height for row " + path.description());
+                               core::traceLog("height for row " + path.description());
                                return sizingRow().getHeight(post);
                            });
 }

@@ -86,7 +86,7 @@ ui::TableViewCellPtr communityViewController::cellForRow(ui::TableView& table, c
     auto cell = IconTitleRow::dequeue(table, kCellIdentifier);
     const core::Value forum = _arrayData.at(static_cast<std::size_t>(path.row));
     IconTitleRow::fill(*cell, forum["imagepath"], forum["title"].toString(),
-                       "话题：" + forum["topic"].toString() + "\n" + forum["content"].toString());
+                       "话题：" + forum["topic"].toString(), forum["content"].toString());
     return cell;
 }
 

@@ -20,6 +20,8 @@ constexpr double kLikesWidth = 90;
 constexpr double kBadgeSide = 23;
 // Between the title or the author and what stands to their right.
 constexpr double kGap = 8;
+// From the author's line to the replies' line under it.
+constexpr double kLineStep = 20;
 
 struct BadgeLook {
     const char* text;
@@ -34,6 +36,10 @@ constexpr std::array<BadgeLook, themeShowTableViewCell::kBadgeCount> kBadges{{
 }};
 
 }  // namespace
+
+bool themeShowTableViewCell::stacksReplies() {
+    return ui::Screen::bounds().width() < kOneLineWidth;
+}
 
 themeShowTableViewCell::themeShowTableViewCell(ui::TableViewCellStyle style, std::string reuseIdentifier)
     : ui::TableViewCell(style, std::move(reuseIdentifier)) {}
@@ -90,6 +96,7 @@ void themeShowTableViewCell::setData(const core::Value& row) {
         _labelOthInfo->sizeThatFits(ui::Size{ui::Screen::bounds().width(), V::height(*_labelOthInfo)});
     V::setWidth(*_labelOthInfo, std::ceil(fit.width));
     V::setRight(*_labelOthInfo, ui::Screen::bounds().width() - 20);
+    V::setTop(*_labelOthInfo, V::top(*_labelTeacherName) + (stacksReplies() ? kLineStep : 0));
 
     showLikes();
     UIImageViewRemote::setImageWithString(*_viewHeader, row["headphoto"]);
@@ -105,11 +112,12 @@ void themeShowTableViewCell::showLikes() {
     // The author's name ends before the likes begin, however long either is; where the name
     // needs the room, the button is no wider than its likes, so a tap on the name likes nothing.
     const double likesWidth = std::ceil(btnZan->sizeThatFits({0, 0}).width);
-    const double right = V::left(*_labelOthInfo);
+    // Stacked, the likes end the author's line and the replies stand under them.
+    const double right = stacksReplies() ? ui::Screen::bounds().width() - 20 : V::left(*_labelOthInfo);
     const double room = right - std::min(likesWidth, kLikesWidth) - kGap - kTitleLeft;
     V::setWidth(*btnZan, room < kNameWidth ? std::min(likesWidth, kLikesWidth) : kLikesWidth);
     V::setRight(*btnZan, right);
-    V::setTop(*btnZan, V::top(*_labelOthInfo));
+    V::setTop(*btnZan, V::top(*_labelTeacherName));
     V::setWidth(*_labelTeacherName, std::clamp(room, 0.0, kNameWidth));
 }
 

@@ -13,12 +13,19 @@
 
 // A topic of a forum's list: the author's round photo, the title (red for essence or hot
 // topics), the author, the like button and the replies with the time as the server wrote it,
-// and the badges "图", "精" and "火" at the right. The row is the list's own record: a like
-// changes it there.
+// and the badges "图", "精" and "火" at the right. On a screen too narrow for the author, the likes
+// and the replies with the time on one line, the replies and time take a line of their own. The
+// row is the list's own record: a like changes it there.
 class themeShowTableViewCell : public ui::TableViewCell {
   public:
     static constexpr const char* kIdentifier = "themeShowTableViewCell";
     static constexpr double kRowHeight = 90;
+    // With the replies and the time on a line of their own.
+    static constexpr double kStackedRowHeight = 100;
+    // The narrowest screen whose rows keep the author, the likes and the replies on one line.
+    static constexpr double kOneLineWidth = 400;
+    static bool stacksReplies();
+    static double rowHeight() { return stacksReplies() ? kStackedRowHeight : kRowHeight; }
     // "图", "精", "火".
     static constexpr std::size_t kBadgeCount = 3;
 

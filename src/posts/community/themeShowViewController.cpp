@@ -91,7 +91,7 @@ long themeShowViewController::numberOfRowsInSection(ui::TableView&, long) {
 }
 
 std::optional<double> themeShowViewController::heightForRow(ui::TableView&, const ui::IndexPath&) {
-    return themeShowTableViewCell::kRowHeight;
+    return themeShowTableViewCell::rowHeight();
 }
 
 ui::TableViewCellPtr themeShowViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {

@@ -260,7 +260,7 @@ void newGonggaoViewController::OK(ui::Button& button) {
         for (std::size_t i = 1; i < _array.size(); ++i) _array[i]->setSelected(false);
         restNetArg();
     }
-    core::debugLog("range: " + _arrayData.description());
+    core::traceLog("range: " + _arrayData.description());
     _viewTable->reloadData();
 }
 

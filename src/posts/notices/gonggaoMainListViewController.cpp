@@ -90,7 +90,7 @@ ui::TableViewCellPtr gonggaoMainListViewController::cellForRow(ui::TableView& ta
     }
     const core::Value category = _arrayData.at(static_cast<std::size_t>(path.section));
     IconTitleRow::fill(*cell, category["imagepath"], category["title"].toString(),
-                       "公告：" + category["notice"].toString() + "\n" + category["content"].toString());
+                       "公告：" + category["notice"].toString(), category["content"].toString());
     const std::string count = badgeText(category["noread"]);
     badge->setText(count);
     badge->setHidden(count.empty());

@@ -36,6 +36,8 @@ class NotificationListener::Service : public QDBusVirtualObject {
             banner.appIcon = args[2].toString().toStdString();
             banner.summary = args[3].toString().toStdString();
             banner.body = args[4].toString().toStdString();
+            for (const QString& action : args[5].toStringList())
+                banner.actions.push_back(action.toStdString());
             banner.hints = qdbus_cast<QVariantMap>(args[6]);
             banner.expireTimeout = args[7].toInt();
             owner_.banners_.push_back(banner);
@@ -74,6 +76,12 @@ NotificationListener::~NotificationListener() {
 
 bool NotificationListener::waitForBanners(std::size_t count, int timeoutMs) {
     return waitUntil([&] { return banners_.size() >= count; }, timeoutMs);
+}
+
+void NotificationListener::clickBanner(unsigned id) {
+    QDBusMessage signal = QDBusMessage::createSignal(kPath, kService, "ActionInvoked");
+    signal << QVariant::fromValue(uint(id)) << QString("default");
+    QDBusConnection(QString::fromStdString(connectionName_)).send(signal);
 }
 
 }  // namespace testsupport

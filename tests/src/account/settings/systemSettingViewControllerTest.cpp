@@ -116,7 +116,7 @@ TEST_F(SystemSettingTest, TheReminderSwitchStoresNotionAndSetsTheChatNoDisturbSt
     chat->asyncUpdatePushOptions(custom, {});
 
     openSettings();
-    EXPECT_FALSE(reminderSwitch().isOn()) << "a fresh install shows off";
+    EXPECT_TRUE(reminderSwitch().isOn()) << "a fresh install reminds, and says so";
     EXPECT_EQ(chat->pushOptions(), custom) << "and has sent nothing";
     EXPECT_TRUE(core::UserDefaults::standard().objectForKey("notion").isNull());
 
@@ -125,7 +125,7 @@ TEST_F(SystemSettingTest, TheReminderSwitchStoresNotionAndSetsTheChatNoDisturbSt
         const char* stored;
         int status;
     };
-    for (const Step& step : {Step{true, "1", 2}, Step{false, "0", 0}, Step{true, "1", 2}}) {
+    for (const Step& step : {Step{false, "0", 0}, Step{true, "1", 2}, Step{false, "0", 0}}) {
         tap(reminderSwitch());
         EXPECT_EQ(reminderSwitch().isOn(), step.on);
         EXPECT_EQ(notion(), step.stored);
@@ -137,7 +137,7 @@ TEST_F(SystemSettingTest, TheReminderSwitchStoresNotionAndSetsTheChatNoDisturbSt
     // A screen made later starts from what is stored.
     nav->popViewController(false);
     openSettings();
-    EXPECT_TRUE(reminderSwitch().isOn());
+    EXPECT_FALSE(reminderSwitch().isOn());
 }
 
 TEST_F(SystemSettingTest, TheCacheSizeShowsOnceMeasuredAndClearingEmptiesTheFolder) {

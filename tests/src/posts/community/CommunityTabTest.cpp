@@ -48,7 +48,8 @@ TEST_F(CommunityTabTest, TheFirstShowingAsksForBothListsAndTheNextOneForNeither)
     ASSERT_EQ(screen->table().numberOfRowsInSection(0), 2);
     ui::TableViewCell& first = tableCell(screen->table(), 0, 0);
     EXPECT_EQ(IconTitleRow::title(first).text(), "家长交流区");
-    EXPECT_EQ(IconTitleRow::text(first).text(), "话题：孩子写作业拖拉怎么办？\n说说您家的办法");
+    EXPECT_EQ(IconTitleRow::text(first).text(), "话题：孩子写作业拖拉怎么办？");
+    EXPECT_EQ(IconTitleRow::detail(first).text(), "说说您家的办法");
     EXPECT_EQ(screen->table().rectForRow(ui::IndexPath::forRow(0, 0)).height(), 85);
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
     render("community-tab");

@@ -97,7 +97,12 @@ TEST_F(TopicListTest, BadgesStandFromTheRightAndMarkedTitlesAreRed) {
     EXPECT_DOUBLE_EQ(first.badge(0).frame().maxX() + 8, first.badge(1).frame().x());
     EXPECT_EQ(first.replyLabel().text(), "  1回复 04-10 08:30");
     EXPECT_DOUBLE_EQ(first.replyLabel().frame().maxX(), w - 20);
-    EXPECT_DOUBLE_EQ(first.likeButton().frame().maxX(), first.replyLabel().frame().x());
+    ASSERT_LT(w, themeShowTableViewCell::kOneLineWidth) << "a phone's width stacks the replies";
+    // The author keeps the line with the likes; the replies and the time stand under them.
+    EXPECT_DOUBLE_EQ(first.likeButton().frame().maxX(), w - 20);
+    EXPECT_DOUBLE_EQ(first.likeButton().frame().y(), first.nameLabel().frame().y());
+    EXPECT_GE(first.replyLabel().frame().y(), first.nameLabel().frame().maxY());
+    EXPECT_GE(first.nameLabel().frame().width(), 60) << "room for a name of four characters";
     EXPECT_EQ(first.likeButton().title(), "(3)");
 
     themeShowTableViewCell& second = row(*list, 1);
@@ -108,7 +113,8 @@ TEST_F(TopicListTest, BadgesStandFromTheRightAndMarkedTitlesAreRed) {
     EXPECT_EQ(second.titleLabel().textColor(), C("#343434"));
 
     EXPECT_FALSE(row(*list, 2).badge(2).isHidden()) << "only the text 0 hides a badge";
-    EXPECT_EQ(list->table().rectForRow(ui::IndexPath::forRow(0, 0)).height(), 90);
+    EXPECT_EQ(list->table().rectForRow(ui::IndexPath::forRow(0, 0)).height(),
+              themeShowTableViewCell::kStackedRowHeight);
     render("forum-topics");
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/lists/RefreshFooter.h"
 #include "src/common/controllers/baseAppDelegate.h"
 #include "src/common/controllers/userInfoManager.h"
+#include "src/posts/IconTitleRow.h"
 #include "src/posts/detail/gonggaoDetailViewController.h"
 #include "src/posts/notices/gonggaoListViewController.h"
 #include "src/posts/notices/gonggaoMainListViewController.h"
@@ -82,8 +83,8 @@ TEST_F(CategoryListTest, CategoriesShowTheirUnreadBadges) {
     EXPECT_TRUE(badge(3).isHidden());
     ui::TableViewCell& first = tableCell(screen->table(), 0, 0);
     EXPECT_EQ(tagged(first, gonggaoMainListViewController::kTitleTag).text(), "教育局公告");
-    EXPECT_EQ(tagged(first, gonggaoMainListViewController::kTextTag).text(),
-              "公告：最新公告\n刘老师  04-10 08:30");
+    EXPECT_EQ(tagged(first, IconTitleRow::kTextTag).text(), "公告：最新公告");
+    EXPECT_EQ(tagged(first, IconTitleRow::kDetailTag).text(), "刘老师  04-10 08:30");
     viewtest::renderToFile(*window, "notice-categories");
 }
 

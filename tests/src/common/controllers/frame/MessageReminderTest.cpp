@@ -9,6 +9,7 @@
 #include "platform/push/DesktopNotifications.h"
 #include "platform/ui/controls/Switch.h"
 #include "platform/ui/view/Window.h"
+#include "platform/ui/view/WindowActivation.h"
 #include "src/account/systemSettingViewController.h"
 #include "src/chat/conversation/ChatViewController.h"
 #include "src/chat/reminder/NewMessageReminder.h"
@@ -138,9 +139,7 @@ TEST_F(MessageReminderTest, TheSettingsReminderSwitchTurnsBannersOffAndOnAndQuie
     auto settings = openSettings();
     // Asked for each time: the table makes its cells afresh when the cache size comes.
     auto reminder = [&]() -> ui::Switch& { return reminderSwitch(*settings); };
-    ASSERT_FALSE(reminder().isOn()) << "a fresh install shows off, with reminders on in the service";
-    tap(reminder());
-    ASSERT_TRUE(reminder().isOn());
+    ASSERT_TRUE(reminder().isOn()) << "a fresh install reminds, and the switch says so";
     tap(reminder());
     ASSERT_FALSE(reminder().isOn());
     ASSERT_TRUE(testsupport::waitUntil(
@@ -179,23 +178,55 @@ TEST_F(MessageReminderTest, TheSettingsReminderSwitchTurnsBannersOffAndOnAndQuie
     }
 }
 
-TEST_F(MessageReminderTest, TheConversationOnScreenGetsNoBannerOthersDo) {
-    tapTab(AppDelegate::kMessageTab);
-    auto conversation = ui::ViewController::create<ChatViewController>("p8", false);
-    conversation->setHidesBottomBarWhenPushed(true);
-    auto* nav = dynamic_cast<ui::NavigationController*>(tabs().selectedViewController());
-    ASSERT_NE(nav, nullptr);
-    nav->pushViewController(conversation, false);
+TEST_F(MessageReminderTest, AClickOnABannerOpensItsConversationAndBringsTheWindowForward) {
+    ChatViewController::registerScreen();
+    int activations = 0;
+    ui::setWindowActivationHandler([&] { ++activations; });
+    tapTab(AppDelegate::kClassTab);
+    auto* stack =
+        dynamic_cast<ui::NavigationController*>(tabs().viewControllers()[AppDelegate::kMessageTab].get());
+    ASSERT_NE(stack, nullptr);
+    const std::size_t depth = stack->viewControllers().size();
+    auto shownConversation = [&]() -> ChatViewController* {
+        return tabs().selectedIndex() == AppDelegate::kMessageTab
+                   ? dynamic_cast<ChatViewController*>(stack->topViewController())
+                   : nullptr;
+    };
+
+    send("p8", "在吗");
+    ASSERT_TRUE(listener.waitForBanners(1));
+    const auto& actions = banners()[0].actions;
+    ASSERT_GE(actions.size(), 2u);
+    EXPECT_EQ(actions[0], "default") << "a click on the banner is its default action";
+    listener.clickBanner(banners()[0].id);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return shownConversation() != nullptr; }, 30000));
     finishAnimations();
-    ASSERT_TRUE(conversation->isOnScreen());
+    ChatViewController* conversation = shownConversation();
+    EXPECT_EQ(conversation->chatter(), "p8");
+    EXPECT_EQ(conversation->getTitle(), "李思琪爸爸");
+    EXPECT_TRUE(conversation->isOnScreen());
+    EXPECT_EQ(activations, 1);
 
+    // The conversation on screen, with the window elsewhere: the parent is told all the same, and
+    // a click brings the window forward without opening it twice.
     send("p8", "在看吗");
-    ASSERT_TRUE(
-        testsupport::waitUntil([&] { return conversation->dataSource().messageCount() == 1; }, 30000));
-    sendMarker();
-    ASSERT_EQ(banners().size(), 1u) << "the marker's only";
-    EXPECT_EQ(attentionRequests, 2) << "the window asks for the parent's eye all the same";
+    ASSERT_TRUE(listener.waitForBanners(2));
+    EXPECT_EQ(banners()[1].body, "在看吗");
+    EXPECT_EQ(attentionRequests, 2);
+    listener.clickBanner(banners()[1].id);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return activations == 2; }, 30000));
+    finishAnimations();
+    EXPECT_EQ(stack->viewControllers().size(), depth + 1);
+    EXPECT_EQ(shownConversation(), conversation);
 
+    // A banner answers one click only.
+    listener.clickBanner(banners()[0].id);
+    sendMarker();
+    EXPECT_EQ(activations, 2);
+    ui::setWindowActivationHandler({});
+}
+
+TEST_F(MessageReminderTest, AGroupBannerNamesTheGroup) {
     // A group message names its group beside its sender.
     chat->asyncJoinGroup("g12", {});
     otherInstallation("p9").asyncJoinGroup("g12", {});
@@ -205,8 +236,8 @@ TEST_F(MessageReminderTest, TheConversationOnScreenGetsNoBannerOthersDo) {
     send("p9", "群里说",
          core::Value::dictionary({{"nickName", "张一凡妈妈"}, {"groupName", "三年级二班家长群"}}), "g12",
          true);
-    ASSERT_TRUE(listener.waitForBanners(2));
-    EXPECT_EQ(banners()[1].summary, "张一凡妈妈（三年级二班家长群）");
+    ASSERT_TRUE(listener.waitForBanners(1));
+    EXPECT_EQ(banners()[0].summary, "张一凡妈妈（三年级二班家长群）");
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ void shenPiMainViewController::viewDidLoad() {
         if (auto self = weak.lock()) self->newApplication();
     });
     _viewTable->setTableFooterView(footer);
+}
+
+void shenPiMainViewController::viewWillAppear(bool animated) {
+    BasicViewController::viewWillAppear(animated);
+    // Asked each time it shows: an application filed or decided meanwhile changes the counts.
     getdata();
 }
 

@@ -20,6 +20,7 @@ class shenPiMainViewController : public BasicViewController, public ui::TableVie
     static void registerScreen();
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     // Asks "getapprovecount".
     void getdata() override;
     // The add icon's action: a new application form.

@@ -110,7 +110,14 @@ TEST_F(ApprovalsHomeTest, CardsOpenTheirListsAndTheIconTheForm) {
     auto form = top<newShenQingViewController>();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->getTitle(), "新建申请");
-    EXPECT_EQ(requestsOf("getapprovecount").size(), 1u) << "the counts are asked once";
+
+    // Back from the form, with an application filed: the counts are asked again and shown.
+    const std::size_t asked = requestsOf("getapprovecount").size();
+    server.answer("getapprovecount", ok(core::Value::dictionary({{"processed", "2"}})));
+    goBack();
+    ASSERT_TRUE(waitForReply());
+    EXPECT_EQ(requestsOf("getapprovecount").size(), asked + 1);
+    EXPECT_EQ(cardText(0), "审批中(2)\t");
 }
 
 }  // namespace
