@@ -605,6 +605,9 @@ std::optional<Message> StoredChatService::arrive(Message message, const std::str
                                   ? body->remotePath
                                   : body->thumbnailRemotePath;
             if (mayDownloadByItself(url)) fetch(message.messageId, true, nullptr);
+        } else if (body->kind == BodyKind::File && body->fileLength <= 0 &&
+                   mayDownloadByItself(body->remotePath)) {
+            measureFile(message);
         }
     }
     auto stored = store_->message(message.messageId).value_or(message);
@@ -653,6 +656,19 @@ void StoredChatService::endCatchUp() {
 }
 
 // --- Attachments ---
+
+void StoredChatService::measureFile(const Message& message) {
+    std::weak_ptr<bool> alive = alive_;
+    measure(message.bodies.front().remotePath, [this, alive, id = message.messageId](long long bytes) {
+        if (alive.expired() || !store_ || bytes <= 0) return;
+        auto stored = store_->message(id);
+        if (!stored || stored->bodies.empty() || stored->bodies.front().fileLength > 0) return;
+        stored->bodies.front().fileLength = bytes;
+        if (!store_->saveMessage(*stored)) return;
+        observers().forEach(
+            [&](ChatObserver& o) { o.didMessageAttachmentsStatusChanged(*stored, std::nullopt); });
+    });
+}
 
 void StoredChatService::asyncFetchAttachment(const std::string& messageId, MessageCompletion done) {
     fetch(messageId, false, std::move(done));
@@ -758,6 +774,11 @@ void StoredChatService::fetch(const std::string& messageId, bool thumbnail, Mess
                 } else {
                     b.localPath = destination;
                     b.downloadState = DownloadState::Downloaded;
+                    // A file that came without its size has one now.
+                    std::error_code ec;
+                    if (b.fileLength <= 0)
+                        b.fileLength = static_cast<long long>(std::filesystem::file_size(destination, ec));
+                    if (ec) b.fileLength = 0;
                 }
             } else {
                 (thumbnail ? b.thumbnailDownloadState : b.downloadState) = DownloadState::Failed;

@@ -7,6 +7,7 @@
 #include "platform/ui/controls/Pasteboard.h"
 #include "src/chat/cells/ChatCellEvents.h"
 #include "src/chat/cells/EMChatViewCell.h"
+#include "src/chat/conversation/ChatFileViewer.h"
 #include "src/chat/conversation/ChatViewController.h"
 #include "src/chat/reading/MessageReadManager.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -51,6 +52,8 @@ void ChatViewController::routerEvent(const std::string& name, const core::Value&
         isScrollToBottom_ = false;
     else if (name == kRouterEventChatCellVideoTapEventName)
         chatVideoCellPressed(model);
+    else if (name == kRouterEventFileBubbleTapEventName)
+        chatFileCellBubblePressed(model);
 }
 
 void ChatViewController::resendMessage(const std::string& messageId) {
@@ -161,6 +164,30 @@ void ChatViewController::chatVideoCellPressed(const MessageModelPtr& model) {
             }
             const std::string path = localPathOf(message, *model);
             if (!path.empty()) self->playVideoWithVideoPath(path);
+        });
+}
+
+void ChatViewController::chatFileCellBubblePressed(const MessageModelPtr& model) {
+    // A kind no viewer here shows is not downloaded for nothing.
+    if (ChatFileViewer::kindOf(model->fileName) == ChatFileViewer::Kind::None) {
+        UIViewControllerHUD::showHint(core::localized("message.fileCannotShow"));
+        return;
+    }
+    UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingFile"));
+    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
+    service().asyncFetchAttachment(
+        model->messageId, [weak, model](const chat::Message& message, const auto& error) {
+            auto self = weak.lock();
+            if (!self) return;
+            UIViewControllerHUD::hideHud(*self);
+            const std::string path = error ? std::string() : localPathOf(message, *model);
+            if (path.empty()) {
+                UIViewControllerHUD::showHint(core::localized("message.fileFail"));
+                return;
+            }
+            self->isScrollToBottom_ = false;
+            if (!ChatFileViewer::open(*self, model->messageId, path))
+                UIViewControllerHUD::showHint(core::localized("message.fileCannotShow"));
         });
 }
 

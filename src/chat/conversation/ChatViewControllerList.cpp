@@ -169,6 +169,7 @@ void ChatViewController::didReceiveMessage(const chat::Message& message) {
     addMessage(message);
     // Read as it shows: the messages badge counts none of what the parent is looking at.
     markReadWhileShown();
+    markDisplayedWhileSeen();
 }
 
 void ChatViewController::didSendMessage(const chat::Message& message) {
@@ -183,6 +184,8 @@ void ChatViewController::didAttachmentChange(const chat::Message& message) {
         reloadTableViewDataWithMessage(message);
     else if (body->kind == chat::BodyKind::Voice && body->downloadState == chat::DownloadState::Downloaded)
         reloadTableViewDataWithMessage(message);
+    else if (body->kind == chat::BodyKind::File)
+        reloadTableViewDataWithMessage(message);  // its size came, or it was downloaded
 }
 
 long ChatViewController::numberOfRowsInSection(ui::TableView&, long) {
