@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -196,6 +197,10 @@ class ChatViewController : public BasicViewController,
     void chatVideoCellPressed(const MessageModelPtr& model);
     // Downloads the file (as other attachments are) and shows it in the app's viewer of its kind.
     void chatFileCellBubblePressed(const MessageModelPtr& model);
+    // Fetches the row's attachment under a waiting overlay, then hands its file to `use`, or says
+    // the failure (both texts are string keys).
+    void fetchAttachmentThen(const MessageModelPtr& model, const char* waitingText, const char* failureText,
+                             std::function<void(ChatViewController&, const std::string&)> use);
     void resendMessage(const std::string& messageId);
     void playVideoWithVideoPath(const std::string& path);
     void reloadRowOf(const std::string& messageId);

@@ -121,20 +121,12 @@ void ChatViewController::chatImageCellBubblePressed(const MessageModelPtr& model
     const bool thumbnail = body.thumbnailDownloadState == chat::DownloadState::Downloaded;
     std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
     if (model->type == 2 && thumbnail) {
-        UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingImage"));
-        service().asyncFetchAttachment(model->messageId, [weak, model](const chat::Message& message,
-                                                                       const auto& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewControllerHUD::hideHud(*self);
-            const std::string path = error ? std::string() : localPathOf(message, *model);
-            if (path.empty()) {
-                UIViewControllerHUD::showHint(core::localized("message.imageFail"));
-                return;
-            }
-            self->isScrollToBottom_ = false;
-            MessageReadManager::defaultManager().showBrowserWithImages({MessageReadManager::Picture(path)});
-        });
+        fetchAttachmentThen(model, "message.downloadingImage", "message.imageFail",
+                            [](ChatViewController& self, const std::string& path) {
+                                self.isScrollToBottom_ = false;
+                                MessageReadManager::defaultManager().showBrowserWithImages(
+                                    {MessageReadManager::Picture(path)});
+                            });
         return;
     }
     if ((model->type == 2 || model->type == 3) && !thumbnail) {
@@ -150,21 +142,28 @@ void ChatViewController::chatImageCellBubblePressed(const MessageModelPtr& model
     }
 }
 
-void ChatViewController::chatVideoCellPressed(const MessageModelPtr& model) {
-    UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingVideo"));
+void ChatViewController::fetchAttachmentThen(
+    const MessageModelPtr& model, const char* waitingText, const char* failureText,
+    std::function<void(ChatViewController&, const std::string&)> use) {
+    UIViewControllerHUD::showHudInView(*this, *view(), core::localized(waitingText));
     std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
-    service().asyncFetchAttachment(
-        model->messageId, [weak, model](const chat::Message& message, const auto& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewControllerHUD::hideHud(*self);
-            if (error) {
-                UIViewControllerHUD::showHint(core::localized("message.videoFail"));
-                return;
-            }
-            const std::string path = localPathOf(message, *model);
-            if (!path.empty()) self->playVideoWithVideoPath(path);
-        });
+    service().asyncFetchAttachment(model->messageId, [weak, model, failureText, use = std::move(use)](
+                                                         const chat::Message& message, const auto& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        UIViewControllerHUD::hideHud(*self);
+        const std::string path = error ? std::string() : localPathOf(message, *model);
+        if (path.empty())
+            UIViewControllerHUD::showHint(core::localized(failureText));
+        else
+            use(*self, path);
+    });
+}
+
+void ChatViewController::chatVideoCellPressed(const MessageModelPtr& model) {
+    fetchAttachmentThen(
+        model, "message.downloadingVideo", "message.videoFail",
+        [](ChatViewController& self, const std::string& path) { self.playVideoWithVideoPath(path); });
 }
 
 void ChatViewController::chatFileCellBubblePressed(const MessageModelPtr& model) {
@@ -173,22 +172,13 @@ void ChatViewController::chatFileCellBubblePressed(const MessageModelPtr& model)
         UIViewControllerHUD::showHint(core::localized("message.fileCannotShow"));
         return;
     }
-    UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingFile"));
-    std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
-    service().asyncFetchAttachment(
-        model->messageId, [weak, model](const chat::Message& message, const auto& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewControllerHUD::hideHud(*self);
-            const std::string path = error ? std::string() : localPathOf(message, *model);
-            if (path.empty()) {
-                UIViewControllerHUD::showHint(core::localized("message.fileFail"));
-                return;
-            }
-            self->isScrollToBottom_ = false;
-            if (!ChatFileViewer::open(*self, model->messageId, path))
-                UIViewControllerHUD::showHint(core::localized("message.fileCannotShow"));
-        });
+    const std::string messageId = model->messageId;
+    fetchAttachmentThen(model, "message.downloadingFile", "message.fileFail",
+                        [messageId](ChatViewController& self, const std::string& path) {
+                            self.isScrollToBottom_ = false;
+                            if (!ChatFileViewer::open(self, messageId, path))
+                                UIViewControllerHUD::showHint(core::localized("message.fileCannotShow"));
+                        });
 }
 
 void ChatViewController::playVideoWithVideoPath(const std::string& path) {
