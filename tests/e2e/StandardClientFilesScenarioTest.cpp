@@ -41,6 +41,9 @@ class StandardClientFilesScenario : public e2e::AppTest {
                                    server_->folder() + "/tls/server.crt"};
         auto client = std::make_unique<StandardPeer>(where, account);
         EXPECT_TRUE(client->ready()) << client->transcript();
+        // Online, so that what the app sends back to the account (receipts, markers) reaches it.
+        client->command(command({{"do", "presence"}}));
+        EXPECT_TRUE(client->waitFor(event("done", "do", "presence"), kPeerMs)) << client->transcript();
         return client;
     }
     std::string parent() const { return "zel1001@" + server_->domain(); }
@@ -80,17 +83,19 @@ TEST_F(StandardClientFilesScenario, AFileSentByItsAddressShowsItsNameAndSizeAndO
     ASSERT_TRUE(QFile::copy(QString::fromStdString(e2e::E2ePaths::sourceDir() +
                                                    "/resources/sample-data/files/midterm-schedule.pdf"),
                             pdf));
+    std::unique_ptr<StandardPeer> member;
     const e2e::AppRun run = runApp(
         signInLines() + "idle\nwait 2100\ntap text=消息\nidle\n",
         {.timeoutMs = 180000, .whileRunning = [&](QProcess& app) {
              ASSERT_TRUE(waitForChat(app)) << "the app's chat did not connect";
-             auto member = peer("zel1112");
+             member = peer("zel1112");
              member->command(command({{"do", "upload"}, {"path", pdf.toStdString()}}));
              auto slot = member->waitFor(event("uploaded"), kPeerMs);
              ASSERT_TRUE(slot) << member->transcript();
              const std::string url = slot->get("get").str();
              member->command(command(
                  {{"do", "send"}, {"to", parent()}, {"id", "notice-1"}, {"body", url}, {"oob", url}}));
+             ASSERT_TRUE(member->waitFor(event("done", "do", "send"), kPeerMs)) << member->transcript();
              app.write(
                  "waitfor text=[文件] notice.pdf\nidle\nwait 500\ndump 1-list.json\nscreenshot 1-list.png\n"
                  "tap text=[文件] notice.pdf\nidle\nwaitfor text=120.2 KB\nwait 500\ndump 2-chat.json\n"
@@ -157,30 +162,31 @@ TEST_F(StandardClientFilesScenario, WhatCameWhileAwayIsAcknowledgedOnceAndSeenOn
                                  {"markable", true}}));
     }
     // Its own archive holds them once the server has taken them.
-    member->command(command({{"do", "mamquery"}, {"with", parent()}}));
+    member->command(command({{"do", "mamquery"}}));
     ASSERT_TRUE(member->waitFor(event("mamquery"), kPeerMs)) << member->transcript();
 
     std::size_t receivedAfterCatchUp = 0;
     std::size_t displayedBeforeOpening = 0;
-    const e2e::AppRun run =
-        runApp(signInLines() + "idle\nwait 2100\n",
-               {.timeoutMs = 180000, .whileRunning = [&](QProcess& app) {
-                    ASSERT_TRUE(waitForChat(app)) << "the app's chat did not connect";
-                    auto received = member->waitFor(event("marker", "name", "received"), kPeerMs);
-                    ASSERT_TRUE(received) << member->transcript();
-                    EXPECT_EQ(received->get("id").str(), last) << "for the newest";
-                    EXPECT_TRUE(received->get("nostore").toBool());
-                    displayedBeforeOpening = markers(*member, "displayed");
+    const e2e::AppRun run = runApp(
+        signInLines() + "idle\nwait 2100\n",
+        {.timeoutMs = 180000, .whileRunning = [&](QProcess& app) {
+             ASSERT_TRUE(waitForChat(app)) << "the app's chat did not connect";
+             auto received = member->waitFor(event("marker", "name", "received"), kPeerMs);
+             ASSERT_TRUE(received) << member->transcript();
+             EXPECT_EQ(received->get("id").str(), last) << "for the newest";
+             EXPECT_TRUE(received->get("nostore").toBool());
+             displayedBeforeOpening = markers(*member, "displayed");
 
-                    app.write(openConversation("zel1114") +
-                              "idle\nwait 500\ndump 1-opened.json\nscreenshot 1-opened.png\n");
-                    auto displayed = member->waitFor(event("marker", "name", "displayed"), kPeerMs);
-                    ASSERT_TRUE(displayed) << member->transcript();
-                    EXPECT_EQ(displayed->get("id").str(), last);
-                    ASSERT_TRUE(roundTrip(*member, parent(), "ping")) << member->transcript();
-                    receivedAfterCatchUp = markers(*member, "received");
-                    EXPECT_EQ(markers(*member, "displayed"), 1u);
-                }});
+             app.write(
+                 QByteArray::fromStdString(openConversation("zel1114") +
+                                           "idle\nwait 500\ndump 1-opened.json\nscreenshot 1-opened.png\n"));
+             auto displayed = member->waitFor(event("marker", "name", "displayed"), kPeerMs);
+             ASSERT_TRUE(displayed) << member->transcript();
+             EXPECT_EQ(displayed->get("id").str(), last);
+             ASSERT_TRUE(roundTrip(*member, parent(), "ping")) << member->transcript();
+             receivedAfterCatchUp = markers(*member, "received");
+             EXPECT_EQ(markers(*member, "displayed"), 1u);
+         }});
     ASSERT_TRUE(run.succeeded()) << run.describe();
     EXPECT_EQ(receivedAfterCatchUp, 1u) << "one for the ten";
     EXPECT_EQ(displayedBeforeOpening, 0u);
