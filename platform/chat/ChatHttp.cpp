@@ -134,6 +134,24 @@ void ChatHttp::get(const std::string& url, const std::string& destination, long 
     watch(reply, transfer);
 }
 
+void ChatHttp::size(const std::string& url, std::function<void(long long)> done) {
+    auto transfer = std::make_shared<Transfer>();
+    auto length = std::make_shared<long long>(-1);
+    transfer->done = [done = std::move(done), length](const std::optional<ChatError>& error) {
+        done(error ? -1 : *length);
+    };
+    QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    trust(request);
+    request.setRawHeader("Accept-Encoding", "identity");
+    auto* reply = network_->head(request);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(), [reply, length] {
+        bool known = false;
+        const auto announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && announced >= 0) *length = announced;
+    });
+    watch(reply, transfer);
+}
+
 void ChatHttp::trust(QNetworkRequest& request) const {
     if (trustedCertificates_.empty()) return;
     auto tls = QSslConfiguration::defaultConfiguration();

@@ -47,6 +47,10 @@ class ChatHttp {
     void get(const std::string& url, const std::string& destination, long long maxBytes,
              std::function<void(double progress)> progress, Done done);
 
+    // The size the server announces for the file at the address (a HEAD request): -1 when it
+    // does not say, or the request fails.
+    void size(const std::string& url, std::function<void(long long bytes)> done);
+
     int inFlight() const { return static_cast<int>(running_.size()); }
 
   private:

@@ -135,6 +135,11 @@ class ChatService {
     virtual std::optional<Message> messageWithId(const std::string& messageId) const = 0;
     virtual unsigned long unreadMessagesCount(const std::string& chatter) const = 0;
     virtual bool markAllMessagesAsRead(const std::string& chatter) = 0;
+    // The user has seen the conversation's newest message (it shows, and the window is the
+    // active one): a single chat tells the peer so once, with one chat marker for the newest
+    // message that asked for markers, not one a message. Calling it again changes nothing
+    // until a newer one has come. A service without markers does nothing.
+    virtual void markConversationDisplayed(const std::string& /*chatter*/) {}
     virtual bool removeMessage(const std::string& chatter, const std::string& messageId) = 0;
     virtual bool removeAllMessages(const std::string& chatter) = 0;
     // Saves a changed extension dictionary of a stored message on this device (the played mark

@@ -297,6 +297,39 @@ bool ChatStore::setSyncPoint(const std::string& archive, const std::string& last
         .run();
 }
 
+ChatStore::ReadMarks ChatStore::readMarks(const std::string& peer) const {
+    auto row = db_->prepare(
+        "SELECT newest_markable, displayed, peer_displayed FROM read_marks WHERE conversation = ?");
+    row.bind(1, peer);
+    if (!row.step()) return {};
+    return {row.text(0), row.text(1), row.text(2)};
+}
+
+bool ChatStore::setReadMark(const char* column, const std::string& peer, const std::string& messageId) {
+    // The column is one of the three names below, never outside text.
+    const std::string name(column);
+    return db_
+        ->prepare("INSERT INTO read_marks (conversation, " + name +
+                  ") SELECT peer, ? FROM conversations WHERE peer = ? "
+                  "ON CONFLICT(conversation) DO UPDATE SET " +
+                  name + " = excluded." + name)
+        .bind(1, messageId)
+        .bind(2, peer)
+        .run();
+}
+
+bool ChatStore::setNewestMarkable(const std::string& peer, const std::string& messageId) {
+    return setReadMark("newest_markable", peer, messageId);
+}
+
+bool ChatStore::setDisplayed(const std::string& peer, const std::string& messageId) {
+    return setReadMark("displayed", peer, messageId);
+}
+
+bool ChatStore::setPeerDisplayed(const std::string& peer, const std::string& messageId) {
+    return setReadMark("peer_displayed", peer, messageId);
+}
+
 bool ChatStore::saveGroup(const ChatGroup& group) {
     return db_
         ->prepare(

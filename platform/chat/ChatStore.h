@@ -76,6 +76,20 @@ class ChatStore {
     std::string syncPoint(const std::string& archive) const;
     bool setSyncPoint(const std::string& archive, const std::string& lastId);
 
+    // --- Read marks of a single chat (chat markers) ---
+    struct ReadMarks {
+        // The peer's newest message that asked for markers, by the id its sender gave it.
+        std::string newestMarkable;
+        // The last of them this account said it has seen.
+        std::string displayed;
+        // The newest of this account's messages the peer said it has seen.
+        std::string peerDisplayed;
+    };
+    ReadMarks readMarks(const std::string& peer) const;
+    bool setNewestMarkable(const std::string& peer, const std::string& messageId);
+    bool setDisplayed(const std::string& peer, const std::string& messageId);
+    bool setPeerDisplayed(const std::string& peer, const std::string& messageId);
+
     // --- Groups ---
     bool saveGroup(const ChatGroup& group);
     bool removeGroup(const std::string& groupId);
@@ -94,6 +108,8 @@ class ChatStore {
         : path_(std::move(path)), db_(std::move(db)), openedAtVersion_(openedAtVersion) {}
 
     std::vector<Conversation> selectConversations(const std::string& order) const;
+    // One read mark of a conversation the store holds; false when it holds none.
+    bool setReadMark(const char* column, const std::string& peer, const std::string& messageId);
     std::vector<Message> selectMessages(const std::string& where, const std::string& order,
                                         const std::function<void(SqliteStatement&)>& bind) const;
 

@@ -8,7 +8,7 @@ namespace chat {
 namespace {
 
 // Step n creates version n + 1.
-constexpr std::array<std::string_view, 3> kSteps = {
+constexpr std::array<std::string_view, 4> kSteps = {
     R"sql(
 CREATE TABLE conversations (
     peer TEXT PRIMARY KEY NOT NULL,
@@ -92,6 +92,16 @@ CREATE TABLE joined_groups (
     id TEXT PRIMARY KEY NOT NULL,
     subject TEXT NOT NULL DEFAULT '',
     is_public INTEGER NOT NULL DEFAULT 0
+) WITHOUT ROWID;
+)sql",
+    // Chat markers of single chats (XEP-0333): the peer's newest message that asked for them,
+    // the last one this account said it has seen, and the newest of ours the peer has seen.
+    R"sql(
+CREATE TABLE read_marks (
+    conversation TEXT PRIMARY KEY NOT NULL REFERENCES conversations(peer) ON DELETE CASCADE,
+    newest_markable TEXT NOT NULL DEFAULT '',
+    displayed TEXT NOT NULL DEFAULT '',
+    peer_displayed TEXT NOT NULL DEFAULT ''
 ) WITHOUT ROWID;
 )sql",
 };

@@ -606,6 +606,9 @@ std::optional<Message> StoredChatService::arrive(Message message, const std::str
                                         ? body->remotePath
                                         : body->thumbnailRemotePath;
             if (mayDownloadByItself(url)) fetch(id, true, nullptr, &message);
+        } else if (body->kind == BodyKind::File && body->fileLength <= 0 &&
+                   mayDownloadByItself(body->remotePath)) {
+            measureFile(message);
         }
     }
     // As stored: nothing to read back.
@@ -655,6 +658,19 @@ void StoredChatService::endCatchUp() {
 }
 
 // --- Attachments ---
+
+void StoredChatService::measureFile(const Message& message) {
+    std::weak_ptr<bool> alive = alive_;
+    measure(message.bodies.front().remotePath, [this, alive, id = message.messageId](long long bytes) {
+        if (alive.expired() || !store_ || bytes <= 0) return;
+        auto stored = store_->message(id);
+        if (!stored || stored->bodies.empty() || stored->bodies.front().fileLength > 0) return;
+        stored->bodies.front().fileLength = bytes;
+        if (!store_->saveMessage(*stored)) return;
+        observers().forEach(
+            [&](ChatObserver& o) { o.didMessageAttachmentsStatusChanged(*stored, std::nullopt); });
+    });
+}
 
 void StoredChatService::asyncFetchAttachment(const std::string& messageId, MessageCompletion done) {
     fetch(messageId, false, std::move(done));
@@ -765,6 +781,11 @@ void StoredChatService::fetch(const std::string& messageId, bool thumbnail, Mess
                 } else {
                     b.localPath = destination;
                     b.downloadState = DownloadState::Downloaded;
+                    // A file that came without its size has one now.
+                    std::error_code ec;
+                    if (b.fileLength <= 0)
+                        b.fileLength = static_cast<long long>(std::filesystem::file_size(destination, ec));
+                    if (ec) b.fileLength = 0;
                 }
             } else {
                 (thumbnail ? b.thumbnailDownloadState : b.downloadState) = DownloadState::Failed;

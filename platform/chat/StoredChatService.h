@@ -97,6 +97,9 @@ class StoredChatService : public ChatService {
     // More than `maxBytes` fails the download (1019) as soon as it shows.
     virtual void download(const std::string& url, const std::string& destination, long long maxBytes,
                           std::function<void(double progress)> progress, DownloadDone done) = 0;
+    // The size of the file at an address as its server announces it (bytes, or -1 when it does
+    // not say); a transport that cannot ask never answers.
+    virtual void measure(const std::string& /*url*/, std::function<void(long long bytes)> /*done*/) {}
     // Whether an address may be downloaded at all, and whether without being asked (received
     // thumbnails and voice): only from where the server keeps uploads.
     virtual bool mayDownload(const std::string& url) const = 0;
@@ -181,6 +184,8 @@ class StoredChatService : public ChatService {
     // What still waits when the store closes is written as failed, if it can be.
     void keepUnsavedAsFailed();
     std::vector<Message> unsavedOf(const std::string& chatter) const;
+    // A file sent without its size (by a standard client) learns it from the upload service.
+    void measureFile(const Message& message);
     void rememberConversation(const Conversation& conversation);
 
     std::string storageFolder_;

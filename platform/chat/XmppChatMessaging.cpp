@@ -169,8 +169,22 @@ void XmppChatService::refetchNow() {
 }
 
 void XmppChatService::sendMarkersDue() {
-    for (const auto& [peer, id] : markersDue_) link_->client.send(XmppMessageCodec::receivedMarker(peer, id));
+    for (const auto& [peer, id] : markersDue_) {
+        // Seen already (the conversation was open while it came): "received" says less.
+        if (store()->readMarks(peer).displayed == id) continue;
+        link_->client.send(XmppMessageCodec::receivedMarker(addressOf(peer), id));
+    }
     markersDue_.clear();
+}
+
+void XmppChatService::markConversationDisplayed(const std::string& chatter) {
+    if (!canTransmit() || !store() || chatter.empty()) return;
+    const auto conversation = store()->conversation(chatter);
+    if (!conversation || conversation->isGroup) return;
+    const auto marks = store()->readMarks(chatter);
+    if (marks.newestMarkable.empty() || marks.newestMarkable == marks.displayed) return;
+    link_->client.send(XmppMessageCodec::displayedMarker(addressOf(chatter), marks.newestMarkable));
+    store()->setDisplayed(chatter, marks.newestMarkable);
 }
 
 // --- Arrivals ---
@@ -227,6 +241,15 @@ void XmppChatService::takeMessage(const XmlElement& stanza, const std::string& a
 
     // A receipt says the other side has it; the state says the server has it, and no more.
     if (!XmppMessageCodec::receiptFor(stanza).empty()) return moveMark();
+    if (auto shown = XmppMessageCodec::displayedFor(stanza); !shown.empty()) {
+        // Kept, not shown: the peer has seen ours up to there; or, from another device of this
+        // account, the user has seen theirs, which this device then need not say again.
+        if (own)
+            store()->setDisplayed(peer, shown);
+        else
+            store()->setPeerDisplayed(peer, shown);
+        return moveMark();
+    }
     auto content = XmppMessageCodec::decode(stanza);
     if (!content) return moveMark();
     Message message;
@@ -243,13 +266,15 @@ void XmppChatService::takeMessage(const XmlElement& stanza, const std::string& a
     // The sender names the stanza so in receipts and markers.
     auto id = stanza.attribute("id").empty() ? XmppMessageCodec::messageIdOf(stanza) : stanza.attribute("id");
     if (own || id.empty() || id.size() > 128) return moveMark();
+    // The newest message that asks for markers is the one a "displayed" names.
+    if (stored && XmppMessageCodec::isMarkable(stanza)) store()->setNewestMarkable(peer, id);
     if (arrival == Arrival::Live && (stored || repeat) && XmppMessageCodec::asksForReceipt(stanza)) {
         // Heard first-hand: acknowledged, also when heard before (that receipt may be lost).
         // What an archive holds is never acknowledged: it was, when it first came.
         link_->client.send(XmppMessageCodec::receipt(peerJid->bare(), id));
     } else if (arrival == Arrival::CatchUp && stored && XmppMessageCodec::isMarkable(stanza)) {
         // One marker per conversation, for its newest message, once the archive is read.
-        markersDue_[peerJid->bare()] = id;
+        markersDue_[peer] = id;
     }
     moveMark();
 }
@@ -396,6 +421,10 @@ void XmppChatService::startWaitingDownloads() {
                                         : "The chat server's upload service is not known."));
         }
     }
+}
+
+void XmppChatService::measure(const std::string& url, std::function<void(long long)> done) {
+    http_->size(url, std::move(done));
 }
 
 bool XmppChatService::mayDownload(const std::string& url) const {

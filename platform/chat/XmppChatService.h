@@ -54,6 +54,8 @@ class XmppChatService : public StoredChatService {
     void asyncFetchPushOptions(PushOptionsCompletion done) override;
     void asyncUpdatePushOptions(const PushOptions& options, PushOptionsCompletion done) override;
 
+    void markConversationDisplayed(const std::string& chatter) override;
+
     std::vector<BuddyEntry> buddyList() const override { return buddies_; }
     void asyncFetchBuddyList(BuddyListCompletion done) override;
 
@@ -86,6 +88,7 @@ class XmppChatService : public StoredChatService {
                 long long length, UploadDone done) override;
     void download(const std::string& url, const std::string& destination, long long maxBytes,
                   std::function<void(double)> progress, DownloadDone done) override;
+    void measure(const std::string& url, std::function<void(long long)> done) override;
     bool mayDownload(const std::string& url) const override;
     bool mayDownloadByItself(const std::string& url) const override;
     void arrivalNotKept(const Message& message, Arrival arrival) override;

@@ -118,6 +118,18 @@ core::Value extFrom(const XmlElement& element) {
     return ext;
 }
 
+// Only white space (or nothing).
+bool isBlank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return c <= 0x20; });
+}
+
+// A name on one line: line breaks and other control characters become spaces.
+std::string oneLineText(std::string text) {
+    for (auto& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return text;
+}
+
 std::string fileNameOf(const std::string& url) {
     QUrl parsed(QString::fromStdString(url));
     auto name = withoutDirectionControls(parsed.fileName(QUrl::FullyDecoded).toStdString());
@@ -206,52 +218,48 @@ std::optional<XmppMessageCodec::Content> XmppMessageCodec::decode(const XmlEleme
         body.kind = kind && *kind == std::floor(*kind) ? static_cast<BodyKind>(static_cast<int>(*kind))
                                                        : BodyKind::None;
         if (const auto* ext = content->child("ext", kAppNs)) result.ext = extFrom(*ext);
-        if (body.kind == BodyKind::Text) {
-            body.text = text;
-        } else if (body.kind == BodyKind::Command) {
-            const auto* command = content->child("command", kAppNs);
-            body.text = cut(command ? command->attribute("action") : std::string(), kMaxNameLength);
-        } else if (body.kind == BodyKind::Location) {
-            const auto* location = content->child("location", kAppNs);
-            auto latitude = location ? parseNumber(location->attribute("latitude"), -90, 90) : std::nullopt;
-            auto longitude =
-                location ? parseNumber(location->attribute("longitude"), -180, 180) : std::nullopt;
-            // Without usable numbers of its own, the geo: body says where.
-            auto where = latitude && longitude ? std::make_pair(*latitude, *longitude)
-                                               : parseGeoUri(text).value_or(std::make_pair(0.0, 0.0));
-            body.latitude = where.first;
-            body.longitude = where.second;
-            body.address = location ? location->attribute("address") : std::string();
-        } else if (body.hasAttachment()) {
-            const auto* file = content->child("file", kAppNs);
-            auto attribute = [&](const char* name) { return file ? file->attribute(name) : std::string(); };
-            std::string url = attribute("url");
-            if (url.empty()) url = oobUrl.empty() ? text : oobUrl;
-            body.remotePath = isFetchableUrl(url) ? url : std::string();
-            body.displayName = cut(withoutDirectionControls(attribute("name")), kMaxNameLength);
-            if (body.displayName.empty() && !body.remotePath.empty()) body.displayName = fileNameOf(url);
-            body.mimeType = cut(attribute("type"), kMaxNameLength);
-            body.fileLength =
-                static_cast<long long>(parseNumber(attribute("size"), 0, kMaxFileLength).value_or(0));
-            body.width = parseNumber(attribute("width"), 0, 100000).value_or(0);
-            body.height = parseNumber(attribute("height"), 0, 100000).value_or(0);
-            body.duration = static_cast<int>(parseNumber(attribute("duration"), 0, 86400).value_or(0));
-            if (const auto* thumbnail = content->child("thumbnail", kAppNs)) {
-                auto thumbnailUrl = thumbnail->attribute("url");
-                body.thumbnailRemotePath = isFetchableUrl(thumbnailUrl) ? thumbnailUrl : std::string();
-                body.thumbnailWidth = parseNumber(thumbnail->attribute("width"), 0, 100000).value_or(0);
-                body.thumbnailHeight = parseNumber(thumbnail->attribute("height"), 0, 100000).value_or(0);
-            }
+    }
+    if (body.kind == BodyKind::Text) {
+        body.text = text;
+    } else if (body.kind == BodyKind::Command) {
+        const auto* command = content->child("command", kAppNs);
+        body.text = cut(command ? command->attribute("action") : std::string(), kMaxNameLength);
+    } else if (body.kind == BodyKind::Location) {
+        const auto* location = content->child("location", kAppNs);
+        auto latitude = location ? parseNumber(location->attribute("latitude"), -90, 90) : std::nullopt;
+        auto longitude = location ? parseNumber(location->attribute("longitude"), -180, 180) : std::nullopt;
+        // Without usable numbers of its own, the geo: body says where.
+        auto where = latitude && longitude ? std::make_pair(*latitude, *longitude)
+                                           : parseGeoUri(text).value_or(std::make_pair(0.0, 0.0));
+        body.latitude = where.first;
+        body.longitude = where.second;
+        body.address = location ? location->attribute("address") : std::string();
+    } else if (body.hasAttachment()) {
+        const auto* file = content->child("file", kAppNs);
+        auto attribute = [&](const char* name) { return file ? file->attribute(name) : std::string(); };
+        std::string url = attribute("url");
+        if (url.empty()) url = oobUrl.empty() ? text : oobUrl;
+        body.remotePath = isFetchableUrl(url) ? url : std::string();
+        body.displayName = cut(withoutDirectionControls(attribute("name")), kMaxNameLength);
+        if (body.displayName.empty() && !body.remotePath.empty()) body.displayName = fileNameOf(url);
+        body.mimeType = cut(attribute("type"), kMaxNameLength);
+        body.fileLength =
+            static_cast<long long>(parseNumber(attribute("size"), 0, kMaxFileLength).value_or(0));
+        body.width = parseNumber(attribute("width"), 0, 100000).value_or(0);
+        body.height = parseNumber(attribute("height"), 0, 100000).value_or(0);
+        body.duration = static_cast<int>(parseNumber(attribute("duration"), 0, 86400).value_or(0));
+        if (const auto* thumbnail = content->child("thumbnail", kAppNs)) {
+            auto thumbnailUrl = thumbnail->attribute("url");
+            body.thumbnailRemotePath = isFetchableUrl(thumbnailUrl) ? thumbnailUrl : std::string();
+            body.thumbnailWidth = parseNumber(thumbnail->attribute("width"), 0, 100000).value_or(0);
+            body.thumbnailHeight = parseNumber(thumbnail->attribute("height"), 0, 100000).value_or(0);
         }
-    } else if (isFetchableUrl(oobUrl) && (text.empty() || text == oobUrl)) {
-        // A standard client's upload: its kind read from its name.
-        body.kind = kindOfUrl(oobUrl);
-        body.remotePath = oobUrl;
-        body.displayName = fileNameOf(oobUrl);
-    } else if (auto geo = parseGeoUri(text)) {
-        body = MessageBody::makeLocation(geo->first, geo->second, "");
-    } else {
-        body = MessageBody::makeText(text);
+    } else if (auto standard = standardBody(message, text, oobUrl)) {
+        // What a standard client sends, or a kind of ours this version does not know: read as a
+        // standard client's message, so it shows its text or its address.
+        body = std::move(*standard);
+    } else if (body.kind == BodyKind::None) {
+        return std::nullopt;  // nothing a person could read
     }
     result.bodies.push_back(std::move(body));
     if (const auto* nick = message.child("nick", kNickNs)) {
@@ -261,6 +269,36 @@ std::optional<XmppMessageCodec::Content> XmppMessageCodec::decode(const XmlEleme
         }
     }
     return result;
+}
+
+std::optional<MessageBody> XmppMessageCodec::standardBody(const XmlElement& message, const std::string& text,
+                                                          const std::string& oobUrl) {
+    if (isFetchableUrl(oobUrl) && (isBlank(text) || text == oobUrl)) {
+        // An upload: its kind read from its name, the facts from a file metadata element when
+        // the sender gave one.
+        MessageBody body;
+        body.kind = kindOfUrl(oobUrl);
+        body.remotePath = oobUrl;
+        body.displayName = fileNameOf(oobUrl);
+        const XmlElement* metadata = message.child("file", kFileMetadataNs);
+        if (const auto* sharing = message.child("file-sharing", kFileSharingNs); sharing && !metadata)
+            metadata = sharing->child("file", kFileMetadataNs);
+        if (metadata) {
+            auto name =
+                cut(withoutDirectionControls(oneLineText(metadata->childText("name", kFileMetadataNs))),
+                    kMaxNameLength);
+            if (!name.empty()) body.displayName = name;
+            body.fileLength = static_cast<long long>(
+                parseNumber(metadata->childText("size", kFileMetadataNs), 0, kMaxFileLength).value_or(0));
+            body.mimeType = cut(metadata->childText("media-type", kFileMetadataNs), kMaxNameLength);
+        }
+        return body;
+    }
+    if (auto geo = parseGeoUri(text)) return MessageBody::makeLocation(geo->first, geo->second, "");
+    if (!isBlank(text)) return MessageBody::makeText(text);
+    // An address alone, given only out of band: shown as it is.
+    if (!oobUrl.empty()) return MessageBody::makeText(cut(oobUrl, 4096));
+    return std::nullopt;
 }
 
 std::string XmppMessageCodec::messageIdOf(const XmlElement& message) {
@@ -293,12 +331,28 @@ bool XmppMessageCodec::isMarkable(const XmlElement& message) {
     return message.child("markable", kMarkersNs) != nullptr;
 }
 
-XmlElement XmppMessageCodec::receivedMarker(const std::string& to, const std::string& messageId) {
+XmlElement XmppMessageCodec::marker(const char* name, const std::string& to, const std::string& messageId) {
     XmlElement stanza("message", XmppClient::kClientNs);
     stanza.setAttribute("to", to).setAttribute("type", "chat");
-    stanza.addChild(XmlElement("received", kMarkersNs)).setAttribute("id", messageId);
+    stanza.addChild(XmlElement(name, kMarkersNs)).setAttribute("id", messageId);
+    // A marker is for the devices online now; an archive would only grow by it.
     stanza.addChild(XmlElement("no-store", kHintsNs));
     return stanza;
+}
+
+XmlElement XmppMessageCodec::receivedMarker(const std::string& to, const std::string& messageId) {
+    return marker("received", to, messageId);
+}
+
+XmlElement XmppMessageCodec::displayedMarker(const std::string& to, const std::string& messageId) {
+    return marker("displayed", to, messageId);
+}
+
+std::string XmppMessageCodec::displayedFor(const XmlElement& message) {
+    const auto* displayed = message.child("displayed", kMarkersNs);
+    if (!displayed) return {};
+    auto id = displayed->attribute("id");
+    return saneId(id) ? id : std::string();
 }
 
 std::string XmppMessageCodec::archiveIdOf(const XmlElement& message, const std::string& by) {

@@ -27,13 +27,19 @@ class XmppMessageCodec {
     // A carried nickname longer than this is cut.
     static constexpr std::size_t kMaxNicknameLength = 64;
     static constexpr const char* kMarkersNs = "urn:xmpp:chat-markers:0";
+    // A file's facts as standard clients give them beside an upload's address (XEP-0446, alone
+    // or inside a stateless file sharing element, XEP-0447).
+    static constexpr const char* kFileMetadataNs = "urn:xmpp:file:metadata:0";
+    static constexpr const char* kFileSharingNs = "urn:xmpp:sfs:0";
 
     // An outgoing message to `to` (a full address: an account's or a room's), with the id as
     // both the stanza's id and its origin id. Single chats ask for a receipt.
     static XmlElement encode(const Message& message, const std::string& to);
 
     // What a message stanza carries: its bodies and extension. Nothing for a stanza with no
-    // content (a receipt, a chat state, an error). A nickname the sender gave (XEP-0172) joins
+    // content (a receipt, a chat state, an error) or nothing a person could read. A kind of the
+    // app's element this version does not know reads as a standard client's message: its body
+    // text, else its out-of-band address. A nickname the sender gave (XEP-0172) joins
     // the extension under Message::kCarriedNicknameKey, on one line and cut to
     // kMaxNicknameLength characters.
     struct Content {
@@ -53,6 +59,10 @@ class XmppMessageCodec {
     // message and every one before it, kept out of the archives.
     static bool isMarkable(const XmlElement& message);
     static XmlElement receivedMarker(const std::string& to, const std::string& messageId);
+    // A "displayed" marker: the user has seen the message and every one before it.
+    static XmlElement displayedMarker(const std::string& to, const std::string& messageId);
+    // The message id a "displayed" marker names; empty when the stanza is not one.
+    static std::string displayedFor(const XmlElement& message);
     // The server's archive id of a message, stamped by `by` (our account, or a room).
     static std::string archiveIdOf(const XmlElement& message, const std::string& by);
     // A delay stamp (XEP-0203) in milliseconds since 1970, or 0.
@@ -68,6 +78,13 @@ class XmppMessageCodec {
     // "geo:lat,lon[...]" as RFC 5870 writes it; nothing when it is not one.
     static std::optional<std::pair<double, double>> parseGeoUri(const std::string& text);
     static std::string geoUri(double latitude, double longitude);
+
+  private:
+    // A standard client's message: an upload (its address as the body and out of band), a
+    // geo: location, a text, or an address given only out of band; nothing when it has none.
+    static std::optional<MessageBody> standardBody(const XmlElement& message, const std::string& text,
+                                                   const std::string& oobUrl);
+    static XmlElement marker(const char* name, const std::string& to, const std::string& messageId);
 };
 
 }  // namespace chat

@@ -14,6 +14,7 @@ inline constexpr const char* kRouterEventChatCellVideoTapEventName = "kRouterEve
 inline constexpr const char* kRouterEventAudioBubbleTapEventName = "kRouterEventAudioBubbleTapEventName";
 inline constexpr const char* kRouterEventLocationBubbleTapEventName =
     "kRouterEventLocationBubbleTapEventName";
+inline constexpr const char* kRouterEventFileBubbleTapEventName = "kRouterEventFileBubbleTapEventName";
 inline constexpr const char* kResendButtonTapEventName = "kResendButtonTapEventName";
 
 inline constexpr const char* kMessageKey = "message";

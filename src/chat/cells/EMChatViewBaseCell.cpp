@@ -22,6 +22,8 @@ const char* kindPiece(long long type) {
             return "Location";
         case 5:
             return "Audio";
+        case 6:
+            return "File";
         default:
             return "";
     }

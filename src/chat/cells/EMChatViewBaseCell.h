@@ -21,7 +21,7 @@ class EMChatViewBaseCell : public ui::TableViewCell {
     std::string className() const override { return "EMChatViewBaseCell"; }
 
     // "MessageCell", then "Sender" or "Receiver", then the kind ("Text", "Image", "Video",
-    // "Location", "Audio"; nothing for any other).
+    // "Location", "Audio", "File"; nothing for any other).
     static std::string cellIdentifierForMessageModel(const MessageModel& model);
 
     const MessageModelPtr& messageModel() const { return messageModel_; }

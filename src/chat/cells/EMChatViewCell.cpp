@@ -6,6 +6,7 @@
 #include "platform/ui/controls/Label.h"
 #include "src/chat/cells/ChatCellEvents.h"
 #include "src/chat/cells/EMChatAudioBubbleView.h"
+#include "src/chat/cells/EMChatFileBubbleView.h"
 #include "src/chat/cells/EMChatLocationBubbleView.h"
 #include "src/chat/cells/EMChatTextBubbleView.h"
 #include "src/chat/cells/EMChatVideoBubbleView.h"
@@ -23,6 +24,8 @@ std::shared_ptr<EMChatBaseBubbleView> EMChatViewCell::bubbleViewForMessageModel(
             return ui::View::create<EMChatLocationBubbleView>();
         case 5:
             return ui::View::create<EMChatAudioBubbleView>();
+        case 6:
+            return ui::View::create<EMChatFileBubbleView>();
         default:
             return nullptr;
     }

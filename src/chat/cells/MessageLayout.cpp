@@ -98,6 +98,10 @@ MessageLayout MessageLayout::compute(const MessageModel& model, double rowWidth)
             layout.bubbleSize = {kVoiceWidth, kVoiceHeight};
             layout.bubbleHeight = kVoiceHeight;
             break;
+        case 6:
+            layout.bubbleSize = {kFileWidth, kFileHeight};
+            layout.bubbleHeight = kFileHeight;
+            break;
         default:
             layout.bubbleHeight = kOtherBubbleHeight;
             break;

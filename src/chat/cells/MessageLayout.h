@@ -44,6 +44,9 @@ struct MessageLayout {
     static constexpr double kVoiceWidth = 81;
     static constexpr double kVoiceHeight = 41;
     static constexpr double kLocationHeight = 111;
+    // A file: its kind's icon beside its name (two lines at most) and size.
+    static constexpr double kFileWidth = 221;
+    static constexpr double kFileHeight = 66;
     // The height of a row without a bubble of the kinds shown.
     static constexpr double kOtherBubbleHeight = 40;
 

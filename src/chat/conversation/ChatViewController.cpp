@@ -15,6 +15,7 @@
 #include "src/common/controllers/ScreenProperties.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
+#include "src/common/controllers/baseAppDelegate.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/help/UIItemHelpers.h"
@@ -45,7 +46,10 @@ class ChatViewController::ChatEvents : public chat::ChatObserver {
             UIViewControllerHUD::showHint(core::localized("receiveCmd"));
     }
     void didFinishReceivingOfflineMessages() override {
-        if (auto s = screen_.lock()) s->loadMoreMessages();
+        if (auto s = screen_.lock()) {
+            s->loadMoreMessages();
+            s->markDisplayedWhileSeen();
+        }
     }
     void didSendMessage(const chat::Message& message, const std::optional<chat::ChatError>&) override {
         if (auto s = screen_.lock()) s->didSendMessage(message);
@@ -141,6 +145,10 @@ void ChatViewController::observeService() {
             self->chatToolBar_->cancelTouchRecord();
             media::VoiceRecorder::shared().cancel();
             chat::ChatService::shared().markAllMessagesAsRead(self->chatter_);
+        }));
+    observations_.push_back(
+        center.addObserver("applicationDidBecomeActive", [weak](const core::Notification&) {
+            if (auto self = weak.lock()) self->markDisplayedWhileSeen();
         }));
     observations_.push_back(center.addObserver("RemoveAllMessages", [weak](const core::Notification& note) {
         auto self = weak.lock();
@@ -304,6 +312,7 @@ void ChatViewController::viewDidAppear(bool animated) {
     BasicViewController::viewDidAppear(animated);
     // Typing goes into the field without a click first.
     focusInput();
+    markDisplayedWhileSeen();
 }
 
 void ChatViewController::viewWillDisappear(bool animated) {
@@ -322,6 +331,12 @@ void ChatViewController::markReadWhileShown() {
     if (service.unreadMessagesCount(chatter_) == 0) return;
     service.markAllMessagesAsRead(chatter_);
     core::NotificationCenter::defaultCenter().post("messageTag");
+}
+
+void ChatViewController::markDisplayedWhileSeen() {
+    if (!isOnScreen() || isChatGroup_ || chatter_.empty() || !baseAppDelegate::shared().isActived()) return;
+    chat::ChatService& service = chat::ChatService::shared();
+    if (service.isLoggedIn()) service.markConversationDisplayed(chatter_);
 }
 
 void ChatViewController::loginChatIfNeeded() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,6 +169,9 @@ class ChatViewController : public BasicViewController,
     void loginChatIfNeeded();
     // The conversation's unread messages count as read while the screen shows; the badge is told.
     void markReadWhileShown();
+    // The newest message counts as seen while the screen shows in the active window: a single
+    // chat's peer hears so, once for that message.
+    void markDisplayedWhileSeen();
     // The service's conversation for the chatter (made when absent), all read.
     void openConversation();
     void observeService();
@@ -190,6 +194,12 @@ class ChatViewController : public BasicViewController,
     void chatAudioCellBubblePressed(const MessageModelPtr& model);
     void chatImageCellBubblePressed(const MessageModelPtr& model);
     void chatVideoCellPressed(const MessageModelPtr& model);
+    // Downloads the file (as other attachments are) and shows it in the app's viewer of its kind.
+    void chatFileCellBubblePressed(const MessageModelPtr& model);
+    // Fetches the row's attachment under a waiting overlay, then hands its file to `use`, or says
+    // the failure (both texts are string keys).
+    void fetchAttachmentThen(const MessageModelPtr& model, const char* waitingText, const char* failureText,
+                             std::function<void(ChatViewController&, const std::string&)> use);
     void resendMessage(const std::string& messageId);
     void playVideoWithVideoPath(const std::string& path);
     void reloadRowOf(const std::string& messageId);

@@ -9,6 +9,7 @@
 #include "platform/ui/controls/Pasteboard.h"
 #include "src/chat/cells/ChatCellEvents.h"
 #include "src/chat/cells/EMChatViewCell.h"
+#include "src/chat/conversation/ChatFileViewer.h"
 #include "src/chat/conversation/ChatViewController.h"
 #include "src/chat/reading/MessageReadManager.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
@@ -53,6 +54,8 @@ void ChatViewController::routerEvent(const std::string& name, const core::Value&
         isScrollToBottom_ = false;
     else if (name == kRouterEventChatCellVideoTapEventName)
         chatVideoCellPressed(model);
+    else if (name == kRouterEventFileBubbleTapEventName)
+        chatFileCellBubblePressed(model);
 }
 
 void ChatViewController::resendMessage(const std::string& messageId) {
@@ -121,20 +124,12 @@ void ChatViewController::chatImageCellBubblePressed(const MessageModelPtr& model
     const bool thumbnail = body.thumbnailDownloadState == chat::DownloadState::Downloaded;
     std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
     if (model->type == 2 && thumbnail) {
-        UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingImage"));
-        service().asyncFetchAttachment(model->messageId, [weak, model](const chat::Message& message,
-                                                                       const auto& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewControllerHUD::hideHud(*self);
-            const std::string path = error ? std::string() : localPathOf(message, *model);
-            if (path.empty()) {
-                UIViewControllerHUD::showHint(core::localized("message.imageFail"));
-                return;
-            }
-            self->isScrollToBottom_ = false;
-            MessageReadManager::defaultManager().showBrowserWithImages({MessageReadManager::Picture(path)});
-        });
+        fetchAttachmentThen(model, "message.downloadingImage", "message.imageFail",
+                            [](ChatViewController& self, const std::string& path) {
+                                self.isScrollToBottom_ = false;
+                                MessageReadManager::defaultManager().showBrowserWithImages(
+                                    {MessageReadManager::Picture(path)});
+                            });
         return;
     }
     if ((model->type == 2 || model->type == 3) && !thumbnail) {
@@ -150,21 +145,43 @@ void ChatViewController::chatImageCellBubblePressed(const MessageModelPtr& model
     }
 }
 
-void ChatViewController::chatVideoCellPressed(const MessageModelPtr& model) {
-    UIViewControllerHUD::showHudInView(*this, *view(), core::localized("message.downloadingVideo"));
+void ChatViewController::fetchAttachmentThen(
+    const MessageModelPtr& model, const char* waitingText, const char* failureText,
+    std::function<void(ChatViewController&, const std::string&)> use) {
+    UIViewControllerHUD::showHudInView(*this, *view(), core::localized(waitingText));
     std::weak_ptr<ChatViewController> weak = weakSelf<ChatViewController>();
-    service().asyncFetchAttachment(
-        model->messageId, [weak, model](const chat::Message& message, const auto& error) {
-            auto self = weak.lock();
-            if (!self) return;
-            UIViewControllerHUD::hideHud(*self);
-            if (error) {
-                UIViewControllerHUD::showHint(core::localized("message.videoFail"));
-                return;
-            }
-            const std::string path = localPathOf(message, *model);
-            if (!path.empty()) self->playVideoWithVideoPath(path);
-        });
+    service().asyncFetchAttachment(model->messageId, [weak, model, failureText, use = std::move(use)](
+                                                         const chat::Message& message, const auto& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        UIViewControllerHUD::hideHud(*self);
+        const std::string path = error ? std::string() : localPathOf(message, *model);
+        if (path.empty())
+            UIViewControllerHUD::showHint(core::localized(failureText));
+        else
+            use(*self, path);
+    });
+}
+
+void ChatViewController::chatVideoCellPressed(const MessageModelPtr& model) {
+    fetchAttachmentThen(
+        model, "message.downloadingVideo", "message.videoFail",
+        [](ChatViewController& self, const std::string& path) { self.playVideoWithVideoPath(path); });
+}
+
+void ChatViewController::chatFileCellBubblePressed(const MessageModelPtr& model) {
+    // A kind no viewer here shows is not downloaded for nothing.
+    if (ChatFileViewer::kindOf(model->fileName) == ChatFileViewer::Kind::None) {
+        UIViewControllerHUD::showHint(core::localized("message.fileCannotShow"));
+        return;
+    }
+    const std::string messageId = model->messageId;
+    fetchAttachmentThen(model, "message.downloadingFile", "message.fileFail",
+                        [messageId](ChatViewController& self, const std::string& path) {
+                            self.isScrollToBottom_ = false;
+                            if (!ChatFileViewer::open(self, messageId, path))
+                                UIViewControllerHUD::showHint(core::localized("message.fileCannotShow"));
+                        });
 }
 
 void ChatViewController::playVideoWithVideoPath(const std::string& path) {

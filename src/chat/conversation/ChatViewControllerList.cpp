@@ -136,6 +136,7 @@ void ChatViewController::didReceiveMessage(const chat::Message& message) {
     addMessage(message);
     // Read as it shows: the messages badge counts none of what the parent is looking at.
     markReadWhileShown();
+    markDisplayedWhileSeen();
 }
 
 void ChatViewController::didSendMessage(const chat::Message& message) {
@@ -150,6 +151,8 @@ void ChatViewController::didAttachmentChange(const chat::Message& message) {
         reloadTableViewDataWithMessage(message);
     else if (body->kind == chat::BodyKind::Voice && body->downloadState == chat::DownloadState::Downloaded)
         reloadTableViewDataWithMessage(message);
+    else if (body->kind == chat::BodyKind::File)
+        reloadTableViewDataWithMessage(message);  // its size came, or it was downloaded
 }
 
 std::optional<double> ChatViewController::heightForRow(ui::TableView& table, const ui::IndexPath& path) {

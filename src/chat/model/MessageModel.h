@@ -9,8 +9,8 @@
 struct MessageLayout;
 
 // One message as the conversation shows it: one row, one bubble. Built by MessageModelManager;
-// the cells draw a row from it alone. Body kinds: 1 text, 2 image, 3 video, 4 location, 5 voice
-// (6 file, 7 command and 0, no body, get no bubble). Delivery states: 0 pending, 1 sending,
+// the cells draw a row from it alone. Body kinds: 1 text, 2 image, 3 video, 4 location, 5 voice,
+// 6 file (7 command and 0, no body, get no bubble). Delivery states: 0 pending, 1 sending,
 // 2 delivered, 3 failed; every incoming message has 2.
 class MessageModel {
   public:
@@ -39,6 +39,9 @@ class MessageModel {
     long long time = 0;
     bool isPlaying = false;
     bool isPlayed = false;
+    // A file's name and size in bytes (0 while not known).
+    std::string fileName;
+    long long fileSize = 0;
     std::string address;
     double latitude = 0;
     double longitude = 0;

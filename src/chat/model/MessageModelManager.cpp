@@ -74,6 +74,12 @@ MessageModelPtr MessageModelManager::modelWithMessage(const chat::Message& messa
             model->latitude = b.latitude;
             model->longitude = b.longitude;
             break;
+        case chat::BodyKind::File:
+            model->fileName = b.displayName;
+            model->fileSize = b.fileLength;
+            model->localPath = b.localPath;
+            model->remotePath = b.remotePath;
+            break;
         case chat::BodyKind::Voice:
             model->time = b.duration;
             if (message.ext.isDictionary()) {

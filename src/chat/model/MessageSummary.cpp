@@ -17,6 +17,8 @@ std::string MessageSummary::of(const chat::Message& message) {
             return core::localized("message.location1");
         case chat::BodyKind::Voice:
             return core::localized("message.voice1");
+        case chat::BodyKind::File:
+            return core::localized("message.file1") + " " + body.displayName;
         default:
             return {};
     }

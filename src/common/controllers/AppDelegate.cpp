@@ -215,6 +215,7 @@ void AppDelegate::didReceiveRemoteNotification(const core::Value& userInfo) {
 void AppDelegate::applicationDidBecomeActive() {
     push::RemoteNotifications::shared().setApplicationIconBadgeNumber(0);
     isActived_ = true;
+    core::NotificationCenter::defaultCenter().post("applicationDidBecomeActive");
 }
 
 void AppDelegate::applicationWillResignActive() {

@@ -54,7 +54,7 @@ class AppDelegate : public baseAppDelegate, public ui::TabBarControllerDelegate,
     const ui::WindowPtr& window() const { return window_; }
     const std::shared_ptr<TabBarController>& tabBarController() const { return tabBarController_; }
     location::LocationManager* locationmanager() const { return locationmanager_.get(); }
-    bool isActived() const { return isActived_; }
+    bool isActived() const override { return isActived_; }
 
   private:
     // After a sign-out ("logout").

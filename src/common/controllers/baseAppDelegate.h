@@ -39,6 +39,10 @@ class baseAppDelegate {
     void setCountKongjian(std::optional<std::string> count);
     [[nodiscard]] core::Observation observeCountKongjian(CountHandler handler, bool initial = false);
 
+    // Whether the app's window is the desktop's active one (the app's delegate knows; the base
+    // never is). "applicationDidBecomeActive" is posted as it becomes so.
+    virtual bool isActived() const { return false; }
+
     // Start-up hooks of the app's own delegate; the base's do nothing.
     // Builds the window's root screen during the launch.
     virtual void transitionRootController() {}

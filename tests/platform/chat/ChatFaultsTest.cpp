@@ -328,8 +328,9 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
     const auto after = QDateTime::currentMSecsSinceEpoch();
 
     auto kind = bob->service->messageWithId("h-kind");
-    ASSERT_TRUE(kind) << "an unknown kind is kept, without a bubble";
-    EXPECT_EQ(kind->kind(), chat::BodyKind::None);
+    ASSERT_TRUE(kind) << "an unknown kind is kept, as its body's text";
+    EXPECT_EQ(kind->kind(), chat::BodyKind::Text);
+    EXPECT_EQ(kind->bodies[0].text, "?");
     auto empty = bob->service->messageWithId("h-empty");
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->kind(), chat::BodyKind::Image);

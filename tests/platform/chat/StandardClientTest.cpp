@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "platform/chat/AccountName.h"
+#include "platform/chat/ChatStore.h"
 #include "platform/chat/XmppCallService.h"
 #include "tests/platform/chat/MessagingBackends.h"
 #include "tests/platform/chat/StandardPeer.h"
@@ -443,6 +445,87 @@ TEST_F(StandardPeers, ReceiptsForWhatComesLiveAlsoTwiceNoneForTheArchiveOneMarke
     EXPECT_EQ(peer.all(event("marker")).size(), 1u);
     for (const char* id : {"away-1", "away-2", "away-3"})
         EXPECT_TRUE(peer.all(event("receipt", "id", id)).empty()) << id << ": read from the archive";
+}
+
+// A file a standard client uploads and sends by its address (the body and out of band) is a
+// file here, named from its address, its size asked of the upload service; fetching it brings
+// the same bytes.
+TEST_F(StandardPeers, AFileSentByItsAddressKnowsItsNameAndSize) {
+    auto bob = app(PrivateProsody::freshAccount());
+    StandardPeer peer(*server_, PrivateProsody::freshAccount());
+    ASSERT_TRUE(peer.ready()) << peer.transcript();
+    QTemporaryDir files;
+    const auto file = files.filePath("notice.pdf").toStdString();
+    chattest::writeBytes(file, 48213, 3);
+    peer.command(command({{"do", "upload"}, {"path", file}}));
+    auto slot = peer.waitFor(event("uploaded"));
+    ASSERT_TRUE(slot) << peer.transcript();
+    const auto url = slot->get("get").str();
+    peer.command(command(
+        {{"do", "send"}, {"to", address(bob->account)}, {"id", "pdf-1"}, {"body", url}, {"oob", url}}));
+
+    std::optional<chat::Message> got;
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        got = bob->service->messageWithId("pdf-1");
+        return got && got->bodies[0].fileLength > 0;
+    })) << "the size comes from the upload service";
+    EXPECT_EQ(got->kind(), BodyKind::File);
+    EXPECT_EQ(got->bodies[0].displayName, "notice.pdf");
+    EXPECT_EQ(got->bodies[0].fileLength, 48213);
+    EXPECT_EQ(got->bodies[0].downloadState, chat::DownloadState::NotStarted) << "fetched only when asked";
+    std::optional<chat::Message> fetched;
+    bob->service->asyncFetchAttachment("pdf-1", [&](const chat::Message& m, const auto& error) {
+        EXPECT_FALSE(error);
+        fetched = m;
+    });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return fetched.has_value(); }));
+    EXPECT_EQ(chattest::readFile(fetched->bodies[0].localPath), chattest::readFile(file));
+}
+
+// Seeing a conversation sends one "displayed" marker, for the newest message that asked for
+// markers, however often the screen says so; the peer's own "displayed" is kept in the store.
+TEST_F(StandardPeers, SeeingAConversationSendsOneDisplayedMarkerForItsNewestMessage) {
+    auto bob = app(PrivateProsody::freshAccount());
+    StandardPeer peer(*server_, PrivateProsody::freshAccount());
+    ASSERT_TRUE(peer.ready()) << peer.transcript();
+    peer.command(command({{"do", "presence"}}));
+    const auto bobAddress = address(bob->account);
+    for (const char* id : {"seen-1", "seen-2", "seen-3"}) {
+        peer.command(command({{"do", "send"},
+                              {"to", bobAddress},
+                              {"id", id},
+                              {"body", id},
+                              {"receipt", true},
+                              {"markable", true}}));
+        ASSERT_TRUE(peer.waitFor(event("receipt", "id", id))) << peer.transcript();
+    }
+    for (int i = 0; i < 3; ++i) bob->service->markConversationDisplayed(peer.account());
+    auto marker = peer.waitFor(event("marker", "name", "displayed"));
+    ASSERT_TRUE(marker) << peer.transcript();
+    EXPECT_EQ(marker->get("id").str(), "seen-3");
+    EXPECT_TRUE(marker->get("nostore").toBool());
+
+    auto mine = bob->service->sendMessage(peer.account(), false, MessageBody::makeText("看到了"), {});
+    ASSERT_TRUE(chattest::waitForSendResult(*bob->log, mine.messageId, testsupport::kWaitLimitMs));
+    peer.command(command({{"do", "send"},
+                          {"xml", "<message to='" + bobAddress + "' type='chat'><displayed xmlns='" +
+                                      "urn:xmpp:chat-markers:0' id='" + mine.messageId + "'/></message>"}}));
+    // Something the app answers at once, to know that everything before it has been handled.
+    peer.command(
+        command({{"do", "send"}, {"to", bobAddress}, {"id", "last"}, {"body", "最后"}, {"receipt", true}}));
+    ASSERT_TRUE(peer.waitFor(event("receipt", "id", "last"))) << peer.transcript();
+    EXPECT_EQ(peer.all(event("marker", "name", "displayed")).size(), 1u) << "once";
+    EXPECT_EQ(bob->service->loadMessages(peer.account(), 10, 1LL << 60).size(), 5u)
+        << "a marker is no message";
+
+    const auto storeFile =
+        bob->folder.filePath(QString::fromStdString(chat::AccountName::fileName(bob->account) + ".sqlite"));
+    auto store = chat::ChatStore::open(storeFile.toStdString(), nullptr);
+    ASSERT_TRUE(store);
+    const auto marks = store->readMarks(peer.account());
+    EXPECT_EQ(marks.peerDisplayed, mine.messageId);
+    EXPECT_EQ(marks.displayed, "seen-3");
+    EXPECT_EQ(marks.newestMarkable, "seen-3") << "the last one asked for no marker";
 }
 
 }  // namespace

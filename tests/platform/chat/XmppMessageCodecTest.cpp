@@ -188,10 +188,23 @@ TEST(XmppMessageCodec, HostilePeersMessagesReadAsFarAsTheyMakeSense) {
         std::function<void(const MessageBody&)> check;
     };
     const Case cases[] = {
-        {"unknown kind", "<message><body>x</body>" + app + "kind='99'/></message>",
-         [](const MessageBody& b) { EXPECT_EQ(b.kind, BodyKind::None); }},
-        {"kind that is not a number", "<message><body>x</body>" + app + "kind='2abc'/></message>",
-         [](const MessageBody& b) { EXPECT_EQ(b.kind, BodyKind::None); }},
+        {"unknown kind shows its body", "<message><body>x</body>" + app + "kind='99'/></message>",
+         [](const MessageBody& b) {
+             EXPECT_EQ(b.kind, BodyKind::Text);
+             EXPECT_EQ(b.text, "x");
+         }},
+        {"kind that is not a number shows its body",
+         "<message><body>x</body>" + app + "kind='2abc'/></message>",
+         [](const MessageBody& b) {
+             EXPECT_EQ(b.kind, BodyKind::Text);
+             EXPECT_EQ(b.text, "x");
+         }},
+        {"unknown kind without a body shows its address",
+         "<message>" + app + "kind='0'/><x xmlns='jabber:x:oob'><url>mailto:a@b</url></x></message>",
+         [](const MessageBody& b) {
+             EXPECT_EQ(b.kind, BodyKind::Text);
+             EXPECT_EQ(b.text, "mailto:a@b");
+         }},
         {"picture without any field", "<message>" + app + "kind='2'/></message>",
          [](const MessageBody& b) {
              EXPECT_EQ(b.kind, BodyKind::Image);
@@ -258,6 +271,68 @@ TEST(XmppMessageCodec, ExtensionEntriesOfTheWrongShapeAreLeftOut) {
     EXPECT_FALSE(content->ext.contains("j"));
     EXPECT_EQ(content->ext.get("ok").str(), "text");
     EXPECT_LE(content->ext.size(), 256u) << "a bounded number of entries";
+}
+
+// Dino and others send an upload's facts beside its address (file metadata, alone or inside a
+// stateless file sharing element); without them the name comes from the address.
+TEST(XmppMessageCodec, AStandardClientsFileTakesTheFactsItGives) {
+    const std::string url = "https://upload.localhost:5281/file_share/abc/notice.pdf";
+    const std::string upload = "<body>" + url + "</body><x xmlns='jabber:x:oob'><url>" + url + "</url></x>";
+    const std::string facts =
+        "<file xmlns='urn:xmpp:file:metadata:0'><media-type>application/pdf</media-type>"
+        "<name>家长会&#10;通知.pdf</name><size>48213</size></file>";
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string displayName;
+        long long size;
+        std::string type;
+    };
+    const Case cases[] = {
+        {"address alone", "<message>" + upload + "</message>", "notice.pdf", 0, ""},
+        {"file metadata", "<message>" + upload + facts + "</message>", "家长会 通知.pdf", 48213,
+         "application/pdf"},
+        {"stateless file sharing",
+         "<message>" + upload + "<file-sharing xmlns='urn:xmpp:sfs:0'>" + facts + "</file-sharing></message>",
+         "家长会 通知.pdf", 48213, "application/pdf"},
+        {"a size that is no size",
+         "<message>" + upload +
+             "<file xmlns='urn:xmpp:file:metadata:0'><name></name><size>-3</size></file></message>",
+         "notice.pdf", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto body = decodedBody(c.xml);
+        EXPECT_EQ(body.kind, BodyKind::File);
+        EXPECT_EQ(body.remotePath, url);
+        EXPECT_EQ(body.displayName, c.displayName);
+        EXPECT_EQ(body.fileLength, c.size);
+        EXPECT_EQ(body.mimeType, c.type);
+    }
+}
+
+TEST(XmppMessageCodec, NothingToReadIsNoMessage) {
+    for (const char* xml : {"<message><body>  \n </body></message>", "<message><body/></message>",
+                            "<message><content xmlns='urn:parents:chat:0' kind='0'/></message>",
+                            "<message><content xmlns='urn:parents:chat:0' kind='42'/></message>"}) {
+        EXPECT_FALSE(XmppMessageCodec::decode(overTheWire(xml))) << xml;
+    }
+}
+
+TEST(XmppMessageCodec, DisplayedMarkersNameTheMessageAndStayOutOfArchives) {
+    auto marker = XmppMessageCodec::displayedMarker("zel2@localhost", "m-7");
+    EXPECT_EQ(marker.attribute("type"), "chat");
+    EXPECT_EQ(marker.attribute("to"), "zel2@localhost");
+    ASSERT_TRUE(marker.child("displayed", XmppMessageCodec::kMarkersNs));
+    EXPECT_EQ(marker.child("displayed", XmppMessageCodec::kMarkersNs)->attribute("id"), "m-7");
+    EXPECT_TRUE(marker.child("no-store", XmppMessageCodec::kHintsNs));
+    EXPECT_FALSE(marker.child("body"));
+    EXPECT_EQ(XmppMessageCodec::displayedFor(overTheWire(marker.toXml())), "m-7");
+    EXPECT_EQ(XmppMessageCodec::displayedFor(
+                  overTheWire("<message><received xmlns='urn:xmpp:chat-markers:0' id='m-7'/></message>")),
+              "")
+        << "received is not displayed";
+    EXPECT_FALSE(XmppMessageCodec::decode(overTheWire(marker.toXml()))) << "no message of its own";
 }
 
 TEST(XmppMessageCodec, StanzasWithoutContentAreNotMessages) {

@@ -30,7 +30,8 @@ TEST_P(BubbleSizeTest, EachKindHasItsSizeAndRowAtThisWidth) {
         {"voice, others' in a group", voice(3, false, true), {81, 41}, 78},
         {"voice, own in a group", voice(60, true, true), {81, 41}, 58},
         {"empty text", text("", true), {24, 40}, 58},
-        {"file", other(6, false), {0, 0}, 58},
+        {"file", file("notice.pdf", 123064, false), {221, 66}, 74},
+        {"file, others' in a group", file("notice.pdf", 0, false, true), {221, 66}, 78},
         {"command in a group", other(7, false, true), {0, 0}, 78},
         {"no body", other(0, true), {0, 0}, 58},
     };

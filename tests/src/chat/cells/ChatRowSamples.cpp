@@ -90,6 +90,13 @@ MessageModelPtr location(const std::string& address, bool own) {
     return m;
 }
 
+MessageModelPtr file(const std::string& name, long long bytes, bool own, bool group) {
+    auto m = base(6, own, group);
+    m->fileName = name;
+    m->fileSize = bytes;
+    return m;
+}
+
 MessageModelPtr other(long long type, bool own, bool group) {
     return base(type, own, group);
 }

@@ -13,6 +13,7 @@ MessageModelPtr picture(double width, double height, bool own, bool withPicture 
 MessageModelPtr video(bool own);
 MessageModelPtr voice(int seconds, bool own, bool group = false, bool played = false);
 MessageModelPtr location(const std::string& address, bool own);
+MessageModelPtr file(const std::string& name, long long bytes, bool own, bool group = false);
 MessageModelPtr other(long long type, bool own, bool group = false);
 
 // A picture of a class outing drawn for the tests (a gradient with a sun), at that size, saved

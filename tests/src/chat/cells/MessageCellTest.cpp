@@ -10,6 +10,7 @@
 #include "platform/ui/controls/Label.h"
 #include "src/chat/cells/ChatCellEvents.h"
 #include "src/chat/cells/EMChatAudioBubbleView.h"
+#include "src/chat/cells/EMChatFileBubbleView.h"
 #include "src/chat/cells/EMChatImageBubbleView.h"
 #include "src/chat/cells/EMChatLocationBubbleView.h"
 #include "src/chat/cells/EMChatTimeCell.h"
@@ -39,7 +40,7 @@ TEST(MessageCell, IdentifiersBySideAndKind) {
     const std::pair<MessageModelPtr, const char*> cases[] = {
         {text("a", true), "MessageCellSenderText"}, {picture(1, 1, false), "MessageCellReceiverImage"},
         {video(true), "MessageCellSenderVideo"},    {location("a", false), "MessageCellReceiverLocation"},
-        {voice(1, true), "MessageCellSenderAudio"}, {other(6, false), "MessageCellReceiver"},
+        {voice(1, true), "MessageCellSenderAudio"}, {file("a.pdf", 1, false), "MessageCellReceiverFile"},
         {other(0, true), "MessageCellSender"},
     };
     for (const auto& [model, id] : cases) {
@@ -50,8 +51,9 @@ TEST(MessageCell, IdentifiersBySideAndKind) {
                                      "EMChatImageBubbleView",
                                      "EMChatVideoBubbleView",
                                      "EMChatLocationBubbleView",
-                                     "EMChatAudioBubbleView"};
-        if (model->type >= 1 && model->type <= 5) {
+                                     "EMChatAudioBubbleView",
+                                     "EMChatFileBubbleView"};
+        if (model->type >= 1 && model->type <= 6) {
             ASSERT_TRUE(cell->bubbleView()) << id;
             EXPECT_EQ(cell->bubbleView()->className(), bubbleClass[model->type]);
         } else {
@@ -207,6 +209,44 @@ TEST(MessageCell, TapsRaiseNamedEventsWithTheMessage) {
     EXPECT_EQ(catcher->events[2].info.get(kShouldResendCell).str(), failed->messageId);
     EXPECT_EQ(catcher->events[3].name, kRouterEventChatHeadImageTapEventName);
     for (int i : {0, 1, 3}) EXPECT_EQ(catcher->events[i].info.get(kMessageKey).str(), failed->messageId);
+}
+
+// A file shows its kind's icon, its name and its size; a tap anywhere on it asks for it.
+TEST(MessageCell, FileShowsItsNameAndSizeAndATapAsksForIt) {
+    auto window = viewtest::keyWindow();
+    auto catcher = ui::View::create<EventCatcher>(window->bounds());
+    window->addSubview(catcher);
+    auto model = file("三年级二班期中考试安排（家长版）最终稿.pdf", 123064, false);
+    auto cell = row(model, window->bounds().width());
+    catcher->addSubview(cell);
+    window->layoutIfNeeded();
+    auto* bubble = static_cast<EMChatFileBubbleView*>(cell->bubbleView());
+    bubble->layoutIfNeeded();
+    EXPECT_EQ(bubble->nameLabel()->text(), model->fileName);
+    EXPECT_EQ(bubble->sizeLabel()->text(), "120.2 KB");
+    EXPECT_TRUE(bubble->iconView()->image()) << "the PDF icon";
+    const ui::Rect content = bubble->bounds().insetBy(8, 8);
+    for (ui::View* part :
+         {static_cast<ui::View*>(bubble->iconView()), static_cast<ui::View*>(bubble->nameLabel()),
+          static_cast<ui::View*>(bubble->sizeLabel())}) {
+        EXPECT_TRUE(content.contains(part->frame())) << part->className() << " stays inside the bubble";
+    }
+    EXPECT_FALSE(bubble->nameLabel()->frame().intersects(bubble->sizeLabel()->frame()));
+    window->sendTap(bubble->convertPoint(ui::Point{bubble->bounds().width() - 20, 20}, nullptr));
+    ASSERT_EQ(catcher->events.size(), 1u);
+    EXPECT_EQ(catcher->events[0].name, kRouterEventFileBubbleTapEventName);
+    EXPECT_EQ(catcher->events[0].info.get(kMessageKey).str(), model->messageId);
+}
+
+TEST(MessageCell, FileSizesReadAsAPersonWouldSayThem) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "大小未知"},      {812, "812 B"},        {1024, "1.0 KB"},
+        {123064, "120.2 KB"}, {5LL << 20, "5.0 MB"}, {3LL << 30, "3.0 GB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(EMChatFileBubbleView::sizeText(bytes), text) << bytes;
+    EXPECT_EQ(EMChatFileBubbleView::iconNameFor("Notice.PDF"), "file_type_pdf");
+    EXPECT_EQ(EMChatFileBubbleView::iconNameFor("作业.docx"), "file_type_word");
+    EXPECT_EQ(EMChatFileBubbleView::iconNameFor("没有后缀"), "file_type_txt");
 }
 
 TEST(TimeCell, CentredGreyText) {

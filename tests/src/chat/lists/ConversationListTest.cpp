@@ -56,25 +56,27 @@ TEST_F(ConversationListTest, NewestFirstWithTheSummaryOfEachKindItsTimeAndUnread
           core::Value::dictionary({{"groupHead", "http://127.0.0.1:1/g.png"}}), true);
     store("zel1104", chat::MessageBody::makeLocation(31.2, 121.4, "人民广场"), true, 90);
     store("zel1105", chat::MessageBody::makeCommand("typing"), false, 100, {}, false, true);
+    store("zel1106", chat::MessageBody::makeFile("/tmp/n.pdf", "notice.pdf"), false, 120);
     store("zel1101", chat::MessageBody::makeText("下午见[):]"), false, 1, senderExt("张一凡妈妈", ""));
     showTab();
 
-    EXPECT_EQ(peers(),
-              (std::vector<std::string>{"zel1101", "g101", "zel1102", "zel1104", "zel1105", "zel1103"}));
+    EXPECT_EQ(peers(), (std::vector<std::string>{"zel1101", "g101", "zel1102", "zel1104", "zel1105",
+                                                 "zel1106", "zel1103"}));
     struct Expected {
         std::string summary;
         long unread;
     };
     const Expected expected[] = {{"下午见😊", 1}, {"[语音]", 1}, {"[图片]", 2},
-                                 {"[位置]", 0},  {"", 0},       {"[视频]", 1}};
-    for (long i = 0; i < 6; ++i) {
+                                 {"[位置]", 0},  {"", 0},       {"[文件] notice.pdf", 1},
+                                 {"[视频]", 1}};
+    for (long i = 0; i < 7; ++i) {
         ChatListCell& cell = row(i);
         EXPECT_EQ(cell.detailLabel().text(), expected[i].summary) << i;
         EXPECT_EQ(cell.unreadCount(), expected[i].unread) << i;
         EXPECT_EQ(cell.unreadLabel().isHidden(), expected[i].unread == 0) << i;
     }
     EXPECT_EQ(row(0).timeLabel().text(), help::formattedTimeFromTimeInterval(now - kMinute));
-    EXPECT_EQ(row(5).timeLabel().text().size(), std::string("yyyy-MM-dd").size())
+    EXPECT_EQ(row(6).timeLabel().text().size(), std::string("yyyy-MM-dd").size())
         << "an older day shows its date";
     EXPECT_EQ(row(2).unreadLabel().text(), "2");
     EXPECT_TRUE(list().labelNoData().isHidden());

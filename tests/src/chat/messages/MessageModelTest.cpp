@@ -84,11 +84,15 @@ TEST_F(MessageModelTest, MessageWithoutBodyHasNoBubbleFields) {
     EXPECT_TRUE(m->thumbnailPath.empty());
 }
 
-TEST_F(MessageModelTest, FileAndCommandFillNothingFurther) {
-    auto file = MessageModelManager::modelWithMessage(
-        incoming(chat::MessageBody::makeFile("/x/a.pdf", "a.pdf")), "zel1");
+TEST_F(MessageModelTest, FileTakesItsNameAndSizeAndCommandNothing) {
+    auto body = chat::MessageBody::makeFile("/x/a.pdf", "a.pdf");
+    body.fileLength = 48213;
+    body.remotePath = "https://upload.localhost/a.pdf";
+    auto file = MessageModelManager::modelWithMessage(incoming(body), "zel1");
     EXPECT_EQ(file->type, 6);
-    EXPECT_TRUE(file->localPath.empty());
+    EXPECT_EQ(file->fileName, "a.pdf");
+    EXPECT_EQ(file->fileSize, 48213);
+    EXPECT_EQ(file->remotePath, body.remotePath);
     auto command =
         MessageModelManager::modelWithMessage(incoming(chat::MessageBody::makeCommand("refresh")), "zel1");
     EXPECT_EQ(command->type, 7);
