@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr int kPeerMs = 60000;
+constexpr int kWritingPeerMs = 60000;
 
 // A standard client logged in as a parent's chat account: it writes one plain text to the first
 // parent and waits for one answer, printing what it sent and received as JSON lines.
-class StandardPeer {
+class WritingPeer {
   public:
-    StandardPeer(const e2e::ChatServerProcess& server, const std::string& account) {
+    WritingPeer(const e2e::ChatServerProcess& server, const std::string& account) {
         process_.start(
             QStringLiteral(CHAT_PYTHON),
             {QStringLiteral(STANDARD_CLIENT), "--host", "127.0.0.1", "--port", QString::number(server.port()),
@@ -39,7 +39,7 @@ class StandardPeer {
              "--peer", "zel1001", "--cafile", QString::fromStdString(server.folder() + "/tls/server.crt"),
              "--expect", "1", "--timeout", "120"});
     }
-    ~StandardPeer() {
+    ~WritingPeer() {
         if (process_.state() != QProcess::NotRunning) {
             process_.kill();
             process_.waitForFinished(5000);
@@ -49,12 +49,13 @@ class StandardPeer {
     // Until its text has gone (false when it ended or the wait ran out first).
     bool waitUntilSent() {
         testsupport::waitUntil(
-            [&] { return output_.withKey("sent") || process_.state() == QProcess::NotRunning; }, kPeerMs);
+            [&] { return output_.withKey("sent") || process_.state() == QProcess::NotRunning; },
+            kWritingPeerMs);
         return output_.withKey("sent") != nullptr;
     }
     // Until it ends by itself; what it received.
     std::vector<std::string> received() {
-        testsupport::waitUntil([&] { return process_.state() == QProcess::NotRunning; }, kPeerMs);
+        testsupport::waitUntil([&] { return process_.state() == QProcess::NotRunning; }, kWritingPeerMs);
         std::vector<std::string> bodies;
         for (const auto& line : output_.lines())
             if (line.contains("body")) bodies.push_back(line.get("body").str());
@@ -89,7 +90,7 @@ TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberC
     const auto* server = chatServer();
     // Members of the class who had no chat account before every member got one.
     const std::map<std::string, std::string> writers = {{"zel1102", "李思琪爸爸"}, {"zel1107", "陈梓萱妈妈"}};
-    std::map<std::string, std::unique_ptr<StandardPeer>> peers;
+    std::map<std::string, std::unique_ptr<WritingPeer>> peers;
 
     testsupport::PrivateSessionBus bus;
     ASSERT_FALSE(bus.address().empty()) << bus.problem();
@@ -98,7 +99,7 @@ TEST_F(StandardClientScenario, PlainMessagesShowTheirWritersAndEveryClassMemberC
 
     const e2e::AppRun run = runWithTheListBehind(bus, [&](QProcess& app) {
         for (const auto& [account, name] : writers) {
-            peers[account] = std::make_unique<StandardPeer>(*server, account);
+            peers[account] = std::make_unique<WritingPeer>(*server, account);
             ASSERT_TRUE(peers[account]->waitUntilSent()) << account << ": " << peers[account]->errors();
         }
         EXPECT_TRUE(desktop.waitForBanners(writers.size(), 60000));
