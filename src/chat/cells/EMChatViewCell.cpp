@@ -31,10 +31,6 @@ std::shared_ptr<EMChatBaseBubbleView> EMChatViewCell::bubbleViewForMessageModel(
     }
 }
 
-double EMChatViewCell::bubbleViewHeightForMessageModel(const MessageModel& model) {
-    return MessageLayout::compute(model, 0).bubbleHeight;
-}
-
 double EMChatViewCell::heightForRow(const MessageModel& model, double tableWidth) {
     return MessageLayout::of(model, tableWidth)->rowHeight;
 }

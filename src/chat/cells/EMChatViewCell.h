@@ -18,8 +18,6 @@ class EMChatViewCell : public EMChatViewBaseCell {
     std::string className() const override { return "EMChatViewCell"; }
 
     static std::shared_ptr<EMChatBaseBubbleView> bubbleViewForMessageModel(const MessageModel& model);
-    // The bubble height the row-height rule takes (40 for a kind without a bubble).
-    static double bubbleViewHeightForMessageModel(const MessageModel& model);
     // The row's height at a table width (cached on the model).
     static double heightForRow(const MessageModel& model, double tableWidth);
 

@@ -150,7 +150,6 @@ class ChatViewController : public BasicViewController,
     void moreViewPhotoAction(DXChatBarMoreView& moreView) override;
     void moreViewLocationAction(DXChatBarMoreView& moreView) override;
     void moreViewVideoAction(DXChatBarMoreView& moreView) override;
-    void moreViewAudioCallAction(DXChatBarMoreView& moreView) override;
 
     // The picker's choice.
     void didFinishPickingMedia(media::ImagePickerController& picker,

@@ -133,10 +133,6 @@ void ChatViewController::moreViewLocationAction(DXChatBarMoreView&) {
     pushViewController(screen, true);
 }
 
-void ChatViewController::moreViewAudioCallAction(DXChatBarMoreView&) {
-    core::NotificationCenter::defaultCenter().post("callOutWithChatter", core::Value(chatter_));
-}
-
 void ChatViewController::didFinishPickingMedia(media::ImagePickerController& picker,
                                                const media::PickedMedia& media) {
     picker.dismissViewController(true);

@@ -54,7 +54,3 @@ void DXChatBarMoreView::takePicAction() {
 void DXChatBarMoreView::takeVideoAction() {
     if (auto* delegate = delegate_.get()) delegate->moreViewVideoAction(*this);
 }
-
-void DXChatBarMoreView::takeAudioCallAction() {
-    if (auto* delegate = delegate_.get()) delegate->moreViewAudioCallAction(*this);
-}

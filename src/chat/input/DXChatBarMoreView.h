@@ -19,7 +19,6 @@ class DXChatBarMoreViewDelegate : public virtual ui::DelegateLifetime {
     virtual void moreViewPhotoAction(DXChatBarMoreView& moreView) = 0;
     virtual void moreViewLocationAction(DXChatBarMoreView& moreView) = 0;
     virtual void moreViewVideoAction(DXChatBarMoreView& moreView) = 0;
-    virtual void moreViewAudioCallAction(DXChatBarMoreView& moreView) = 0;
 };
 
 // The strip of four square buttons below the input bar: a photo from the library, a location,
@@ -38,7 +37,6 @@ class DXChatBarMoreView : public ui::View {
     void locationAction();
     void takePicAction();
     void takeVideoAction();
-    void takeAudioCallAction();
 
     ui::Button* photoButton() const { return photoButton_.get(); }
     ui::Button* locationButton() const { return locationButton_.get(); }

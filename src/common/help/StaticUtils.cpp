@@ -16,17 +16,6 @@
 
 namespace {
 
-bool allHex(std::string_view text) {
-    for (char c : text) {
-        if (core::hexDigitValue(c) < 0) return false;
-    }
-    return true;
-}
-
-int hexPair(std::string_view text, std::size_t at) {
-    return core::hexDigitValue(text[at]) * 16 + core::hexDigitValue(text[at + 1]);
-}
-
 std::string defaultsText(std::string_view key, const std::string& fallback) {
     core::Value value = core::UserDefaults::standard().objectForKey(key);
     if (value.isNull()) return fallback;
@@ -58,31 +47,7 @@ std::string StaticUtils::getDeviceID() {
 }
 
 ui::Color StaticUtils::parseColor(const std::string& text) {
-    std::string_view digits(text);
-    if (digits.empty() || digits[0] != '#' || !allHex(digits.substr(1))) return ui::Color::clear();
-    if (digits.size() == 7) {
-        return colorFromARGB(255, hexPair(digits, 1), hexPair(digits, 3), hexPair(digits, 5));
-    }
-    if (digits.size() == 9) {
-        return colorFromARGB(hexPair(digits, 1), hexPair(digits, 3), hexPair(digits, 5), hexPair(digits, 7));
-    }
-    return ui::Color::clear();
-}
-
-ui::Color StaticUtils::colorFromHexRGB(const core::Value& text) {
-    return colorFromHexRGB(text, 1.0);
-}
-
-ui::Color StaticUtils::colorFromHexRGB(const core::Value& text, double alpha) {
-    // Reads the leading hexadecimal digits, saturating as a 32-bit scan would.
-    std::uint64_t value = 0;
-    for (char c : text.str()) {
-        int digit = core::hexDigitValue(c);
-        if (digit < 0) break;
-        value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(digit), UINT32_MAX);
-    }
-    return ui::Color::rgb255(static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
-                             static_cast<int>(value & 0xff), alpha);
+    return colorFromHexText(text, 1, true);
 }
 
 std::string StaticUtils::StringToJSONString(const std::string& text) {
@@ -196,10 +161,4 @@ std::vector<std::string> StaticUtils::getWeight() {
 }
 std::vector<std::string> StaticUtils::getHeight() {
     return numberedTexts(150, 230, "cm");
-}
-bool StaticUtils::isiPhone4s() {
-    return false;
-}
-bool StaticUtils::isiPhone5() {
-    return false;
 }

@@ -13,12 +13,8 @@ class StaticUtils {
     // and account, made on first use and never changed by the app.
     static std::string getDeviceID();
 
-    // "#rrggbb" → opaque, "#aarrggbb" → with that alpha; anything else → the clear colour.
+    // "#rrggbb" → opaque, "#aarrggbb" → with that alpha (colorFromHexText); anything else → black.
     static ui::Color parseColor(const std::string& text);
-    // The leading hexadecimal digits as 0xRRGGBB ("f3f6f8"); null or no leading digit (a "#"
-    // included) → black.
-    static ui::Color colorFromHexRGB(const core::Value& text);
-    static ui::Color colorFromHexRGB(const core::Value& text, double alpha);
 
     // "%22", "%7B", "%7D" back to '"', '{', '}'.
     static std::string StringToJSONString(const std::string& text);
@@ -56,7 +52,4 @@ class StaticUtils {
     static std::string getCurrentVer();
     static std::vector<std::string> getWeight();
     static std::vector<std::string> getHeight();
-    // The phone models of those screen sizes; this desktop edition is neither.
-    static bool isiPhone4s();
-    static bool isiPhone5();
 };

@@ -6,9 +6,8 @@
 // Colours from the "#rrggbb" texts every screen uses.
 class UIColorCommon {
   public:
-    // Exactly "#" and six characters; each pair reads as its leading hexadecimal digits (0 when
-    // none). Anything else (null, another length, no "#", the eight-digit form) logs
-    // "参数错误:<text>" and answers black.
+    // Exactly "#" and six characters (colorFromHexText); anything else, the eight-digit form
+    // too, logs "参数错误:<text>" and answers black.
     static ui::Color colorWithHexColor(const core::Value& text);
     // The name the screens call.
     static ui::Color colorWithHexString(const core::Value& text);

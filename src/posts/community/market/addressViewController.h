@@ -10,10 +10,4 @@ class addressViewController : public MarketListViewController {
     std::string className() const override { return "addressViewController"; }
 
     void viewDidLoad() override;
-    // Opens the address editor.
-    void edit();
-    // Asks first; "确定" goes on.
-    void deleteAddress();
-    using BasicViewController::clickedButtonAtIndex;
-    void clickedButtonAtIndex(ui::AlertView& alert, long index) override;
 };
