@@ -15,6 +15,7 @@
 #include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Window.h"
 #include "tests/support/EventLoop.h"
+#include "tests/support/RenderFolder.h"
 #include "tests/support/media/TestMedia.h"
 
 namespace {
@@ -100,8 +101,7 @@ class PhotoPickerTest : public ::testing::Test {
     }
     void save(const std::string& name) {
         QImage shot = ui::Renderer::renderToImage(*window, window->bounds().size, 2);
-        QDir().mkpath("renders");
-        shot.save(QString::fromStdString("renders/" + name + ".png"));
+        shot.save(QString::fromStdString(testsupport::renderPath(name + ".png")));
     }
 
     QTemporaryDir pictures;

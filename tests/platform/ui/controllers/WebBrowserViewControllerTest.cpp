@@ -20,6 +20,7 @@
 #include "platform/ui/view/Renderer.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RenderFolder.h"
 #include "tests/support/TestDocuments.h"
 
 namespace testui {
@@ -155,9 +156,8 @@ TEST_P(WebBrowserFailureTest, AFailedLoadShowsWhyInThePageArea) {
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->isDescendantOf(browser->webView()));
     if (std::string(c.name) == "NotFound") {
-        QDir().mkpath("renders");
         ui::Renderer::renderToImage(*window, window->bounds().size, 2)
-            .save("renders/web_browser_failure.png");
+            .save(QString::fromStdString(testsupport::renderPath("web_browser_failure.png")));
     }
 }
 
@@ -234,8 +234,8 @@ TEST_F(LocalDocumentTest, APdfShowsItsPagesUnderItsTitle) {
     EXPECT_EQ(barTitle(), "三年级二班期中考试安排");
     browser->view()->layoutIfNeeded();
     EXPECT_EQ(browser->pdfView()->frame(), browser->view()->bounds());
-    QDir().mkpath("renders");
-    ui::Renderer::renderToImage(*window, window->bounds().size, 2).save("renders/web_browser_pdf.png");
+    ui::Renderer::renderToImage(*window, window->bounds().size, 2)
+        .save(QString::fromStdString(testsupport::renderPath("web_browser_pdf.png")));
 }
 
 TEST_F(LocalDocumentTest, ADamagedPdfSaysSoInsteadOfShowingBytes) {
@@ -266,9 +266,8 @@ TEST_F(LocalDocumentTest, WithoutAnApplicationForTheTypeTheScreenSaysThat) {
     EXPECT_EQ(browser->failureText(), std::string(WebBrowserViewController::kNoApplicationHeadline) + "\n" +
                                           WebBrowserViewController::kNoApplicationDetail +
                                           "\n家长会发言稿.docx");
-    QDir().mkpath("renders");
     ui::Renderer::renderToImage(*window, window->bounds().size, 2)
-        .save("renders/web_browser_no_application.png");
+        .save(QString::fromStdString(testsupport::renderPath("web_browser_no_application.png")));
 }
 
 TEST_F(LocalDocumentTest, TextShowsInTheWebViewAndNothingGoesElsewhere) {
@@ -323,8 +322,8 @@ TEST_F(LocalDocumentTest, ALinkOfAWebPageToALocalFileIsNotFollowed) {
     EXPECT_THAT(browser->failureText(), HasSubstr("not a document of this app"));
     EXPECT_TRUE(browser->handed.empty());
     EXPECT_EQ(browser->webView()->currentURL(), server.baseUrl() + "/links.html");
-    QDir().mkpath("renders");
-    ui::Renderer::renderToImage(*window, window->bounds().size, 2).save("renders/web_browser_local_link.png");
+    ui::Renderer::renderToImage(*window, window->bounds().size, 2)
+        .save(QString::fromStdString(testsupport::renderPath("web_browser_local_link.png")));
 }
 
 }  // namespace

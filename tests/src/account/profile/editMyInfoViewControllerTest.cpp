@@ -470,12 +470,9 @@ TEST_F(EditorTest, TheTableRisesForTheLowerFieldsAndComesBack) {
 TEST_F(EditorTest, Renders) {
     openLoaded("小芳", "13900000002", "", "88");
     advanceSeconds(1);
-    window->layoutIfNeeded();
-    viewtest::renderToFile(*window, "profile_editor");
+    renderSound("profile_editor");
     tap(editor->header());
-    finishAnimations();
-    viewtest::renderToFile(*window, "profile_editor_avatar_sheet");
-    SUCCEED();
+    renderSound("profile_editor_avatar_sheet");
 }
 
 }  // namespace

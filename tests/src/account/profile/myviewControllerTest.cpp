@@ -297,13 +297,10 @@ TEST_F(MeTabTest, ConfirmingTheLogOutForgetsTheUserEverywhere) {
 
 TEST_F(MeTabTest, Renders) {
     open();
-    window->layoutIfNeeded();
-    viewtest::renderToFile(*window, "me_tab_signed_out");
+    renderSound("me_tab_signed_out");
     logIn();
     me->viewWillAppear(false);
-    window->layoutIfNeeded();
-    viewtest::renderToFile(*window, "me_tab_signed_in");
-    SUCCEED();
+    renderSound("me_tab_signed_in");
 }
 
 }  // namespace

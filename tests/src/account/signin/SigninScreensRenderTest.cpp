@@ -5,13 +5,14 @@
 #include <functional>
 
 #include "SigninFixture.h"
+#include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/view/Renderer.h"
-#include "platform/ui/base/Screen.h"
 #include "src/account/AccountRegistViewController.h"
 #include "src/account/restPssworldViewController.h"
 #include "src/account/verifyCodeViewController.h"
 #include "src/account/verifyTypeSelectViewController.h"
+#include "tests/support/RenderFolder.h"
 
 namespace {
 
@@ -30,7 +31,8 @@ struct RenderParam {
 class SigninScreensRenderTest : public SigninFixture, public ::testing::WithParamInterface<RenderParam> {};
 
 // Every screen of the sign-in stack at the narrow and the common phone width: each control sits
-// within the 20-point margins, and the picture goes to renders/ for a person to look at.
+// within the 20-point margins, and the picture goes to renders/ beside the test binary for a person to look
+// at.
 TEST_P(SigninScreensRenderTest, FitsTheWidthWithinItsMargins) {
     const RenderParam& p = GetParam();
     ui::Screen::setBounds(ui::Rect(0, 0, p.width, p.height));
@@ -54,9 +56,8 @@ TEST_P(SigninScreensRenderTest, FitsTheWidthWithinItsMargins) {
 
     QImage image = ui::Renderer::renderToImage(*window, window->bounds().size, 2);
     EXPECT_FALSE(image.isNull());
-    QDir().mkpath("renders");
     const std::string file =
-        std::string("renders/") + p.screen.name + "-" + std::to_string(static_cast<int>(p.width)) + ".png";
+        testsupport::renderPath(p.screen.name + "-" + std::to_string(static_cast<int>(p.width)) + ".png");
     EXPECT_TRUE(image.save(QString::fromStdString(file)));
 }
 

@@ -377,18 +377,18 @@ TEST_F(ConversationInputTest, Pictures) {
     screen->sendTextMessage("上午九点，在三年级二班教室😊");
     screen->sendLocationLatitude(39.98, 116.31, "北京市海淀区中关村大街27号");
     idle(*screen);
-    render("chat-conversation-375");
+    renderSound("chat-conversation-375");
 
     DXMessageToolBar& bar = screen->toolBar();
     tap(*bar.faceButton());
     bar.selectedFacialView("👍", false);
-    render("chat-face-panel-375");
+    renderSound("chat-face-panel-375");
     tap(*bar.moreButton());
-    render("chat-more-panel-375");
+    renderSound("chat-more-panel-375");
     tap(*bar.styleChangeButton());
     bar.recordButton()->sendActions(ui::ControlEventTouchDown);
     advanceSeconds(1);
-    render("chat-recording-375");
+    renderSound("chat-recording-375");
     bar.recordButton()->sendActions(ui::ControlEventTouchUpOutside);
     idle(*screen);
 }

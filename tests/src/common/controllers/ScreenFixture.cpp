@@ -11,6 +11,7 @@
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/net/netApi.h"
+#include "tests/src/common/views/ScreenPictureCheck.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 #include "tests/support/EventLoop.h"
 
@@ -293,6 +294,14 @@ void ScreenFixture::render(const std::string& name) {
     finishAnimations();
     window->layoutIfNeeded();
     viewtest::renderToFile(*window, name);
+}
+
+void ScreenFixture::renderSound(const std::string& name) {
+    finishAnimations();
+    window->layoutIfNeeded();
+    const QImage picture = viewtest::renderToFile(*window, name);
+    for (const std::string& problem : viewtest::pictureProblems(*window, picture))
+        ADD_FAILURE() << name << ": " << problem;
 }
 
 void ScreenFixture::standIn(const std::vector<std::string>& names) {

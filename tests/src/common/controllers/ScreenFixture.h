@@ -88,6 +88,9 @@ class ScreenFixture : public ::testing::Test {
     static bool settle();
     // The window as a picture in renders/<name>.png, once animations and overlays have settled.
     void render(const std::string& name);
+    // The same, failing the test on what a parent would call broken in the picture: blank, text
+    // cut while its box had room, text meeting text or a control, text outside the window.
+    void renderSound(const std::string& name);
 
     // The requests of one operation so far, in order.
     std::vector<testsupport::RecordedRequest> requestsOf(const std::string& acttype) const;

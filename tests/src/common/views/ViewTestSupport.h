@@ -7,9 +7,10 @@
 #include <string>
 
 #include "platform/core/Scheduler.h"
-#include "platform/ui/view/Renderer.h"
 #include "platform/ui/base/Screen.h"
+#include "platform/ui/view/Renderer.h"
 #include "platform/ui/view/Window.h"
+#include "tests/support/RenderFolder.h"
 
 namespace viewtest {
 
@@ -32,12 +33,11 @@ inline std::shared_ptr<ui::Window> keyWindow() {
     return window;
 }
 
-// Paints the view into renders/<name>.png under the test's working folder, for a person to
-// look at; answers the picture.
+// Paints the view into renders/<name>.png beside the test binary, for a person to look at;
+// answers the picture.
 inline QImage renderToFile(ui::View& view, const std::string& name) {
     QImage image = ui::Renderer::renderToImage(view, view.bounds().size, 2);
-    QDir().mkpath("renders");
-    image.save(QString::fromStdString("renders/" + name + ".png"));
+    image.save(QString::fromStdString(testsupport::renderPath(name + ".png")));
     return image;
 }
 
