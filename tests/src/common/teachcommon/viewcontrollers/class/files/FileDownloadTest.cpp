@@ -143,6 +143,10 @@ TEST_F(FileDownloadTest, HostileNamesNeverLeaveTheDocumentsFolder) {
     }
     open(list);
     const auto before = filesUnderHome();
+    // Beside the app home, in the shared temporary folder: another program's may stand there.
+    const fs::path besideHome = fs::path(core::AppHome::root()).parent_path() / "x";
+    const auto besideHomeBefore =
+        fs::exists(besideHome) ? fs::last_write_time(besideHome) : fs::file_time_type{};
     for (std::size_t i = 0; i < cases.size(); ++i) downloadRow(static_cast<long>(i));
 
     std::set<std::string> added;
@@ -156,7 +160,9 @@ TEST_F(FileDownloadTest, HostileNamesNeverLeaveTheDocumentsFolder) {
         EXPECT_EQ(core::files::readAll(documents() + "/" + cases[i].stored),
                   kBytes + std::to_string(901 + i));
     }
-    EXPECT_FALSE(fs::exists(fs::path(core::AppHome::root()).parent_path() / "x"));
+    EXPECT_EQ(fs::exists(besideHome) ? fs::last_write_time(besideHome) : fs::file_time_type{},
+              besideHomeBefore)
+        << "nothing written beside the app home";
     EXPECT_EQ(requestsOf("viewfile").size(), cases.size());
 }
 
