@@ -56,8 +56,8 @@ TEST_P(SigninScreensRenderTest, FitsTheWidthWithinItsMargins) {
 
     QImage image = ui::Renderer::renderToImage(*window, window->bounds().size, 2);
     EXPECT_FALSE(image.isNull());
-    const std::string file =
-        testsupport::renderPath(p.screen.name + "-" + std::to_string(static_cast<int>(p.width)) + ".png");
+    const std::string file = testsupport::renderPath(std::string(p.screen.name) + "-" +
+                                                     std::to_string(static_cast<int>(p.width)) + ".png");
     EXPECT_TRUE(image.save(QString::fromStdString(file)));
 }
 
