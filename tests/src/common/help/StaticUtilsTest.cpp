@@ -11,11 +11,20 @@
 
 namespace {
 
+// Channels as the colour texts read them, in single precision.
+void expectColor(ui::Color actual, ui::Color expected, const char* text) {
+    EXPECT_NEAR(actual.r, expected.r, 1e-6) << text;
+    EXPECT_NEAR(actual.g, expected.g, 1e-6) << text;
+    EXPECT_NEAR(actual.b, expected.b, 1e-6) << text;
+    EXPECT_NEAR(actual.a, expected.a, 1e-6) << text;
+}
+
 TEST(ParseColor, SixAndEightDigitForms) {
-    EXPECT_EQ(StaticUtils::parseColor("#3bc999"), ui::Color::rgb255(0x3b, 0xc9, 0x99));
-    EXPECT_EQ(StaticUtils::parseColor("#803bc999"), ui::Color::rgb255(0x3b, 0xc9, 0x99, 128 / 255.0));
-    EXPECT_EQ(StaticUtils::parseColor("#231815"), ui::Color::rgb255(0x23, 0x18, 0x15));
-    EXPECT_EQ(StaticUtils::parseColor("#FFFFFF"), ui::Color::whiteColor());
+    expectColor(StaticUtils::parseColor("#3bc999"), ui::Color::rgb255(0x3b, 0xc9, 0x99), "#3bc999");
+    expectColor(StaticUtils::parseColor("#803bc999"), ui::Color::rgb255(0x3b, 0xc9, 0x99, 128 / 255.0),
+                "#803bc999");
+    expectColor(StaticUtils::parseColor("#231815"), ui::Color::rgb255(0x23, 0x18, 0x15), "#231815");
+    expectColor(StaticUtils::parseColor("#FFFFFF"), ui::Color::whiteColor(), "#FFFFFF");
 }
 
 TEST(ParseColor, AnythingElseIsBlack) {
