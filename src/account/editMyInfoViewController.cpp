@@ -218,6 +218,10 @@ ui::TableViewCellPtr editMyInfoViewController::cellForRow(ui::TableView& table, 
     auto* use = cell->contentView()->viewWithTag(kUseButtonTag);
     field->setEnabled(true);
     use->setHidden(true);
+    // The points row's field ends where its "使用" button begins.
+    const bool pointsRow = path.section == 0 && path.row == 2;
+    const double width = ui::Screen::bounds().width();
+    field->setFrame(ui::Rect(93, 8, width - 103 - (pointsRow ? 50 : 0), 30));
     field->setTextColor(cell->textLabel()->textColor());
     const core::Value titles = objectAtIndexSafe(_arrayData, static_cast<std::size_t>(path.section));
     cell->textLabel()->setText(objectAtIndexSafe(titles, static_cast<std::size_t>(path.row)).toString());

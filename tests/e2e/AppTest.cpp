@@ -1,5 +1,7 @@
 #include "tests/e2e/AppTest.h"
 
+#include "tests/e2e/TwoAppsTest.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -15,13 +17,6 @@
 namespace e2e {
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
