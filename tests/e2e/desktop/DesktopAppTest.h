@@ -26,6 +26,8 @@ namespace e2e {
 class DesktopAppTest : public AppTest {
   public:
     // Script lines that open the conversation with the class's other parent, 张一凡妈妈.
+    // The question a screen with unsent input asks before it is left.
+    static constexpr const char* kLeaveQuestion = "输入的内容还没有发送，离开后将不再保留。";
     static constexpr const char* kConversationLines =
         "push ChatViewController {\"chatter\":\"zel1101\",\"title\":\"张一凡妈妈\"}\nidle\n";
 

@@ -119,7 +119,7 @@ dump after-detail.json
         const AppDump asked = awaitDump("asked-" + n + ".json");
         EXPECT_EQ(asked.navigationTitle(), "发话题");
         EXPECT_FALSE(asked.withText("提示").empty());
-        EXPECT_FALSE(asked.withText("输入的内容还没有发送，离开后将不再保留。").empty());
+        EXPECT_FALSE(asked.withText(kLeaveQuestion).empty());
         ASSERT_FALSE(asked.withText(way.answer).empty()) << "asks before leaving the draft";
         click(centreOf(asked, way.answer));
         proceed("answered-" + n);

@@ -17,8 +17,6 @@ using e2e::AppRun;
 
 class LeavingScenario : public e2e::DesktopAppTest {};
 
-const char* kLeaveQuestion = "输入的内容还没有发送，离开后将不再保留。";
-
 TEST_F(LeavingScenario, TheApplicationFormAsksBeforeEscOrTheBackArrowLeavesIt) {
     ASSERT_TRUE(useChat());
     launch(signedIn() + R"(push shenPiMainViewController
