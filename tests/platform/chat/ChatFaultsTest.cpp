@@ -315,6 +315,8 @@ TEST_F(ChatFaultsTest, HostilePeersMessagesAreStoredOrDroppedWithoutHarm) {
     // A receipt for a message of Alice's to someone else.
     auto toDave =
         alice->service->sendMessage(PrivateProsody::freshAccount(), false, MessageBody::makeText("hi"), {});
+    // The server's own acknowledgement first, so that the state checked below is not still Sending.
+    ASSERT_TRUE(chattest::waitForSendResult(*alice->log, toDave.messageId));
     auto forgedReceipt = message(alice->account, "h-receipt");
     forgedReceipt.addChild(XmlElement("received", chat::XmppMessageCodec::kReceiptsNs))
         .setAttribute("id", toDave.messageId);
