@@ -3,13 +3,11 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
-#include <filesystem>
 
-#include "platform/core/AppHome.h"
 #include "platform/core/FileUtils.h"
-#include "platform/core/Strings.h"
 #include "platform/ui/browsing/WebBrowserViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "src/chat/model/ChatDocuments.h"
 #include "src/chat/reading/MessageReadManager.h"
 #include "src/common/controllers/webViewController.h"
 #include "src/common/views/ALplayViewController.h"
@@ -25,19 +23,6 @@ ChatFileViewer::Kind ChatFileViewer::kindOf(const std::string& fileName) {
                                                                                  : Kind::Document;
 }
 
-std::string ChatFileViewer::documentFor(const std::string& messageId, const std::string& path) {
-    // The message id is the sender's own text: its digest names the folder.
-    const std::string folder = core::AppHome::documents() + "/Chat/" + core::md5Hex(messageId);
-    const std::string document =
-        folder + "/" + QFileInfo(QString::fromStdString(path)).fileName().toStdString();
-    if (core::files::exists(document)) return document;
-    if (!core::AppHome::ensureFolder(folder)) return {};
-    std::error_code ec;
-    std::filesystem::create_hard_link(path, document, ec);
-    if (ec) std::filesystem::copy_file(path, document, ec);
-    return ec ? std::string() : document;
-}
-
 bool ChatFileViewer::open(ui::ViewController& from, const std::string& messageId, const std::string& path) {
     const Kind kind = kindOf(path);
     if (kind == Kind::None || !core::files::exists(path)) return false;
@@ -51,7 +36,7 @@ bool ChatFileViewer::open(ui::ViewController& from, const std::string& messageId
         from.presentViewController(player, true);
         return true;
     }
-    const std::string document = documentFor(messageId, path);
+    const std::string document = ChatDocuments::documentFor(messageId, path);
     auto* navigation = from.navigationController();
     if (document.empty() || !navigation) return false;
     const std::string address =

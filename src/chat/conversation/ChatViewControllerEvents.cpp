@@ -11,6 +11,7 @@
 #include "src/chat/cells/EMChatViewCell.h"
 #include "src/chat/conversation/ChatFileViewer.h"
 #include "src/chat/conversation/ChatViewController.h"
+#include "src/chat/model/ChatDocuments.h"
 #include "src/chat/reading/MessageReadManager.h"
 #include "src/common/controllers/UIViewControllerHUD.h"
 #include "src/common/help/UrlFunctions.h"
@@ -239,6 +240,7 @@ void ChatViewController::deleteMenuAction() {
     const std::string messageId = std::exchange(longPressMessageId_, {});
     if (!rows_.indexOf(messageId)) return;
     service().removeMessage(chatter_, messageId);
+    ChatDocuments::forgetRemovedFiles();
     const auto doomed = rows_.remove(messageId);
     std::vector<ui::IndexPath> paths;
     for (auto row : doomed) paths.push_back(ui::IndexPath::forRow(long(row), 0));
@@ -249,6 +251,7 @@ void ChatViewController::deleteMenuAction() {
 
 void ChatViewController::removeAllMessages() {
     service().removeAllMessages(chatter_);
+    ChatDocuments::forgetRemovedFiles();
     rows_.clear();
     hasOlder_ = false;
     tableView_->reloadData();

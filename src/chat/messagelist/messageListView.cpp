@@ -16,6 +16,7 @@
 #include "src/chat/directory/SenderName.h"
 #include "src/chat/directory/chartUserInfoManager.h"
 #include "src/chat/messagelist/ChatListCell.h"
+#include "src/chat/model/ChatDocuments.h"
 #include "src/chat/model/MessageExtension.h"
 #include "src/chat/model/MessageSummary.h"
 #include "src/common/help/DateCategory.h"
@@ -146,7 +147,7 @@ void messageListView::removeEmptyConversationsFromDB() {
     for (const auto& conversation : service().conversations()) {
         if (!service().latestMessage(conversation.peer)) empty.push_back(conversation.peer);
     }
-    if (!empty.empty()) service().removeConversations(empty, true);
+    if (!empty.empty() && service().removeConversations(empty, true)) ChatDocuments::forgetRemovedFiles();
 }
 
 std::vector<chat::Conversation> messageListView::loadDataSource() const {
@@ -287,7 +288,7 @@ void messageListView::commitEditingStyle(ui::TableView& table, ui::TableViewCell
     if (style != ui::TableViewCellEditingStyle::Delete) return;
     if (path.row < 0 || path.row >= static_cast<long>(dataSource_.size())) return;
     const std::string peer = dataSource_[static_cast<std::size_t>(path.row)].peer;
-    service().removeConversation(peer, true);
+    if (service().removeConversation(peer, true)) ChatDocuments::forgetRemovedFiles();
     dataSource_.erase(dataSource_.begin() + path.row);
     table.deleteRows({path}, ui::TableViewRowAnimation::Fade);
 }
