@@ -266,16 +266,32 @@ void XmppClient::onSocketError() {
 }
 
 void XmppClient::onReadyRead() {
-    if (phase_ == Phase::Closed) return;
-    auto generation = reader_.generation();
-    auto events = reader_.feed(socket_->readAll());
-    for (const auto& event : events) {
-        handle(event);
-        if (phase_ == Phase::Closed) return;
-        // A stream restarted (STARTTLS, SASL) begins with the server's next bytes: whatever
-        // came behind <proceed/> in the same read was plaintext and must not pass as encrypted.
-        if (reader_.generation() != generation) return;
+    // A handler that sends flushes the TLS socket, which may read what came next and say so at
+    // once. That is read here once the stanzas before it are handled, never between them: an
+    // archive's results handled after the reply that ends their query would be lost.
+    if (reading_) {
+        readAgain_ = true;
+        return;
     }
+    reading_ = true;
+    struct Finished {
+        bool& reading;
+        ~Finished() { reading = false; }
+    } finished{reading_};
+    auto* socket = socket_.get();
+    do {
+        readAgain_ = false;
+        if (phase_ == Phase::Closed || !socket || socket_.get() != socket) return;
+        auto generation = reader_.generation();
+        auto events = reader_.feed(socket->readAll());
+        for (const auto& event : events) {
+            handle(event);
+            if (phase_ == Phase::Closed) return;
+            // A stream restarted (STARTTLS, SASL) begins with the server's next bytes: whatever
+            // came behind <proceed/> in the same read was plaintext and must not pass as encrypted.
+            if (reader_.generation() != generation) break;
+        }
+    } while (readAgain_);
 }
 
 void XmppClient::handle(const XmlStanzaReader::Event& event) {

@@ -121,6 +121,9 @@ class XmppClient {
     QTimer* connectTimer_ = nullptr;
     QTimer* keepAliveTimer_ = nullptr;
     XmlStanzaReader reader_;
+    // Inside onReadyRead, and whether the socket said meanwhile that more has come.
+    bool reading_ = false;
+    bool readAgain_ = false;
     Phase phase_ = Phase::Idle;
     bool encrypted_ = false;
     bool authenticated_ = false;
