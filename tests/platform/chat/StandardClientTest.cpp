@@ -447,6 +447,44 @@ TEST_F(StandardPeers, ReceiptsForWhatComesLiveAlsoTwiceNoneForTheArchiveOneMarke
         EXPECT_TRUE(peer.all(event("receipt", "id", id)).empty()) << id << ": read from the archive";
 }
 
+// New installations catching up while the login's other requests are answered (the upload
+// service's discovery sends again from its replies, and a send may read what came meanwhile):
+// every message of the archive is kept, none handled after the reply that ends its page.
+TEST_F(StandardPeers, NewInstallationsKeepEveryMessageThatCameWhileAway) {
+    const auto account = PrivateProsody::freshAccount();
+    StandardPeer peer(*server_, PrivateProsody::freshAccount());
+    ASSERT_TRUE(peer.ready()) << peer.transcript();
+    constexpr int kAway = 10;
+    for (int i = 1; i <= kAway; ++i) {
+        peer.command(command({{"do", "send"},
+                              {"to", address(account)},
+                              {"id", "away-" + std::to_string(i)},
+                              {"body", "不在时 " + std::to_string(i)},
+                              {"receipt", true},
+                              {"markable", true}}));
+    }
+    // Its own archive holds them once the server has taken them.
+    peer.command(command({{"do", "mam"}}));
+    auto archived = peer.waitFor(event("mam"));
+    ASSERT_TRUE(archived) << peer.transcript();
+    ASSERT_GE(archived->get("count").toInt(), kAway);
+
+    // Each device reads the archive from its start.
+    for (int device = 1; device <= 6; ++device) {
+        auto bob = app(account);
+        ASSERT_TRUE(
+            testsupport::waitUntil([&] { return bob->log->catchUpsFinished > 0 && !bob->service->isBusy(); },
+                                   testsupport::kWaitLimitMs));
+        std::vector<std::string> missing;
+        for (int i = 1; i <= kAway; ++i) {
+            const auto id = "away-" + std::to_string(i);
+            if (!bob->service->messageWithId(id)) missing.push_back(id);
+        }
+        EXPECT_TRUE(missing.empty()) << "device " << device << " lost " << missing.size() << ", from "
+                                     << missing.front();
+    }
+}
+
 // A file a standard client uploads and sends by its address (the body and out of band) is a
 // file here, named from its address, its size asked of the upload service; fetching it brings
 // the same bytes.
