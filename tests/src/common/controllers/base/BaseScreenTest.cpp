@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BaseScreenFixture.h"
-#include "platform/media/ImagePickerController.h"
+#include "platform/media/pickers/ImagePickerController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "src/account/AccountLoginViewController.h"
