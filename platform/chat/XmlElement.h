@@ -6,6 +6,9 @@
 
 namespace chat {
 
+// The namespace of a client's stanzas (message, presence, iq).
+inline constexpr const char* kClientNs = "jabber:client";
+
 // One XML element of an XMPP stanza: name, namespace, attributes, text and children.
 class XmlElement {
   public:

@@ -32,7 +32,7 @@ class ScramClient;
 // not destroy it (destroy it later, from the event loop).
 class XmppClient {
   public:
-    static constexpr const char* kClientNs = "jabber:client";
+    static constexpr const char* kClientNs = chat::kClientNs;
 
     struct Handlers {
         // Logged in and bound (resumed: the earlier session goes on, with what the server

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "platform/chat/FileNames.h"
-#include "platform/chat/XmppClient.h"
 #include "platform/core/Json.h"
 #include "platform/core/Utf8.h"
 
@@ -139,7 +138,7 @@ std::string fileNameOf(const std::string& url) {
 }  // namespace
 
 XmlElement XmppMessageCodec::encode(const Message& message, const std::string& to) {
-    XmlElement stanza("message", XmppClient::kClientNs);
+    XmlElement stanza("message", kClientNs);
     stanza.setAttribute("to", to)
         .setAttribute("type", message.isGroup ? "groupchat" : "chat")
         .setAttribute("id", message.messageId);
@@ -162,8 +161,7 @@ XmlElement XmppMessageCodec::encode(const Message& message, const std::string& t
         default:
             break;
     }
-    if (body.kind != BodyKind::Command)
-        stanza.addChild(XmlElement("body", XmppClient::kClientNs)).setText(text);
+    if (body.kind != BodyKind::Command) stanza.addChild(XmlElement("body", kClientNs)).setText(text);
     if (body.hasAttachment() && !body.remotePath.empty()) {
         auto& oob = stanza.addChild(XmlElement("x", kOobNs));
         oob.addChild(XmlElement("url", kOobNs)).setText(body.remotePath);
@@ -204,7 +202,7 @@ XmlElement XmppMessageCodec::encode(const Message& message, const std::string& t
 }
 
 std::optional<XmppMessageCodec::Content> XmppMessageCodec::decode(const XmlElement& message) {
-    const auto* bodyElement = message.child("body", XmppClient::kClientNs);
+    const auto* bodyElement = message.child("body", kClientNs);
     const auto* content = message.child("content", kAppNs);
     const auto* oob = message.child("x", kOobNs);
     const std::string oobUrl = oob ? oob->childText("url", kOobNs) : std::string();
@@ -321,7 +319,7 @@ bool XmppMessageCodec::asksForReceipt(const XmlElement& message) {
 }
 
 XmlElement XmppMessageCodec::receipt(const std::string& to, const std::string& messageId) {
-    XmlElement stanza("message", XmppClient::kClientNs);
+    XmlElement stanza("message", kClientNs);
     stanza.setAttribute("to", to).setAttribute("type", "chat");
     stanza.addChild(XmlElement("received", kReceiptsNs)).setAttribute("id", messageId);
     return stanza;
@@ -332,7 +330,7 @@ bool XmppMessageCodec::isMarkable(const XmlElement& message) {
 }
 
 XmlElement XmppMessageCodec::marker(const char* name, const std::string& to, const std::string& messageId) {
-    XmlElement stanza("message", XmppClient::kClientNs);
+    XmlElement stanza("message", kClientNs);
     stanza.setAttribute("to", to).setAttribute("type", "chat");
     stanza.addChild(XmlElement(name, kMarkersNs)).setAttribute("id", messageId);
     // A marker is for the devices online now; an archive would only grow by it.

@@ -12,12 +12,4 @@ MovieInfo MovieInfo::read(const std::string& path) {
     return info;
 }
 
-ui::ImagePtr movieFrame(const std::string& path, double seconds, int maxLongSide) {
-    MediaEngine* engine = mediaEngine();
-    if (!engine) return nullptr;
-    QImage image = engine->movieFrame(path, seconds, maxLongSide);
-    if (image.isNull()) return nullptr;
-    return std::make_shared<ui::Image>(std::move(image));
-}
-
 }  // namespace media

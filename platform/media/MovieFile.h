@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/ui/base/Image.h"
-
 namespace media {
 
 // What a movie file holds, read with FFmpeg.
@@ -22,10 +20,5 @@ struct MovieInfo {
 
     static MovieInfo read(const std::string& path);
 };
-
-// The movie's picture at a time (the first frame at or after it), upright, scaled down so its
-// long side is at most maxLongSide pixels (0: as it is). Null when there is none. Slow: call it
-// off the main thread for anything but a single thumbnail.
-ui::ImagePtr movieFrame(const std::string& path, double seconds, int maxLongSide = 0);
 
 }  // namespace media

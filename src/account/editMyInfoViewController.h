@@ -9,7 +9,7 @@
 #include "src/account/PRO_MeHeaderViewDelegae.h"
 #include "src/account/meHeaderView.h"
 #include "src/common/controllers/BasicViewController.h"
-#include "src/common/views/TextFieldCancelDelegate.h"
+#include "src/common/keyboardbar/TextFieldCancelDelegate.h"
 
 // The profile editor ("编辑资料"), pushed from the me tab. It loads the profile
 // ("getuserinfo"), lets the user change the nickname, mobile number and e-mail address and

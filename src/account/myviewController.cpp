@@ -12,7 +12,6 @@
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
-#include "src/common/teachcommon/viewcontrollers/class/albums/albumListViewController.h"
 
 namespace {
 
@@ -118,13 +117,16 @@ void myviewController::didSelectRow(ui::TableView& table, const ui::IndexPath& p
     const core::Value entry =
         objectAtIndexSafe(objectAtIndexSafe(_arrayData, static_cast<std::size_t>(path.section)),
                           static_cast<std::size_t>(path.row));
+    const std::string name = entry["jumpViewController"].toString();
+    // The albums open as the time albums of the class chosen now.
+    const core::Value properties =
+        name == "albumListViewController"
+            ? core::Value::dictionary(
+                  {{"isTimeAlbumList", true}, {"ID", baseAppDelegate::shared().classID()}})
+            : core::Value();
     // A screen nobody registered makes nothing (the registry says so in the log).
-    auto screen = ScreenRegistry::make(entry["jumpViewController"].toString());
+    auto screen = ScreenRegistry::make(name, properties);
     if (!screen) return;
-    if (auto* album = dynamic_cast<albumListViewController*>(screen.get())) {
-        album->setIsTimeAlbumList(true);
-        album->setID(baseAppDelegate::shared().classID());
-    }
     screen->setHidesBottomBarWhenPushed(true);
     if (auto* nav = navigationController()) nav->pushViewController(std::move(screen), true);
 }

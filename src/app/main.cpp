@@ -9,10 +9,10 @@
 
 #include "platform/ui/host/Automation.h"
 #include "platform/ui/host/WindowHost.h"
+#include "src/app/AppDelegate.h"
 #include "src/app/AppOptions.h"
 #include "src/app/AppStartup.h"
 #include "src/app/AutomationCommands.h"
-#include "src/common/controllers/AppDelegate.h"
 
 int main(int argc, char** argv) {
     // Whatever the app or a library creates (caches, Qt's files) is the user's alone.

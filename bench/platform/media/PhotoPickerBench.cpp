@@ -20,8 +20,8 @@
 #include <string>
 
 #include "platform/core/AppHome.h"
-#include "platform/media/PhotoLibrary.h"
-#include "platform/media/PhotoPickerController.h"
+#include "platform/media/pickers/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoPickerController.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/browsing/ImageCache.h"
 #include "platform/ui/view/Window.h"

@@ -5,20 +5,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controls/Control.h"
-#include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/view/Window.h"
 
 namespace ui {
 
 namespace {
 
-constexpr const char* kLeaveTitle = "提示";
-constexpr const char* kLeaveMessage = "输入的内容还没有发送，离开后将不再保留。";
-constexpr const char* kStay = "取消";
-constexpr const char* kLeave = "离开";
+LeaveQuestion leaveQuestion = nullptr;
 
 // The first control that shows and takes touches in a bar item's view: the back button.
 Control* buttonIn(View* view) {
@@ -49,15 +46,21 @@ void leaveAfterAsking(const ViewController& screen, std::function<void()> leave)
         leave();
         return;
     }
-    auto alert = View::create<AlertView>(kLeaveTitle, kLeaveMessage, kStay, std::vector<std::string>{kLeave});
-    alert->setClickHandler([leave = std::move(leave), target = screen.weak_from_this()](long index) {
-        if (index != 1) return;
+    if (!leaveQuestion) {
+        // Leaving unasked would lose the input; staying is the safe side of a missing question.
+        core::debugLog("no leave question is installed; the screen with unsent input stays");
+        return;
+    }
+    leaveQuestion([leave = std::move(leave), target = screen.weak_from_this()] {
         const auto kept = target.lock();
         const ViewController* before = std::exchange(agreedToLeave(), kept.get());
         leave();
         agreedToLeave() = before;
     });
-    alert->show();
+}
+
+void setLeaveQuestion(LeaveQuestion ask) {
+    leaveQuestion = ask;
 }
 
 bool goBack(Window& window) {

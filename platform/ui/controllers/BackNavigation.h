@@ -20,4 +20,10 @@ bool goBack(Window& window);
 // question, whichever way the user goes.
 void leaveAfterAsking(const ViewController& screen, std::function<void()> leave);
 
+// How the user is asked: shows the question and runs `leave` only on the answer to leave. The
+// toolkit's alert is installed by ui::installLeaveQuestion (overlays); while none is installed a
+// screen with unsent input stays.
+using LeaveQuestion = void (*)(std::function<void()> leave);
+void setLeaveQuestion(LeaveQuestion ask);
+
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 #include "platform/ui/view/KeyPress.h"
 #include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewOwner.h"
 
 namespace ui {
 
@@ -21,7 +22,7 @@ using ViewControllerPtr = std::shared_ptr<ViewController>;
 // then viewDidLoad(); the container that shows it calls the appearance callbacks in the
 // phone's order. Containers (navigation, tab bar) own their children; a child's parent
 // pointers are back-pointers.
-class ViewController : public Responder, public SharedSelf<ViewController> {
+class ViewController : public ViewOwner, public SharedSelf<ViewController> {
   public:
     ViewController();
     ~ViewController() override;
@@ -38,8 +39,9 @@ class ViewController : public Responder, public SharedSelf<ViewController> {
     virtual std::string className() const { return "ViewController"; }
 
     // The view, loaded on first access.
-    ViewPtr view();
-    bool isViewLoaded() const { return static_cast<bool>(view_); }
+    ViewPtr view() override;
+    bool isViewLoaded() const override { return static_cast<bool>(view_); }
+    ViewController* asViewController() override { return this; }
     void setView(ViewPtr view);
 
     // Lifecycle, overridden by screens; the base versions do nothing.
@@ -49,8 +51,8 @@ class ViewController : public Responder, public SharedSelf<ViewController> {
     virtual void viewDidAppear(bool /*animated*/) {}
     virtual void viewWillDisappear(bool /*animated*/) {}
     virtual void viewDidDisappear(bool /*animated*/) {}
-    virtual void viewWillLayoutSubviews() {}
-    virtual void viewDidLayoutSubviews() {}
+    void viewWillLayoutSubviews() override {}
+    void viewDidLayoutSubviews() override {}
     virtual void didReceiveMemoryWarning() {}
 
     // Title and bar items shown by a navigation controller.
@@ -94,8 +96,12 @@ class ViewController : public Responder, public SharedSelf<ViewController> {
     // beginAppearance and endAppearance are idempotent per state, and forward to the
     // children returned by appearanceChildren().
     void setParent(ViewController* parent) { parent_ = parent; }
-    void beginAppearance(bool appearing, bool animated);
-    void endAppearance();
+    void beginAppearance(bool appearing, bool animated) override;
+    void endAppearance() override;
+    // As the root of a window: the screen in front, then its containers and the screens it was
+    // presented from; then Esc, Alt+Left and the back key go back (goBack) and the arrows, Page
+    // Up/Down, Space, Home and End scroll what shows (scrollByKey).
+    bool windowKeyPressed(Window& window, const KeyPress& press) override;
     enum class Appearance { Gone, Appearing, Shown, Disappearing };
     Appearance appearance() const { return appearance_; }
     // Appearing or shown: a container that changes its children now owes them callbacks.

@@ -68,6 +68,7 @@ class Control : public View {
     Control();
     explicit Control(Rect frame);
     std::string className() const override { return "Control"; }
+    bool keepsDragsBegunOnIt() const override { return true; }
 
     static constexpr double kTouchSlop = 70;
     // How far outside its bounds a touch still counts as inside (kTouchSlop unless set); a

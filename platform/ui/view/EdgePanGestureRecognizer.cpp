@@ -1,6 +1,5 @@
 #include "platform/ui/view/EdgePanGestureRecognizer.h"
 
-#include "platform/ui/controls/Control.h"
 #include "platform/ui/view/TextInput.h"
 #include "platform/ui/view/View.h"
 
@@ -12,7 +11,7 @@ namespace {
 // a text field selects, a button tracks its touch.
 bool takesDrags(const View* touched, const View* stop) {
     for (const View* v = touched; v && v != stop; v = v->superview()) {
-        if (dynamic_cast<const Control*>(v) || dynamic_cast<const TextInput*>(v)) return true;
+        if (v->keepsDragsBegunOnIt() || dynamic_cast<const TextInput*>(v)) return true;
     }
     return false;
 }

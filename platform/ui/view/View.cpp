@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/GestureRecognizer.h"
 #include "platform/ui/view/ShownWatch.h"
+#include "platform/ui/view/ViewOwner.h"
 #include "platform/ui/view/Window.h"
 
 namespace ui {
@@ -276,9 +276,9 @@ void View::layoutIfNeeded() {
     ViewPtr keep = weak_from_this().lock();
     if (needsLayout_) {
         needsLayout_ = false;
-        if (controller_) controller_->viewWillLayoutSubviews();
+        if (owner_) owner_->viewWillLayoutSubviews();
         layoutSubviews();
-        if (controller_) controller_->viewDidLayoutSubviews();
+        if (owner_) owner_->viewDidLayoutSubviews();
     }
     for (auto& sub : std::vector<ViewPtr>(subviews_)) sub->layoutIfNeeded();
 }
@@ -471,8 +471,12 @@ void View::responderTouchesCancelled() {
     touchesCancelled();
 }
 
+ViewController* View::viewController() const {
+    return owner_ ? owner_->asViewController() : nullptr;
+}
+
 Responder* View::nextResponder() const {
-    if (controller_) return controller_;
+    if (owner_) return owner_;
     return superview_;
 }
 

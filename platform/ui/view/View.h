@@ -18,6 +18,7 @@ namespace ui {
 
 class View;
 class ViewController;
+class ViewOwner;
 class Window;
 class GestureRecognizer;
 class Responder;
@@ -181,6 +182,9 @@ class View : public Responder, public SharedSelf<View> {
     // Called by the hit view for each gesture recogniser of its ancestors before that
     // recogniser begins; answering false makes it fail (controls keep their own taps).
     virtual bool gestureRecognizerShouldBegin(const GestureRecognizer& /*recognizer*/) const { return true; }
+    // True for a view that keeps a drag begun on it (a control tracks its touch): the window
+    // edge's back swipe leaves such a drag alone.
+    virtual bool keepsDragsBegunOnIt() const { return false; }
 
     // Coordinates. A null `to`/`from` means the window.
     Point convertPoint(Point p, const View* to) const;
@@ -224,10 +228,10 @@ class View : public Responder, public SharedSelf<View> {
     virtual Size sizeThatFits(Size /*size*/) const { return bounds_.size; }
     void sizeToFit();
 
-    // The controller whose root view this is (set by the controller). ViewController derives
-    // from Responder, so the chain goes view -> its controller -> superview.
-    ViewController* viewController() const { return controller_; }
-    void setViewController(ViewController* vc) { controller_ = vc; }
+    // The controller whose root view this is (set by the controller). It is a Responder, so the
+    // chain goes view -> its controller -> superview.
+    ViewController* viewController() const;
+    void setViewController(ViewOwner* owner) { owner_ = owner; }
 
     Responder* nextResponder() const override;
     void responderTouchesBegan(Point windowPoint) override;
@@ -268,7 +272,7 @@ class View : public Responder, public SharedSelf<View> {
     AffineTransform transform_;
     View* superview_ = nullptr;
     Window* window_ = nullptr;
-    ViewController* controller_ = nullptr;
+    ViewOwner* owner_ = nullptr;
     std::vector<ViewPtr> subviews_;
     std::vector<std::shared_ptr<GestureRecognizer>> gestures_;
     long tag_ = 0;

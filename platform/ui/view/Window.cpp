@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/ui/controllers/BackNavigation.h"
-#include "platform/ui/controllers/ViewController.h"
-#include "platform/ui/lists/KeyScrolling.h"
 #include "platform/ui/view/FocusOrder.h"
 #include "platform/ui/view/GestureRecognizer.h"
 #include "platform/ui/view/LongPressGestureRecognizer.h"
@@ -110,13 +107,13 @@ void Window::makeKeyAndVisible() {
     }
 }
 
-void Window::appear(bool appearing, ViewController* controller) {
+void Window::appear(bool appearing, ViewOwner* controller) {
     controller->beginAppearance(appearing, false);
 }
 
-void Window::setRootViewController(ViewControllerPtr controller) {
+void Window::setRootViewController(ViewOwnerPtr controller) {
     if (controller == root_) return;
-    ViewControllerPtr old = root_;
+    ViewOwnerPtr old = root_;
     bool visible = visible_;
     if (old && visible) appear(false, old.get());
     if (old && old->isViewLoaded() && old->view()->superview() == this) old->view()->removeFromSuperview();
@@ -263,17 +260,7 @@ bool Window::sendKeyPress(const KeyPress& press) {
     }
     if (auto* view = dynamic_cast<View*>(firstResponder()); view && view->keyPressed(press)) return true;
     if (press.key == Key::Tab && (press.modifiers & ~KeyModifierShift) == 0) return moveFocus(!press.shift());
-    // The screen in front, then its containers and the screens it was presented from.
-    ViewController* front = root_ ? root_->frontmostViewController() : nullptr;
-    for (ViewController* vc = front; vc;
-         vc = vc->parentViewController() ? vc->parentViewController() : vc->presentingViewController()) {
-        if (vc->keyPressed(press)) return true;
-    }
-    const bool back = (press.key == Key::Escape && press.modifiers == KeyModifierNone) ||
-                      (press.key == Key::Left && press.modifiers == KeyModifierAlt) || press.key == Key::Back;
-    if (back) return goBack(*this);
-    View* shown = front && front->isViewLoaded() ? front->view().get() : this;
-    return scrollByKey(*shown, press);
+    return root_ && root_->windowKeyPressed(*this, press);
 }
 
 bool Window::moveFocus(bool forward) {

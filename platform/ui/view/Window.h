@@ -8,11 +8,11 @@
 #include "platform/ui/view/DirtyRegion.h"
 #include "platform/ui/view/KeyPress.h"
 #include "platform/ui/view/View.h"
+#include "platform/ui/view/ViewOwner.h"
 
 namespace ui {
 
 class TouchSession;
-using ViewControllerPtr = std::shared_ptr<ViewController>;
 
 // The root of a view tree and the entry point of input: touches in window coordinates are hit
 // tested and go to the gesture recognisers of the hit view and its ancestors first, then (unless
@@ -35,9 +35,8 @@ class Window : public View {
     // other subview. While the window is visible, the old and the new controller get their
     // appearance callbacks through ViewController::beginAppearance/endAppearance; a window made
     // visible later gives them to its root then. Modal layers are the controllers' own affair.
-    void setRootViewController(ViewControllerPtr controller);
-    ViewController* rootViewController() const { return root_.get(); }
-    const ViewControllerPtr& sharedRootViewController() const { return root_; }
+    void setRootViewController(ViewOwnerPtr controller);
+    ViewController* rootViewController() const { return root_ ? root_->asViewController() : nullptr; }
 
     // Views above everything else (alerts, progress overlays, the keyboard's accessory): later
     // ordinary subviews are kept below them.
@@ -62,9 +61,8 @@ class Window : public View {
 
     // A key press of a hardware keyboard: offered to the overlays from the front, then to the
     // first responder; Tab and Shift+Tab left over move the first responder. What is still left
-    // goes to the screen in front and its containers; then Esc, Alt+Left and the back key go
-    // back (goBack) and the arrows, Page Up/Down, Space, Home and End scroll what shows
-    // (scrollByKey). True when taken.
+    // goes to the root screen (ViewOwner::windowKeyPressed): the screen in front and its
+    // containers, the way back, scrolling what shows. True when taken.
     bool sendKeyPress(const KeyPress& press);
     bool sendKey(Key key, unsigned modifiers = KeyModifierNone) { return sendKeyPress({key, modifiers, {}}); }
     // Typed text (a key's character, an input method's commit) for the first responder.
@@ -94,9 +92,9 @@ class Window : public View {
     void willRemoveSubview(View* subview) override;
 
   private:
-    void appear(bool appearing, ViewController* controller);
+    void appear(bool appearing, ViewOwner* controller);
 
-    ViewControllerPtr root_;
+    ViewOwnerPtr root_;
     std::vector<std::weak_ptr<View>> overlays_;
     std::shared_ptr<TouchSession> session_;
     bool visible_ = false;

@@ -9,6 +9,7 @@
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/BackNavigation.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/overlays/LeaveQuestion.h"
 #include "platform/ui/view/Animation.h"
 #include "platform/ui/view/EdgePanGestureRecognizer.h"
 #include "platform/ui/view/Renderer.h"
@@ -29,10 +30,15 @@ std::string recognizerViewClass(const ui::GestureRecognizer& recognizer) {
 
 }  // namespace
 
-MLNavigationController::MLNavigationController() = default;
+// The swipe back asks before it leaves a screen with unsent input.
+MLNavigationController::MLNavigationController() {
+    ui::installLeaveQuestion();
+}
 
 MLNavigationController::MLNavigationController(ui::ViewControllerPtr root)
-    : ui::NavigationController(std::move(root)) {}
+    : ui::NavigationController(std::move(root)) {
+    ui::installLeaveQuestion();
+}
 
 MLNavigationController::~MLNavigationController() {
     screenShotsList_.clear();

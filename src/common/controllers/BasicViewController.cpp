@@ -11,6 +11,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/lists/RefreshFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"
+#include "platform/ui/overlays/LeaveQuestion.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/view/Window.h"
 #include "src/common/controllers/LoginScreen.h"
@@ -53,6 +54,8 @@ ui::ImagePtr barFill() {
 }  // namespace
 
 BasicViewController::BasicViewController() {
+    // The back button asks before it leaves a screen with unsent input.
+    ui::installLeaveQuestion();
     _btnLeft = ui::View::create<ui::Button>(ui::Rect(0, 0, 40, 30));
     _btnLeft->setImage(ui::Image::named("nav_back"), ui::ControlStateNormal);
     _btnLeft->setImage(ui::Image::named("button_back_hl"), ui::ControlStateHighlighted);

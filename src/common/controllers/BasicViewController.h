@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Value.h"
-#include "platform/media/ImagePickerController.h"
+#include "platform/media/pickers/ImagePickerController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/view/TapGestureRecognizer.h"
 #include "src/common/help/UIColorCommon.h"
 #include "src/common/help/UIViewAdditions.h"
-#include "src/common/views/RFKeyboardToolbar.h"
+#include "src/common/keyboardbar/RFKeyboardToolbar.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/media/MoviePlayerController.h"
+#include "platform/media/pickers/MoviePlayerController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "src/common/views/PRO_MoviePlayer.h"
 

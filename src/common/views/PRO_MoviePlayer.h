@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/media/MoviePlayerController.h"
+#include "platform/media/pickers/MoviePlayerController.h"
 
 // The done button of the movie player's controls was tapped.
 class PRO_MoviePlayer : public media::MoviePlayerDoneReceiver {};

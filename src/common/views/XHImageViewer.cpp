@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/view/Animation.h"

@@ -6,6 +6,7 @@
 #include "platform/core/FileUtils.h"
 #include "platform/core/Log.h"
 #include "platform/media/MovieFile.h"
+#include "platform/media/pickers/MovieFrame.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/UIViewAdditions.h"

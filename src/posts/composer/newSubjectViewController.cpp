@@ -13,7 +13,7 @@
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
-#include "src/common/views/RFKeyboardToolbar.h"
+#include "src/common/keyboardbar/RFKeyboardToolbar.h"
 
 namespace {
 

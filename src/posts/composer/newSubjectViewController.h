@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/media/PhotoPickerController.h"
+#include "platform/media/pickers/PhotoPickerController.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextFieldDelegate.h"
 #include "platform/ui/controls/TextView.h"

@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "platform/core/Scheduler.h"
-#include "platform/media/ImagePickerController.h"
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/ImagePickerController.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/view/Window.h"
 
 namespace {

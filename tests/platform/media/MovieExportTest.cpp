@@ -5,6 +5,7 @@
 
 #include "platform/media/MovieExportSession.h"
 #include "platform/media/MovieFile.h"
+#include "platform/media/pickers/MovieFrame.h"
 #include "tests/support/EventLoop.h"
 #include "tests/support/media/TestMedia.h"
 

@@ -1,5 +1,5 @@
 // The desktop's share sheet behind a photo browser's action button.
-#include "platform/media/PhotoShareSheet.h"
+#include "platform/media/pickers/PhotoShareSheet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/browsing/PhotoBrowser.h"
 #include "platform/ui/browsing/PhotoBrowserPhoto.h"
 #include "platform/ui/controllers/BarButtonItem.h"

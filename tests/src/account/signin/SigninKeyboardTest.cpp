@@ -6,7 +6,7 @@
 #include "platform/ui/view/Keyboard.h"
 #include "src/account/AccountRegistViewController.h"
 #include "src/common/controllers/userInfoManager.h"
-#include "src/common/views/RFKeyboardToolbar.h"
+#include "src/common/keyboardbar/RFKeyboardToolbar.h"
 #include "tests/support/EventLoop.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "ConversationFixture.h"
 #include "platform/media/AudioOutput.h"
-#include "platform/media/ImagePickerController.h"
 #include "platform/media/VoicePlayer.h"
 #include "platform/media/VoiceRecorder.h"
+#include "platform/media/pickers/ImagePickerController.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"

@@ -1,12 +1,12 @@
-#include "src/common/views/RFKeyboardToolbar.h"
+#include "src/common/keyboardbar/RFKeyboardToolbar.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/ui/view/Keyboard.h"
 #include "src/common/help/ViewFactories.h"
-#include "src/common/views/RFExampleToolbarButton.h"
-#include "src/common/views/TextFieldCancelDelegate.h"
-#include "src/common/views/TextViewCancelDelegate.h"
+#include "src/common/keyboardbar/RFExampleToolbarButton.h"
+#include "src/common/keyboardbar/TextFieldCancelDelegate.h"
+#include "src/common/keyboardbar/TextViewCancelDelegate.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
 namespace {

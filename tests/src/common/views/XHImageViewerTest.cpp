@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "platform/ui/view/Animation.h"

@@ -5,7 +5,7 @@
 
 #include "ComposerFixture.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/overlays/ProgressHUD.h"

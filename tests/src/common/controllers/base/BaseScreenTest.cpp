@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "BaseScreenFixture.h"
-#include "platform/media/ImagePickerController.h"
+#include "platform/media/pickers/ImagePickerController.h"
+#include "platform/ui/controllers/BackNavigation.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/overlays/AlertView.h"
 #include "src/account/AccountLoginViewController.h"
@@ -19,6 +20,10 @@ struct LongTitleScreen : BasicViewController {
         BasicViewController::viewDidLoad();
         setTitle("填写验证码");
     }
+    ui::Button& backButton() { return *_btnLeft; }
+};
+struct UnsentFormScreen : BasicViewController {
+    bool hasUnsentInput() const override { return true; }
     ui::Button& backButton() { return *_btnLeft; }
 };
 struct WebScreen : BasicViewController {
@@ -61,6 +66,26 @@ TEST_F(BaseScreenTest, ARootScreenHasNoBackButtonAndAPushedOnePopsWithIt) {
     tap(pushed->backButton());
     finishAnimations();
     EXPECT_EQ(nav->topViewController(), screen.get());
+}
+
+TEST_F(BaseScreenTest, TheBackButtonOfAScreenWithUnsentInputAsksAndLeavesOnlyOnLeave) {
+    // Nothing else has installed the question: the screen itself must.
+    ui::setLeaveQuestion(nullptr);
+    auto form = ui::ViewController::create<UnsentFormScreen>();
+    screen->pushViewController(form, true);
+    finishAnimations();
+    for (const long answer : {0L, 1L}) {
+        tap(form->backButton());
+        finishAnimations();
+        const auto alerts = ui::AlertView::visibleAlerts();
+        ASSERT_EQ(alerts.size(), 1u) << "no question asked";
+        EXPECT_EQ(alerts.front()->message(), "输入的内容还没有发送，离开后将不再保留。");
+        alerts.front()->pressButton(answer);
+        finishAnimations();
+        const ui::ViewController* expected =
+            answer == 1 ? static_cast<ui::ViewController*>(screen.get()) : form.get();
+        EXPECT_EQ(nav->topViewController(), expected);
+    }
 }
 
 TEST_F(BaseScreenTest, TheRightButtonShowsOnlyOnRequestWithoutItsInitialInsets) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "src/account/AccountLoginViewController.h"
-#include "src/common/controllers/AppDelegate.h"
+#include "src/app/AppDelegate.h"
 #include "src/common/controllers/TabBarController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "tests/src/common/controllers/ScreenFixture.h"

@@ -4,7 +4,7 @@
 
 #include "platform/ui/lists/collection/CollectionViewCellRegistry.h"
 #include "platform/ui/view/Window.h"
-#include "src/common/views/RFKeyboardToolbar.h"
+#include "src/common/keyboardbar/RFKeyboardToolbar.h"
 
 namespace {
 

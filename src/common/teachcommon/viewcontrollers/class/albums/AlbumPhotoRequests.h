@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/core/Value.h"
-#include "platform/media/ImagePickerController.h"
-#include "platform/media/PhotoPickerController.h"
+#include "platform/media/pickers/ImagePickerController.h"
+#include "platform/media/pickers/PhotoPickerController.h"
 #include "platform/ui/controllers/ViewController.h"
 
 // The pictures of an album. Into it: picked ten at most from the photo library (or one from a

@@ -1,6 +1,6 @@
 #include "src/common/teachcommon/viewcontrollers/class/albums/albumImageListViewController.h"
 
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/view/Window.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/PhotoPickerController.h"
+#include "platform/media/pickers/PhotoPickerController.h"
 #include "platform/ui/lists/collection/CollectionView.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/PRO_ClassSelected.h"

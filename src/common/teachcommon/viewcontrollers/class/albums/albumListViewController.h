@@ -25,7 +25,6 @@ class albumListViewController : public BasicViewController,
     static void registerScreen();
 
     bool isTimeAlbumList = false;
-    void setIsTimeAlbumList(bool timeAlbums) { isTimeAlbumList = timeAlbums; }
     void setID(const std::string& classId) { ID = classId; }
 
     void viewDidLoad() override;

@@ -8,8 +8,8 @@
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
+#include "src/common/keyboardbar/RFKeyboardToolbar.h"
 #include "src/common/net/netApi.h"
-#include "src/common/views/RFKeyboardToolbar.h"
 
 namespace {
 

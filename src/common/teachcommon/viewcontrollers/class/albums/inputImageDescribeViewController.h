@@ -7,8 +7,8 @@
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/TextView.h"
 #include "src/common/controllers/BasicViewController.h"
+#include "src/common/keyboardbar/TextViewCancelDelegate.h"
 #include "src/common/views/KeyboardLift.h"
-#include "src/common/views/TextViewCancelDelegate.h"
 
 // "编辑": one photo of a time album with its description to write or change. A save tells the
 // photo list, through the flag the two share (`refrshTag`), to reload when it shows again.

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AlbumsFixture.h"
-#include "platform/media/PhotoPickerController.h"
+#include "platform/media/pickers/PhotoPickerController.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/lists/RefreshFooter.h"
 #include "platform/ui/lists/RefreshHeader.h"

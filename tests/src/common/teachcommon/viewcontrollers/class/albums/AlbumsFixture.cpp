@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "platform/core/Json.h"
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "src/account/myviewController.h"
 #include "src/common/controllers/baseAppDelegate.h"
 #include "src/common/controllers/userInfoManager.h"

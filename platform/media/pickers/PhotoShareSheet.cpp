@@ -1,6 +1,6 @@
-#include "platform/media/PhotoShareSheet.h"
+#include "platform/media/pickers/PhotoShareSheet.h"
 
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/browsing/PhotoBrowser.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/overlays/ActionSheet.h"

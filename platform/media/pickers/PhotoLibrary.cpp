@@ -1,4 +1,4 @@
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 
 #include <QDateTime>
 #include <QDir>

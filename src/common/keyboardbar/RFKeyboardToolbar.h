@@ -3,11 +3,11 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/controls/TextField.h"
 #include "platform/ui/controls/TextView.h"
+#include "platform/ui/lists/ScrollView.h"
 #include "platform/ui/view/View.h"
-#include "src/common/views/RFToolbarButton.h"
+#include "src/common/keyboardbar/RFToolbarButton.h"
 
 // The 40-point white strip above the keyboard with its buttons at the right end, below a grey
 // hairline. Installed as a text input's accessory view; the keyboard stretches it to the

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/ImagePickerController.h"
-#include "platform/media/PhotoGridView.h"
-#include "platform/media/PhotoLibrary.h"
-#include "platform/media/PickerBar.h"
+#include "platform/media/pickers/ImagePickerController.h"
+#include "platform/media/pickers/PhotoGridView.h"
+#include "platform/media/pickers/PhotoLibrary.h"
+#include "platform/media/pickers/PickerBar.h"
 #include "platform/ui/base/DelegateLifetime.h"
 #include "platform/ui/controllers/ViewController.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/CameraSession.h"
-#include "platform/media/PhotoGridView.h"
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/CameraSession.h"
+#include "platform/media/pickers/PhotoGridView.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/base/DelegateLifetime.h"
 #include "platform/ui/base/Image.h"
 #include "platform/ui/controllers/ViewController.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/PhotoLibrary.h"
+#include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/controls/ImageView.h"
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/collection/CollectionView.h"

@@ -1,4 +1,4 @@
-#include "platform/media/PhotoPickerController.h"
+#include "platform/media/pickers/PhotoPickerController.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/media/VideoFrameView.h"
+#include "platform/media/pickers/VideoFrameView.h"
 
 #include <QPainter>
 

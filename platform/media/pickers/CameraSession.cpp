@@ -1,4 +1,4 @@
-#include "platform/media/CameraSession.h"
+#include "platform/media/pickers/CameraSession.h"
 
 #include "platform/core/Log.h"
 #include "platform/media/MediaEngine.h"

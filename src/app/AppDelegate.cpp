@@ -1,4 +1,4 @@
-#include "src/common/controllers/AppDelegate.h"
+#include "src/app/AppDelegate.h"
 
 #include <algorithm>
 

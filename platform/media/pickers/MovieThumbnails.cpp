@@ -1,7 +1,8 @@
-#include "platform/media/MovieThumbnails.h"
+#include "platform/media/pickers/MovieThumbnails.h"
 
 #include "platform/core/Scheduler.h"
 #include "platform/media/MovieFile.h"
+#include "platform/media/pickers/MovieFrame.h"
 #include "platform/ui/browsing/ImageCache.h"
 
 namespace media {

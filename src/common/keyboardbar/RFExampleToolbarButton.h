@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/common/views/RFToolbarButton.h"
+#include "src/common/keyboardbar/RFToolbarButton.h"
 
 // The keyboard bar's close button "关闭": ends editing in the key window, then tells the
 // field's (or view's) delegate when it answers textFieldcancel (textViewcancel).

@@ -1,4 +1,4 @@
-#include "platform/media/PickerBar.h"
+#include "platform/media/pickers/PickerBar.h"
 
 namespace media {
 

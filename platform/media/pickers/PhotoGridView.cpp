@@ -1,4 +1,4 @@
-#include "platform/media/PhotoGridView.h"
+#include "platform/media/pickers/PhotoGridView.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -6,7 +6,7 @@
 
 #include "platform/media/MovieFile.h"
 #include "platform/media/MoviePlayer.h"
-#include "platform/media/MovieThumbnails.h"
+#include "platform/media/pickers/MovieThumbnails.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/browsing/ImageLoader.h"
 

@@ -1,9 +1,9 @@
-#include "src/common/views/RFKeyboardToolbar.h"
+#include "src/common/keyboardbar/RFKeyboardToolbar.h"
 
 #include <cmath>
 
 #include "platform/ui/base/Screen.h"
-#include "src/common/views/RFExampleToolbarButton.h"
+#include "src/common/keyboardbar/RFExampleToolbarButton.h"
 
 namespace {
 constexpr unsigned kFlexibleSize = ui::FlexibleWidth | ui::FlexibleHeight;

@@ -1,4 +1,4 @@
-#include "platform/media/ImagePickerController.h"
+#include "platform/media/pickers/ImagePickerController.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,9 +9,9 @@
 #include "platform/core/Scheduler.h"
 #include "platform/media/MovieExportSession.h"
 #include "platform/media/MoviePlayer.h"
-#include "platform/media/PhotoPickerController.h"
-#include "platform/media/PickerBar.h"
-#include "platform/media/VideoFrameView.h"
+#include "platform/media/pickers/PhotoPickerController.h"
+#include "platform/media/pickers/PickerBar.h"
+#include "platform/media/pickers/VideoFrameView.h"
 
 namespace media {
 

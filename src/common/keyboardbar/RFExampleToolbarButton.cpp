@@ -1,8 +1,8 @@
-#include "src/common/views/RFExampleToolbarButton.h"
+#include "src/common/keyboardbar/RFExampleToolbarButton.h"
 
 #include "platform/ui/view/Window.h"
-#include "src/common/views/TextFieldCancelDelegate.h"
-#include "src/common/views/TextViewCancelDelegate.h"
+#include "src/common/keyboardbar/TextFieldCancelDelegate.h"
+#include "src/common/keyboardbar/TextViewCancelDelegate.h"
 
 void RFExampleToolbarButton::buttonTarget() {
     // Keep what the delegates need: ending editing may drop the last other owner.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/media/MoviePlayer.h"
-#include "platform/media/VideoFrameView.h"
+#include "platform/media/pickers/VideoFrameView.h"
 #include "platform/ui/base/DelegateLifetime.h"
 #include "platform/ui/controls/Button.h"
 #include "platform/ui/controls/Label.h"

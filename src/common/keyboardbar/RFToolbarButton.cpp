@@ -1,4 +1,4 @@
-#include "src/common/views/RFToolbarButton.h"
+#include "src/common/keyboardbar/RFToolbarButton.h"
 
 #include "platform/ui/base/TextLayout.h"
 

@@ -1,4 +1,4 @@
-#include "platform/media/MoviePlayerController.h"
+#include "platform/media/pickers/MoviePlayerController.h"
 
 #include <QPainter>
 #include <algorithm>
