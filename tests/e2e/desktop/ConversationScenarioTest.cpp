@@ -18,8 +18,10 @@ using e2e::AppRun;
 class ConversationScenario : public e2e::DesktopAppTest {};
 
 constexpr int kMessages = 100;
-// Wheel rounds the script waits for; the older messages come within the first few.
-constexpr int kWheelRounds = 8;
+// Wheel rounds the script waits for, each less than a screenful, so that every message the
+// wheel carries past shows in some round's dump; the older messages come within the first half.
+constexpr int kWheelRounds = 40;
+constexpr int kStepsPerRound = 10;
 
 // The chat server lives as long as the test binary: a repeated run finds the messages of the
 // runs before it in the archive, older than its own. Each run marks its own.
@@ -93,7 +95,7 @@ dump page-up.json
     int oldest = afterPageUp;
     for (int round = 1; round <= kWheelRounds; ++round) {
         const std::string name = "wheel-" + std::to_string(round);
-        if (oldest > 1) wheel(listCentre(open), -60);
+        if (oldest > 1) wheel(listCentre(open), -kStepsPerRound);
         proceed(name);
         oldest = std::min(oldest, oldestShown(awaitDump(name + ".json")));
     }
