@@ -84,8 +84,8 @@ class ChatViewController : public BasicViewController,
     // --- The list ---
     // Loads the newest page again, 20 messages larger than the one shown.
     void loadMoreMessages();
-    // The wheel or the keys brought the list to its top: older messages load as a pull down
-    // loads them, one page at a time, while there are any.
+    // The wheel, the keys or a pull down brought the list to its top: older messages load one
+    // page at a time, while there are any.
     void loadOlderAtTop();
     // Appends a message sent here or received for this conversation.
     void addMessage(const chat::Message& message);

@@ -60,7 +60,7 @@ void ChatViewController::loadMoreMessages() {
 }
 
 void ChatViewController::loadOlderAtTop() {
-    // One page at a time, however many steps of the wheel reach the top meanwhile.
+    // One page at a time, however many steps of the wheel, keys or pulls reach the top meanwhile.
     if (pagesLoading_ > 0 || !hasOlder_) return;
     loadMoreMessages();
 }
@@ -168,7 +168,8 @@ void ChatViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
 }
 
 void ChatViewController::elasticRefreshStartRefresh(ui::ElasticRefreshView& view) {
-    loadMoreMessages();
+    // The same page the wheel or the keys would bring: a pull while one loads adds none.
+    loadOlderAtTop();
     view.endRefresh();
 }
 

@@ -18,25 +18,29 @@ using e2e::AppRun;
 class ConversationScenario : public e2e::DesktopAppTest {};
 
 constexpr int kMessages = 100;
-// Wheel rounds the script waits for; the older messages come within the first few.
-constexpr int kWheelRounds = 8;
+// Wheel rounds the script waits for, each less than a screenful, so that every message the
+// wheel carries past shows in some round's dump; the older messages come within the first half.
+constexpr int kWheelRounds = 40;
+constexpr int kStepsPerRound = 10;
+
+// The chat server lives as long as the test binary: a repeated run finds the messages of the
+// runs before it in the archive, older than its own. Each run marks its own.
+int conversationRun = 0;
 
 std::string numbered(int n) {
-    return "第" + std::to_string(n) + "条消息";
+    return "第" + std::to_string(n) + "条消息（" + std::to_string(conversationRun) + "）";
 }
 
-// The oldest numbered message that shows (kMessages + 1 when none does).
+// The oldest of this run's numbered messages that shows (kMessages + 1 when none does).
 int oldestShown(const AppDump& dump) {
-    const std::vector<int> shown = e2e::DesktopAppTest::numbersShown(dump, "第([0-9]+)条消息");
+    const std::string mine = "第([0-9]+)条消息（" + std::to_string(conversationRun) + "）";
+    const std::vector<int> shown = e2e::DesktopAppTest::numbersShown(dump, mine);
     return shown.empty() ? kMessages + 1 : *std::min_element(shown.begin(), shown.end());
 }
 
 TEST_F(ConversationScenario, HomePageUpAndTheWheelAtTheTopLoadOlderMessages) {
-    // Known fault: since the right-click and hand-cursor changes came in, Home at the top can load
-    // the whole history at once and the wheel then stops short of the first message. Until that
-    // is found this run would fail for it; the screen tests still cover the page-at-a-time loads.
-    GTEST_SKIP() << "Home and the wheel at a conversation's top load unevenly in a real window";
     ASSERT_TRUE(useChat());
+    ++conversationRun;
     const e2e::ChatServerProcess* server = chatServer();
     // The other parent, on a standard client, writes a hundred messages before the app starts:
     // the app catches them up from the archive.
@@ -79,6 +83,7 @@ dump page-up.json
     proceed("home");
     const int afterHome = oldestShown(awaitDump("home.json"));
     EXPECT_LE(afterHome, kMessages - 20) << "Home brought older messages";
+    EXPECT_GT(afterHome, kMessages - 40) << "one page of them, not more";
 
     // Page Up until the top, and once more there.
     keys("Prior Prior Prior Prior Prior Prior");
@@ -90,7 +95,7 @@ dump page-up.json
     int oldest = afterPageUp;
     for (int round = 1; round <= kWheelRounds; ++round) {
         const std::string name = "wheel-" + std::to_string(round);
-        if (oldest > 1) wheel(listCentre(open), -60);
+        if (oldest > 1) wheel(listCentre(open), -kStepsPerRound);
         proceed(name);
         oldest = std::min(oldest, oldestShown(awaitDump(name + ".json")));
     }

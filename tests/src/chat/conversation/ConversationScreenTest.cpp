@@ -81,6 +81,21 @@ TEST_F(ConversationListTest, TheWheelOrHomeAtTheTopLoadsTheNextOlderPageOneAtATi
     EXPECT_TRUE(screen->isIdle()) << "the whole conversation shows: nothing more is asked for";
 }
 
+TEST_F(ConversationListTest, APullDownWhileTheWheelsPageLoadsAddsNoSecondPage) {
+    for (int i = 0; i < 45; ++i) storeFromPeer("第" + std::to_string(i) + "条", (45 - i) * 120.0);
+    auto screen = openPeer();
+    ui::TableView& list = screen->tableView();
+    for (int step = 0; step < 200 && list.contentOffset().y > 0; ++step) list.scrollByWheel(0, -40);
+    list.scrollByWheel(0, -40);
+    ASSERT_FALSE(screen->isIdle()) << "the wheel's page is on its way";
+    // A pull far enough to refresh, before the store has answered.
+    list.dragBegan();
+    list.dragMoved({0, 400});
+    list.dragEnded({0, 0});
+    idle(*screen);
+    EXPECT_EQ(screen->dataSource().messageCount(), 40u) << "one page for the one reach of the top";
+}
+
 TEST_F(ConversationListTest, AfterAPullDownWithinAMinuteTheFirstRowIsAMessageAndCanBeCopiedAndDeleted) {
     const std::string first = storeFromPeer("最早的一条", 30).messageId;
     storeFromPeer("第二条", 20);
