@@ -4,11 +4,12 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/view/TapGestureRecognizer.h"
 #include "src/chat/cells/ChatCellEvents.h"
+#include "src/chat/cells/MessageLayout.h"
 
 namespace {
 
 constexpr double kAvatarSide = 40;
-constexpr double kAvatarTop = 8;
+constexpr double kAvatarTop = MessageLayout::kAvatarTop;
 
 const char* kindPiece(long long type) {
     switch (type) {
@@ -62,7 +63,7 @@ void EMChatViewBaseCell::didCreate() {
     nameLabel_->setBackgroundColor(ui::Color::clear());
     nameLabel_->setTextColor(ui::Color::gray());
     nameLabel_->setTextAlignment(ui::TextAlignment::Center);
-    nameLabel_->setFont(ui::Font::systemFont(12));
+    nameLabel_->setFont(MessageLayout::nameFont());
     contentView()->addSubview(nameLabel_);
 
     if (initialModel_) setupSubviewsForMessageModel(*initialModel_);
@@ -89,9 +90,10 @@ void EMChatViewBaseCell::layoutSubviews() {
     avatar.origin.x = isSender_ ? width - avatar.width() - 5 : 5;
     headImageView_->setFrame(avatar);
 
-    const ui::Size text = nameLabel_->sizeThatFits({width, 20});
+    const double nameHeight = MessageLayout::kNameHeight;
+    const ui::Size text = nameLabel_->sizeThatFits({width, nameHeight});
     const double x = isSender_ ? avatar.maxX() - text.width : avatar.x();
-    nameLabel_->setFrame(ui::Rect(x, avatar.y() - 20, text.width, 20));
+    nameLabel_->setFrame(ui::Rect(x, avatar.y() - nameHeight, text.width, nameHeight));
 }
 
 void EMChatViewBaseCell::headImagePressed() {

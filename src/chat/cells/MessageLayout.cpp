@@ -71,6 +71,20 @@ ui::Size MessageLayout::locationBubbleSize(const MessageModel& model) {
     return {measured < 95 ? 116 : measured + 21, kLocationHeight};
 }
 
+ui::Font MessageLayout::nameFont() {
+    return ui::Font::systemFont(12);
+}
+
+double MessageLayout::nameReach() {
+    // One line as the label lays it out, centred in the label's height.
+    static const double line = [] {
+        ui::TextStyle style;
+        style.font = nameFont();
+        return ui::TextLayout(ui::AttributedString("名"), style, kTextMaxWidth).size().height;
+    }();
+    return kNameHeight - kAvatarTop - (kNameHeight - line) / 2;
+}
+
 double MessageLayout::rowHeightFor(const MessageModel& model, double bubbleHeight) {
     const long h = static_cast<long>(bubbleHeight);
     const long m = model.isChatGroup && !model.isSender ? 70 : 50;
@@ -106,11 +120,13 @@ MessageLayout MessageLayout::compute(const MessageModel& model, double rowWidth)
             layout.bubbleHeight = kOtherBubbleHeight;
             break;
     }
-    layout.rowHeight = rowHeightFor(model, layout.bubbleHeight);
     const double avatarX = model.isSender ? rowWidth - kAvatarSide - 5 : 5;
-    layout.avatarFrame = ui::Rect(avatarX, 8, kAvatarSide, kAvatarSide);
+    layout.avatarFrame = ui::Rect(avatarX, kAvatarTop, kAvatarSide, kAvatarSide);
     const double bubbleX = model.isSender ? avatarX - layout.bubbleSize.width - 5 : 50;
-    layout.bubbleFrame = ui::Rect(bubbleX, 8, layout.bubbleSize.width, layout.bubbleSize.height);
+    layout.bubbleFrame = ui::Rect(bubbleX, kAvatarTop, layout.bubbleSize.width, layout.bubbleSize.height);
+    // Cut to whole points as the rule does: the name's line is taller than its letters.
+    layout.rowHeight = std::max(rowHeightFor(model, layout.bubbleHeight),
+                                std::floor(layout.bubbleFrame.maxY() + nameReach()));
     return layout;
 }
 

@@ -53,4 +53,13 @@ struct MessageLayout {
     // Row height: the bubble's height cut to a whole number, at least 70 for others' messages
     // in a group and 50 for the rest, plus 8.
     static double rowHeightFor(const MessageModel& model, double bubbleHeight);
+
+    // Avatar and bubble stand this far below the row's top; the sender's name, 12-point text in a
+    // 20-point line, sits right above the avatar and so reaches into the row before.
+    static constexpr double kAvatarTop = 8;
+    static constexpr double kNameHeight = 20;
+    static ui::Font nameFont();
+    // How far the name's text reaches up into the row before: a row ends at least that far below
+    // its bubble, so a tall bubble never covers the name of the row under it.
+    static double nameReach();
 };

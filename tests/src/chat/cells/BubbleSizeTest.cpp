@@ -21,20 +21,22 @@ class BubbleSizeTest : public testing::TestWithParam<double> {};
 TEST_P(BubbleSizeTest, EachKindHasItsSizeAndRowAtThisWidth) {
     const double width = GetParam();
     const SizeCase cases[] = {
-        {"landscape picture", picture(640, 480, false), {141, 106}, 114},
-        {"portrait picture", picture(480, 640, true), {111, 136}, 144},
-        {"square picture", picture(300, 300, false), {141, 136}, 144},
-        {"picture of unknown size", picture(0, 0, false, false), {141, 136}, 144},
-        {"video", video(true), {141, 106}, 114},
+        {"landscape picture", picture(640, 480, false), {141, 106}, 123},
+        {"portrait picture", picture(480, 640, true), {111, 136}, 153},
+        {"square picture", picture(300, 300, false), {141, 136}, 153},
+        {"picture of unknown size", picture(0, 0, false, false), {141, 136}, 153},
+        {"video", video(true), {141, 106}, 123},
         {"voice, own", voice(3, true), {81, 41}, 58},
         {"voice, others' in a group", voice(3, false, true), {81, 41}, 78},
         {"voice, own in a group", voice(60, true, true), {81, 41}, 58},
         {"empty text", text("", true), {24, 40}, 58},
-        {"file", file("notice.pdf", 123064, false), {221, 66}, 74},
-        {"file, others' in a group", file("notice.pdf", 0, false, true), {221, 66}, 78},
+        {"file", file("notice.pdf", 123064, false), {221, 66}, 83},
+        {"file, others' in a group", file("notice.pdf", 0, false, true), {221, 66}, 83},
         {"command in a group", other(7, false, true), {0, 0}, 78},
         {"no body", other(0, true), {0, 0}, 58},
     };
+    // Tall bubbles end the name's reach (9.5 points of a 15-point line) above the row's end.
+    ASSERT_EQ(MessageLayout::nameReach(), 9.5);
     for (const auto& c : cases) {
         const auto layout = MessageLayout::compute(*c.model, width);
         EXPECT_EQ(layout.bubbleSize, c.bubble) << c.name;
@@ -59,7 +61,8 @@ TEST_P(BubbleSizeTest, TextBubbleGrowsToTwoHundredPointsThenWraps) {
     EXPECT_LE(layout.bubbleSize.width, 224);
     EXPECT_GT(layout.bubbleSize.width, 200);
     EXPECT_GT(layout.bubbleSize.height, 60) << "several lines";
-    EXPECT_EQ(layout.rowHeight, std::max(50.0, std::floor(layout.bubbleHeight)) + 8);
+    EXPECT_EQ(layout.rowHeight, std::floor(8 + layout.bubbleSize.height + MessageLayout::nameReach()))
+        << "the name of the row under it stays clear";
 }
 
 TEST_P(BubbleSizeTest, LocationWidensWithItsAddressUpTo151) {
@@ -73,7 +76,7 @@ TEST_P(BubbleSizeTest, LocationWidensWithItsAddressUpTo151) {
     const double widest = MessageLayout::compute(*longest, width).bubbleSize.width;
     EXPECT_GT(widest, 116);
     EXPECT_LE(widest, 151) << "measured within 130 points";
-    EXPECT_EQ(MessageLayout::compute(*longest, width).rowHeight, 119);
+    EXPECT_EQ(MessageLayout::compute(*longest, width).rowHeight, 128);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, BubbleSizeTest, testing::Values(320.0, 414.0));
