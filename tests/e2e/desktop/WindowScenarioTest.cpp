@@ -34,9 +34,9 @@ TEST_F(WindowScenario, TheTitleSaysTheTabAndThePushedScreenAfterEachClick) {
     enum class Target { Tab, Text, Picture };
     const struct {
         Target target;
-        const char* what;  // clicked on the screen before
+        const char* what;     // clicked on the screen before
         const char* waitFor;  // the script's wait before the next look, if any
-        const char* title;  // the window's title after
+        const char* title;    // the window's title after
     } steps[] = {
         {Target::Tab, "消息", nullptr, "消息 - 家校通家长版"},
         {Target::Text, "联系人", "text=张一凡妈妈", "消息 - 家校通家长版"},
@@ -53,6 +53,7 @@ TEST_F(WindowScenario, TheTitleSaysTheTabAndThePushedScreenAfterEachClick) {
         if (steps[i].waitFor) script += std::string("waitfor ") + steps[i].waitFor + "\nidle\n";
         script += "dump step-" + next + ".json\n";
     }
+    script += "waitfile end\n";
     launch(script);
     const AppDump signedInDump = awaitDump("step-0.json");
     const std::string first = signedInDump.navigationTitle();
@@ -72,6 +73,7 @@ TEST_F(WindowScenario, TheTitleSaysTheTabAndThePushedScreenAfterEachClick) {
         shown = awaitDump("step-" + std::to_string(i + 1) + ".json");
         EXPECT_EQ(windowTitle(), step.title) << "and stays once the screen has settled";
     }
+    proceed("end");
     const AppRun run = finish();
     EXPECT_TRUE(run.succeeded()) << run.describe();
 }

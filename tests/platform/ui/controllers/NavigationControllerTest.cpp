@@ -167,7 +167,9 @@ TEST_F(NavigationControllerTest, ALongTitleStepsItsFontDownToTheFloorBeforeItIsC
         EXPECT_EQ(shown.isTruncated(), !c.whole);
         EXPECT_EQ(drawn.font.size < 21, c.smaller);
         EXPECT_GE(drawn.font.size, 14) << "no smaller than the floor";
-        if (!c.whole) EXPECT_EQ(drawn.font.size, 14) << "cut only at the floor";
+        if (!c.whole) {
+            EXPECT_EQ(drawn.font.size, 14) << "cut only at the floor";
+        }
         nav->popViewController(false);
     }
 }
