@@ -51,15 +51,16 @@ TEST_F(WindowScenario, TheTitleSaysTheTabAndThePushedScreenAfterEachClick) {
         const std::string next = std::to_string(i + 1);
         script += "waitfile go-" + next + "\nidle\n";
         if (steps[i].waitFor) script += std::string("waitfor ") + steps[i].waitFor + "\nidle\n";
-        script += "dump step-" + next + ".json\n";
+        script += "dump step-" + next + ".json\nscreenshot step-" + next + ".png\n";
     }
     script += "waitfile end\n";
     launch(script);
+    // The sign-in was opened from the me tab and leaves the parent there.
     const AppDump signedInDump = awaitDump("step-0.json");
-    const std::string first = signedInDump.navigationTitle();
+    ASSERT_EQ(signedInDump.navigationTitle(), "我的");
     std::string title;
-    EXPECT_TRUE(testsupport::waitUntil([&] { return (title = windowTitle()) == first + " - 家校通家长版"; }))
-        << "right after the sign-in, under \"" << first << "\": " << title;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (title = windowTitle()) == "我的 - 家校通家长版"; }))
+        << "right after the sign-in: " << title;
     AppDump shown = signedInDump;
     for (std::size_t i = 0; i < std::size(steps); ++i) {
         const auto& step = steps[i];
