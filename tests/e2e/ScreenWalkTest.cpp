@@ -1,7 +1,7 @@
 // Walks the screens that the scenarios reach, with the sample data, at each of the phone's
 // sizes, and checks every one for text a parent would call broken: cut while its box has room
-// for another line, cut to a character and "…", meeting other text or a control, or drawn
-// outside the window.
+// for another line, cut to a character and "…", cut in a navigation bar, meeting other text or a
+// control, or drawn outside the window.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -126,6 +126,15 @@ void collect(const core::Value& view, std::map<std::string, core::Value>& out) {
     for (const auto& child : view["children"].items()) collect(child, out);
 }
 
+// Texts cut in a navigation bar: a screen's title there is read whole.
+void collectCutInBars(const core::Value& view, bool inBar, std::vector<std::string>& out) {
+    if (!shows(view)) return;
+    inBar = inBar || view["class"].str() == "NavigationBar";
+    if (inBar && view["truncated"].toBool())
+        out.push_back("cut in the navigation bar to \"" + view["shownText"].str() + "\": " + describe(view));
+    for (const auto& child : view["children"].items()) collectCutInBars(child, inBar, out);
+}
+
 }  // namespace
 
 std::vector<std::string> TextFitCheck::problems(const AppDump& dump) const {
@@ -133,6 +142,7 @@ std::vector<std::string> TextFitCheck::problems(const AppDump& dump) const {
     if (dump.isNull()) return {"no dump"};
     std::map<std::string, core::Value> views;
     collect(dump.tree(), views);
+    collectCutInBars(dump.tree(), false, found);
     std::set<std::pair<std::string, std::string>> pairs;
     for (const auto& [id, view] : views) {
         if (view.contains("textFrame")) {

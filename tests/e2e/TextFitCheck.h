@@ -8,9 +8,9 @@
 namespace e2e {
 
 // What a parent would call broken text in a dumped screen: a label or text view whose text was
-// cut while its box had room for another line, or cut to less than two characters and "…"; text meeting other
-// text or a control beside it; text drawn outside the window. Each finding names the view by its id, class
-// and text.
+// cut while its box had room for another line, or cut to less than two characters and "…"; text cut in a
+// navigation bar; text meeting other text or a control beside it; text drawn outside the window. Each finding
+// names the view by its id, class and text.
 class TextFitCheck {
   public:
     TextFitCheck(double windowWidth, double windowHeight) : width_(windowWidth), height_(windowHeight) {}

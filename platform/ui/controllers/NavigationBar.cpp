@@ -15,6 +15,15 @@ namespace {
 
 // Between a title moved off the middle and the side items.
 constexpr double kTitleGap = 6;
+// The smallest a title steps its font down to before it is cut (points).
+constexpr double kTitleFloor = 14;
+
+// A title too long for its room reads whole in a smaller font, down to the floor, before its
+// end gives way to "…".
+void stepDownBeforeCutting(Label& title) {
+    title.setAdjustsFontSizeToFitWidth(true);
+    title.setMinimumScaleFactor(std::min(1.0, kTitleFloor / title.font().size));
+}
 
 }  // namespace
 
@@ -154,6 +163,7 @@ void NavigationBar::layoutSubviews() {
         return Rect(leftEdge + kTitleGap + (room - width) / 2, top, width, height);
     };
     auto* label = dynamic_cast<Label*>(title_.get());
+    if (label) stepDownBeforeCutting(*label);
     const double needed = label ? std::ceil(label->sizeThatFits({0, 0}).width) : 0;
     if (title_ == titleLabel_) {
         // Centred on the bar, narrowed only as far as the side items need.

@@ -18,7 +18,8 @@ class Label;
 
 // The bar on top of a navigation stack: 20 points of status bar, then 44 of bar showing the top
 // screen's item — its title (or title view) in the middle, its left and right items at the
-// sides, and a default back button when the item has no left item of its own.
+// sides, and a default back button when the item has no left item of its own. A title too long
+// for the middle takes the room between the side items, then a smaller font, before it is cut.
 class NavigationBar : public View {
   public:
     static constexpr double kHeight = 64;

@@ -23,6 +23,15 @@ std::string barTitle(NavigationController& nav) {
     return item ? item->title() : std::string();
 }
 
+// What a screen would put on a bar: its title label's text, else its title. A screen that draws
+// its own bar in the stack's place may keep its title only in that label.
+std::string ownTitle(ViewController& vc) {
+    if (auto* label = dynamic_cast<Label*>(vc.navigationItem().titleView().get());
+        label && !label->text().empty())
+        return label->text();
+    return vc.title();
+}
+
 bool isHan(char32_t c) {
     return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF);
 }
@@ -63,7 +72,7 @@ std::string frontTitle(Window& window) {
         }
     }
     for (ViewController* vc = front; vc; vc = outer(vc)) {
-        if (!vc->title().empty()) return vc->title();
+        if (std::string title = ownTitle(*vc); !title.empty()) return title;
         if (!vc->tabBarItem().title().empty()) return vc->tabBarItem().title();
     }
     return {};

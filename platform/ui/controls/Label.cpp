@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -65,6 +66,18 @@ void Label::setEnabled(bool enabled) {
     textChanged();
 }
 
+void Label::setAdjustsFontSizeToFitWidth(bool adjusts) {
+    if (adjusts == adjustsFontSize_) return;
+    adjustsFontSize_ = adjusts;
+    textChanged();
+}
+void Label::setMinimumScaleFactor(double factor) {
+    factor = std::clamp(factor, 0.0, 1.0);
+    if (factor == minimumScale_) return;
+    minimumScale_ = factor;
+    textChanged();
+}
+
 const TextLayout& Label::layout() const {
     const Size size = bounds().size;
     if (!layout_ || layoutSize_ != size) {
@@ -78,7 +91,25 @@ TextStyle Label::effectiveStyle() const {
     TextStyle s = style_;
     if (highlighted_ && highlightedColor_) s.color = *highlightedColor_;
     if (!enabled_) s.color = s.color.withAlpha(s.color.a * 0.44);
+    if (adjustsFontSize_ && s.numberOfLines == 1 && minimumScale_ < 1)
+        s.font.size = fittingFontSize(s, bounds().width());
     return s;
+}
+
+double Label::fittingFontSize(const TextStyle& style, double width) const {
+    const double full = style.font.size;
+    auto widthAt = [&](double size) {
+        TextStyle sized = style;
+        sized.font.size = size;
+        return TextLayout(attributed_, sized, TextLayout::kUnlimited).size().width;
+    };
+    const double needed = widthAt(full);
+    if (width <= 0 || needed <= width) return full;
+    const double floor = full * minimumScale_;
+    // Width grows about as the size does: start where that says it fits, then check downwards.
+    double size = std::max(floor, std::floor(2 * full * width / needed) / 2);
+    while (size > floor && widthAt(size) > width) size = std::max(floor, size - 0.5);
+    return size;
 }
 
 Size Label::sizeThatFits(Size size) const {

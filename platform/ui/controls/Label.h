@@ -43,6 +43,12 @@ class Label : public View {
     void setLineBreakMode(LineBreakMode mode);
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled);
+    // A one-line plain text wider than the bounds steps its font down, half a point at a time,
+    // as far as the minimum scale of the font's size before it is cut.
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    double minimumScaleFactor() const { return minimumScale_; }
+    void setMinimumScaleFactor(double factor);
 
     // The size the whole text needs within a width (0 or less: no limit); the height asked is
     // not a limit.
@@ -51,7 +57,8 @@ class Label : public View {
     Rect textRect() const;
     // The character under a point of the bounds (UTF-16 index), or NotFound.
     std::size_t characterIndexAtPoint(Point p) const;
-    // The style the label draws with (colour after highlight and enabled state).
+    // The style the label draws with (colour after highlight and enabled state, the font as
+    // stepped down to fit).
     TextStyle effectiveStyle() const;
 
     void drawContent(QPainter& painter) const override;
@@ -61,12 +68,16 @@ class Label : public View {
     // The lines as drawn now, laid out again only when something they depend on changed.
     const TextLayout& layout() const;
     void textChanged();
+    // The font size a one-line text fits the width at, no smaller than the minimum scale allows.
+    double fittingFontSize(const TextStyle& style, double width) const;
 
     AttributedString attributed_;
     TextStyle style_;
     std::optional<Color> highlightedColor_;
     bool highlighted_ = false;
     bool enabled_ = true;
+    bool adjustsFontSize_ = false;
+    double minimumScale_ = 0;
     mutable std::unique_ptr<TextLayout> layout_;
     mutable Size layoutSize_;
 };

@@ -13,7 +13,71 @@ namespace {
 using e2e::AppDump;
 using e2e::AppRun;
 
-class WindowScenario : public e2e::DesktopAppTest {};
+class WindowScenario : public e2e::DesktopAppTest {
+  protected:
+    // The centre of the tab bar's entry with this title.
+    static ui::Point tabCentre(const AppDump& dump, const std::string& title) {
+        for (const core::Value& tab : dump.ofClass("TabBarButton")) {
+            if (AppDump(tab).withText(title).empty()) continue;
+            const ui::Rect frame = frameOf(tab);
+            return {frame.midX(), frame.midY()};
+        }
+        ADD_FAILURE() << "no tab " << title;
+        return {};
+    }
+};
+
+// Tabs, a screen the messages tab pushes and the way back from it, each by a click in the
+// window: the window's title says what the screen in front says.
+TEST_F(WindowScenario, TheTitleSaysTheTabAndThePushedScreenAfterEachClick) {
+    ASSERT_TRUE(useChat());
+    enum class Target { Tab, Text, Picture };
+    const struct {
+        Target target;
+        const char* what;     // clicked on the screen before
+        const char* waitFor;  // the script's wait before the next look, if any
+        const char* title;    // the window's title after
+    } steps[] = {
+        {Target::Tab, "消息", nullptr, "消息 - 家校通家长版"},
+        {Target::Text, "联系人", "text=张一凡妈妈", "消息 - 家校通家长版"},
+        {Target::Text, "张一凡妈妈", "placeholder=输入新消息", "张一凡妈妈 - 家校通家长版"},
+        {Target::Picture, "nav_back", nullptr, "消息 - 家校通家长版"},
+        {Target::Tab, "班级", nullptr, "三年级二班 - 家校通家长版"},
+        {Target::Tab, "消息", nullptr, "消息 - 家校通家长版"},
+        {Target::Tab, "我的", nullptr, "我的 - 家校通家长版"},
+    };
+    std::string script = signedIn() + "dump step-0.json\n";
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const std::string next = std::to_string(i + 1);
+        script += "waitfile go-" + next + "\nidle\n";
+        if (steps[i].waitFor) script += std::string("waitfor ") + steps[i].waitFor + "\nidle\n";
+        script += "dump step-" + next + ".json\nscreenshot step-" + next + ".png\n";
+    }
+    script += "waitfile end\n";
+    launch(script);
+    // The sign-in was opened from the me tab and leaves the parent there.
+    const AppDump signedInDump = awaitDump("step-0.json");
+    ASSERT_EQ(signedInDump.navigationTitle(), "我的");
+    std::string title;
+    EXPECT_TRUE(testsupport::waitUntil([&] { return (title = windowTitle()) == "我的 - 家校通家长版"; }))
+        << "right after the sign-in: " << title;
+    AppDump shown = signedInDump;
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        const auto& step = steps[i];
+        SCOPED_TRACE(std::string("after a click on ") + step.what);
+        click(step.target == Target::Tab       ? tabCentre(shown, step.what)
+              : step.target == Target::Picture ? centreOfImage(shown, step.what)
+                                               : centreOf(shown, step.what));
+        // The title follows at the frame after the change.
+        EXPECT_TRUE(testsupport::waitUntil([&] { return (title = windowTitle()) == step.title; })) << title;
+        proceed("go-" + std::to_string(i + 1));
+        shown = awaitDump("step-" + std::to_string(i + 1) + ".json");
+        EXPECT_EQ(windowTitle(), step.title) << "and stays once the screen has settled";
+    }
+    proceed("end");
+    const AppRun run = finish();
+    EXPECT_TRUE(run.succeeded()) << run.describe();
+}
 
 TEST_F(WindowScenario, TheTitleFollowsThePushesAndTheTabsAndNamesTheProfile) {
     ASSERT_TRUE(useChat());

@@ -6,6 +6,7 @@
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controls/Label.h"
 
 namespace testui {
 namespace {
@@ -132,6 +133,45 @@ TEST_F(NavigationControllerTest, ItemsWithCustomViewsReplaceTheBackButtonAndRunT
     EXPECT_EQ(right->convertRect(right->bounds(), nullptr).maxX(), 312);
     tapView(*right);
     EXPECT_EQ(taps, 1);
+}
+
+// A screen's own title label between a back arrow and a right button, as the app's screens set
+// them, on the narrowest phone.
+TEST_F(NavigationControllerTest, ALongTitleStepsItsFontDownToTheFloorBeforeItIsCut) {
+    const struct {
+        const char* title;
+        bool smaller, whole;
+    } cases[] = {
+        {"家长会", false, true},
+        {"三年级二班期中家长会", true, true},
+        {"三年级二班期中家长会暨课后服务说明", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto b = screen("B", log);
+        b->navigationItem().setLeftBarButtonItem(
+            ui::BarButtonItem::withCustomView(ui::View::create<ui::View>(ui::Rect(0, 0, 40, 40))));
+        b->navigationItem().setRightBarButtonItem(
+            ui::BarButtonItem::withCustomView(ui::View::create<ui::View>(ui::Rect(0, 0, 50, 44))));
+        auto title = ui::View::create<ui::Label>(ui::Rect(0, 0, 100, 44));
+        title->setFont(ui::Font::systemFont(21));
+        title->setText(c.title);
+        b->navigationItem().setTitleView(title);
+        nav->pushViewController(b, false);
+
+        const ui::Rect frame = title->convertRect(title->bounds(), nullptr);
+        EXPECT_GE(frame.minX(), 48) << "clear of the back arrow";
+        EXPECT_LE(frame.maxX(), 262) << "clear of the right button";
+        const ui::TextStyle drawn = title->effectiveStyle();
+        const ui::TextLayout shown(title->attributedText(), drawn, frame.width());
+        EXPECT_EQ(shown.isTruncated(), !c.whole);
+        EXPECT_EQ(drawn.font.size < 21, c.smaller);
+        EXPECT_GE(drawn.font.size, 14) << "no smaller than the floor";
+        if (!c.whole) {
+            EXPECT_EQ(drawn.font.size, 14) << "cut only at the floor";
+        }
+        nav->popViewController(false);
+    }
 }
 
 TEST_F(NavigationControllerTest, HidingTheBarGivesTheTopScreenTheWholeHeight) {
