@@ -110,7 +110,6 @@ class ChatViewController : public BasicViewController,
 
     // --- Events, playback and the menu ---
     void routerEvent(const std::string& name, const core::Value& userInfo) override;
-    void stopAudioPlaying();
     // Empties the conversation in the store and on screen (the group's "RemoveAllMessages").
     void removeAllMessages();
     bool isPlayingAudio() const { return isPlayingAudio_; }

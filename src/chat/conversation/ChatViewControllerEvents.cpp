@@ -113,13 +113,6 @@ void ChatViewController::chatAudioCellBubblePressed(const MessageModelPtr& model
     }
 }
 
-void ChatViewController::stopAudioPlaying() {
-    media::VoicePlayer::shared().stop();
-    isPlayingAudio_ = false;
-    if (auto model = MessageReadManager::defaultManager().stopMessageAudioModel())
-        reloadRowOf(model->messageId);
-}
-
 void ChatViewController::chatImageCellBubblePressed(const MessageModelPtr& model) {
     const chat::MessageBody& body = model->messageBody;
     const bool thumbnail = body.thumbnailDownloadState == chat::DownloadState::Downloaded;

@@ -54,14 +54,6 @@ void DXMessageToolBar::willMoveToSuperview(ui::View* newSuperview) {
     ui::View::willMoveToSuperview(newSuperview);
 }
 
-void DXMessageToolBar::setBarFrame(ui::Rect frame) {
-    setFrame(withHeight(frame));
-}
-
-void DXMessageToolBar::setMaxTextInputViewHeight(double height) {
-    maxTextInputViewHeight_ = std::min(height, kMaxInputHeight);
-}
-
 std::shared_ptr<ui::Button> DXMessageToolBar::makeItem(ui::Rect frame, unsigned autoresizing,
                                                        const std::string& normal,
                                                        const std::string& highlighted, long tag) {

@@ -74,9 +74,6 @@ class DXMessageToolBar : public ui::View, public ui::TextViewDelegate, public DX
     ui::View* activityButtomView() const { return activityButtomView_.get(); }
 
     double maxTextInputViewHeight() const { return maxTextInputViewHeight_; }
-    void setMaxTextInputViewHeight(double height);
-    // Keeps the height at 46 at least.
-    void setBarFrame(ui::Rect frame);
 
     // Ends editing, closes any panel and leaves face and more mode.
     bool endEditing(bool force);

@@ -12,12 +12,4 @@ void removeViewController(ui::NavigationController& nav, const ui::ViewControlle
     nav.setViewControllers(std::move(stack), false);
 }
 
-void setTintColor(ui::NavigationController& nav, ui::Color color) {
-    nav.navigationBar().setTintColor(color);
-}
-
-void setBackgroudImage(ui::NavigationController& nav, ui::ImagePtr image) {
-    nav.navigationBar().setBackgroundImage(std::move(image));
-}
-
 }  // namespace UINavigationControllerAdditions

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::size_t kMeTab = 3;
 constexpr double kIconSize = 24;
 
 std::string decimal(long long n) {
@@ -123,21 +122,7 @@ void TabBarController::setSelectedIndex(std::size_t index) {
 void TabBarController::setSelectedViewController(ui::ViewController* vc) {
     overRideTabbarIconView();
     ui::TabBarController::setSelectedViewController(vc);
-    if (selectedIndex() != npos && selectedIndex() != kMeTab) lastTab_ = selectedIndex();
     redraw();
-}
-
-void TabBarController::backToLastViewController() {
-    setSelectedIndex(lastTab_);
-}
-
-void TabBarController::tabBarItemSelected(long senderTag) {
-    for (const auto& vc : viewControllers()) {
-        if (vc->tabBarItem().tag() == senderTag) {
-            setSelectedViewController(vc.get());
-            return;
-        }
-    }
 }
 
 std::string TabBarController::getTitileByIndex(long index) const {

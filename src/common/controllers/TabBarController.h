@@ -52,11 +52,6 @@ class TabBarController : public ui::TabBarController {
     // Redraws with the chat service's current unread count.
     void updateMessageTag();
 
-    // Selects again the last tab chosen other than the me tab.
-    void backToLastViewController();
-    // Selects the tab whose item tag is the sender's tag.
-    void tabBarItemSelected(long senderTag);
-
     virtual std::string getTitileByIndex(long index) const;
     virtual ui::Color getTextNormalColor() const;
     virtual ui::Color getTextSelectColor() const;
@@ -88,7 +83,6 @@ class TabBarController : public ui::TabBarController {
 
     std::string noticeBadge_;
     bool firstAppeared_ = false;
-    std::size_t lastTab_ = 0;
     core::Observation refreshObservation_;
     core::Observation logoutObservation_;
     core::Observation messageObservation_;

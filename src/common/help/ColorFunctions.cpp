@@ -20,10 +20,6 @@ int pairValue(const std::string& text, std::size_t at) {
 
 }  // namespace
 
-ui::Color colorFromARGB(double alpha, double red, double green, double blue) {
-    return ui::Color::rgba(red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0);
-}
-
 ui::Color colorFromHexText(const core::Value& text, double alpha, bool alphaPairFirst) {
     const std::string& s = text.str();
     const bool sixDigits = s.size() == 7;

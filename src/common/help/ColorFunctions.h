@@ -3,9 +3,6 @@
 #include "platform/core/Value.h"
 #include "platform/ui/base/Color.h"
 
-// A colour from components 0..255, alpha first.
-ui::Color colorFromARGB(double alpha, double red, double green, double blue);
-
 // The app's one reading of colour texts: "#" and three pairs (red, green, blue) with that alpha,
 // or, where `alphaPairFirst`, also "#" and four pairs (alpha first); each pair reads as its
 // leading hexadecimal digits (0 when none). Any other text (null, another length, no "#") logs

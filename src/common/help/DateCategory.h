@@ -7,9 +7,8 @@
 #include "src/common/help/DateFormatter.h"
 
 // The short time texts of the chat (the time rows of a conversation, the last message's time in
-// the conversation list) and a few descriptions of how long ago a moment was. "Today" and
-// "yesterday" are calendar days in the local time zone. Texts come from the localisation table
-// under "NSDateCategory.text1" ... "text14".
+// the conversation list). "Today" and "yesterday" are calendar days in the local time zone. Texts
+// come from the localisation table under "NSDateCategory.text8" ... "text13".
 namespace help {
 
 enum class HourClock { TwelveHour, TwentyFourHour };
@@ -20,17 +19,6 @@ HourClock currentHourClock();
 // Today: the clock time ("HH:mm", or on a 12-hour clock the part-of-day format of the hour);
 // yesterday: the yesterday format; any other day: "yyyy-MM-dd".
 std::string formattedTime(Date date, Date now = currentDate(), HourClock clock = currentHourClock());
-
-// Less than a minute, minutes, hours or days ago, the date within a year, then years ago.
-std::string timeIntervalDescription(Date date, Date now = currentDate());
-
-// "ah:mm" today; yesterday at "ah:mm"; the weekday within a week; else the full date.
-std::string minuteDescription(Date date, Date now = currentDate());
-
-// Minutes or hours ago (up to six hours), then today / yesterday at "HH:mm", else date and time.
-std::string formattedDateDescription(Date date, Date now = currentDate());
-
-double timeIntervalSince1970InMilliSecond(Date date);
 
 // A chat time stamp: milliseconds when above 140000000000, otherwise seconds. Values beyond
 // ±10^14 seconds are clamped.

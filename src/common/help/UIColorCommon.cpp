@@ -2,10 +2,6 @@
 
 #include "src/common/help/ColorFunctions.h"
 
-ui::Color UIColorCommon::colorWithHexColor(const core::Value& text) {
-    return colorFromHexText(text);
-}
-
 ui::Color UIColorCommon::colorWithHexString(const core::Value& text) {
     return colorFromHexText(text);
 }

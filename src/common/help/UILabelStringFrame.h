@@ -8,6 +8,4 @@ class UILabelStringFrame {
     // Switches the label to character wrapping (its number of lines is kept) and answers the
     // size its text needs at its current frame width, up to 9999 points high.
     static ui::Size contentSize(ui::Label& label);
-    // The text's bounding size in the label's font within the given size, any number of lines.
-    static ui::Size boundingRectWithSize(const ui::Label& label, ui::Size size);
 };

@@ -11,6 +11,4 @@ class goodsDetailViewController : public BasicViewController {
     std::string ids;
 
     void viewDidLoad() override;
-    // The goods' comments.
-    void seeComment();
 };

@@ -13,13 +13,6 @@ class shopCarViewController : public MarketListViewController, public PRO_ShopCa
     void viewDidLoad() override;
     void rightBtnClicked(ui::Button*) override {}
     void pay() {}
-    // Takes out of the cart the goods whose entry is not selected ("select" empty).
-    void deleteGoods();
     // The total of the selected entries; there are no prices yet.
     void updateMoney(const core::Value&) override {}
-
-    const core::Value& goodsInfo() const { return _arrayGoodsInfo; }
-
-  private:
-    core::Value _arrayGoodsInfo = core::Value::array();
 };

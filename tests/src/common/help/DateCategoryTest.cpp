@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QTemporaryDir>
-
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -12,7 +9,6 @@
 #include <string>
 
 #include "platform/core/AppHome.h"
-#include "platform/core/FileUtils.h"
 #include "platform/core/Strings.h"
 
 namespace {
@@ -117,72 +113,13 @@ TEST_F(DateTextTest, CalendarDaysHoldAcrossADaylightSavingChange) {
     // 8 March 2026 is 23 hours long there.
     const Date now = at(2026, 3, 9, 0, 30);
     EXPECT_EQ(help::formattedTime(at(2026, 3, 8, 0, 30), now, HourClock::TwentyFourHour), "昨天 00:30");
-    EXPECT_EQ(help::minuteDescription(at(2026, 3, 8, 0, 30), now), "昨天 上午12:30");
     EXPECT_EQ(help::formattedTime(at(2026, 3, 7, 23, 59), now, HourClock::TwentyFourHour), "2026-03-07");
-}
-
-TEST_F(DateTextTest, TimeIntervalDescription) {
-    using std::chrono::seconds;
-    const Date now = at(2026, 6, 15, 12, 0);
-    const TimeCase cases[] = {
-        {now + seconds(30), "刚刚"},      {now - seconds(59), "刚刚"},
-        {now - seconds(90), "1分钟前"},   {now - seconds(3599), "59分钟前"},
-        {now - seconds(7200), "2小时前"}, {now - seconds(3 * 86400 + 5), "3天前"},
-        {at(2026, 4, 1, 8, 0), "04-01"},  {now - seconds(2 * 31536000 + 10), "2年前"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(help::timeIntervalDescription(c.date, now), c.expected);
-}
-
-TEST_F(DateTextTest, TheTableDecidesHowTheNumberIsWritten) {
-    QTemporaryDir bundle;
-    QDir(bundle.path()).mkdir("strings");
-    core::files::writeAtomically(
-        bundle.path().toStdString() + "/strings/Localizable.json",
-        R"({"NSDateCategory.text2":"%d min","NSDateCategory.text3":"%.1f h (100%%) %d"})");
-    core::Resources::setRoot(bundle.path().toStdString());
-    core::reloadLocalizedTables();
-    const Date now = at(2026, 6, 15, 12, 0);
-    EXPECT_EQ(help::timeIntervalDescription(now - std::chrono::seconds(5400), now), "1.5 h (100%) %d");
-    EXPECT_EQ(help::formattedDateDescription(now - std::chrono::seconds(5400), now), "1.0 h (100%) %d");
-    EXPECT_EQ(help::timeIntervalDescription(now - std::chrono::seconds(150), now), "2 min");
-    core::Resources::setRoot("");
-    core::reloadLocalizedTables();
-    EXPECT_EQ(help::timeIntervalDescription(now - std::chrono::seconds(150), now), "2分钟前");
-}
-
-TEST_F(DateTextTest, MinuteDescription) {
-    const Date now = at(2026, 12, 31, 10, 0);  // a Thursday
-    const TimeCase cases[] = {
-        {at(2026, 12, 31, 9, 5), "上午9:05"},         {at(2026, 12, 30, 15, 20), "昨天 下午3:20"},
-        {at(2026, 12, 30, 23, 30), "昨天 下午11:30"}, {at(2026, 12, 29, 9, 5), "星期二 上午9:05"},
-        {at(2026, 12, 25, 9, 5), "星期五 上午9:05"},  {at(2026, 12, 23, 9, 5), "2026-12-23 上午9:05"},
-        {at(2027, 1, 2, 9, 5), "星期六 上午9:05"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(help::minuteDescription(c.date, now), c.expected);
-}
-
-TEST_F(DateTextTest, FormattedDateDescription) {
-    using std::chrono::seconds;
-    const Date now = at(2027, 1, 1, 9, 0);
-    const TimeCase cases[] = {
-        {now + seconds(120), "刚刚"},
-        {now - seconds(59), "刚刚"},
-        {now - seconds(60), "1分钟前"},
-        {now - seconds(3599), "59分钟前"},
-        {now - seconds(21599), "5小时前"},
-        {at(2027, 1, 1, 2, 30), "今天 02:30"},
-        {at(2026, 12, 31, 23, 30), "昨天 23:30"},
-        {at(2026, 12, 31, 0, 10), "昨天 00:10"},
-        {at(2026, 12, 30, 23, 30), "2026-12-30 23:30"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(help::formattedDateDescription(c.date, now), c.expected);
 }
 
 TEST_F(DateTextTest, MillisecondTimeStamps) {
     const Date fromMillis = help::dateWithTimeIntervalInMilliSecondSince1970(1767225600123.0);
     const Date fromSeconds = help::dateWithTimeIntervalInMilliSecondSince1970(1767225600.123);
     EXPECT_EQ((fromMillis - fromSeconds).count(), 0);
-    EXPECT_DOUBLE_EQ(help::timeIntervalSince1970InMilliSecond(fromMillis), 1767225600123.0);
 
     const Date bound = help::dateWithTimeIntervalInMilliSecondSince1970(140000000000.0);
     EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(bound.time_since_epoch()).count(), 140000000000);

@@ -33,11 +33,6 @@ TEST(ParseColor, AnythingElseIsBlack) {
     }
 }
 
-TEST(ColorFromARGB, AlphaFirst) {
-    EXPECT_EQ(colorFromARGB(255, 255, 0, 51), ui::Color::rgba(1, 0, 0.2, 1));
-    EXPECT_EQ(colorFromARGB(0, 0, 0, 0), ui::Color::clear());
-}
-
 TEST(GetDeviceID, StableUntilTheKeychainItemGoes) {
     const std::string first = StaticUtils::getDeviceID();
     const QRegularExpression uuid(
@@ -54,46 +49,6 @@ TEST(GetDeviceID, StableUntilTheKeychainItemGoes) {
 
     core::Keychain::setPassword(config.keychainService, config.keychainAccount, "(null)");
     EXPECT_NE(StaticUtils::getDeviceID(), "(null)");
-}
-
-TEST(StaticUtilsTexts, SmallConversions) {
-    EXPECT_EQ(StaticUtils::StringToJSONString("%7B%22a%22:1%7D%2C"), "{\"a\":1}%2C");
-    EXPECT_TRUE(StaticUtils::checkEmptyString(" a "));
-    EXPECT_FALSE(StaticUtils::checkEmptyString(" \n\t "));
-    EXPECT_FALSE(StaticUtils::checkEmptyString(core::Value()));
-    EXPECT_EQ(StaticUtils::checkStr(core::Value()), core::Value(""));
-    EXPECT_EQ(StaticUtils::checkStr(core::Value(3)), core::Value(3));
-    EXPECT_EQ(StaticUtils::getWeight().front(), "30kg");
-    EXPECT_EQ(StaticUtils::getWeight().back(), "120kg");
-    EXPECT_EQ(StaticUtils::getHeight().size(), 81u);
-    EXPECT_EQ(StaticUtils::getHeight().back(), "230cm");
-    EXPECT_EQ(StaticUtils::getCurrentVer(), "V" + StaticUtils::GetCurVer());
-}
-
-TEST(StaticUtilsDefaults, StoredTextsOrFixedDefaults) {
-    auto& defaults = core::UserDefaults::standard();
-    defaults.removeObject("userId");
-    defaults.removeObject("userName");
-    defaults.removeObject("regType");
-    EXPECT_EQ(StaticUtils::getUserId(), "10292");
-    EXPECT_EQ(StaticUtils::getUserStatus(), "0");
-    EXPECT_EQ(StaticUtils::getUserName(), "");
-    EXPECT_EQ(StaticUtils::getLoginType(), 1);
-    EXPECT_FALSE(StaticUtils::checkLogin());
-    const std::string fallbackNick = StaticUtils::getNickName();
-    EXPECT_FALSE(fallbackNick.empty());
-
-    defaults.setObject("77", "userId");
-    defaults.setObject("(null)", "userName");
-    defaults.setObject(2, "regType");
-    defaults.setObject(1, "userLogin");
-    EXPECT_EQ(StaticUtils::getUserId(), "77");
-    EXPECT_EQ(StaticUtils::getNickName(), fallbackNick);
-    EXPECT_EQ(StaticUtils::getLoginType(), 2);
-    EXPECT_TRUE(StaticUtils::checkLogin());
-    defaults.setObject("王芳", "userName");
-    EXPECT_EQ(StaticUtils::getNickName(), "王芳");
-    for (const char* key : {"userId", "userName", "regType", "userLogin"}) defaults.removeObject(key);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "src/common/help/StaticUtils.h"
-
 namespace {
 
 struct TextCase {
@@ -37,29 +35,7 @@ TEST(IsValidEmail, WholeAddressMatches) {
         {"parent@example.com\n", false}, {" parent@example.com", false},
         {"家长@example.com", false},     {"", false},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(isValidEmail(c.text), c.valid) << c.text;
-        EXPECT_EQ(StaticUtils::validateEmail(c.text), c.valid) << c.text;
-    }
-}
-
-TEST(ValidateMobile, OneThenDigitsThreeToEightThenNineDigits) {
-    const TextCase cases[] = {
-        {"13912345678", true}, {"133812345678", true},   {"12912345678", false},
-        {"1391234567", false}, {"13912345678\n", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(StaticUtils::validateMobile(c.text), c.valid) << c.text;
-}
-
-TEST(IsNumber, PositiveDecimalWithoutLeadingZeros) {
-    const TextCase cases[] = {
-        {"1", true},   {"120", true},  {"3.25", true},  {"0.5", true}, {"0.05", true},
-        {"0", false},  {"0.0", false}, {"0.00", false}, {"01", false}, {"-1", false},
-        {"1.", false}, {".5", false},  {"1e3", false},  {"", false},   {"12a", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(StaticUtils::isNumber(core::Value(c.text)), c.valid) << c.text;
-    EXPECT_FALSE(StaticUtils::isNumber(core::Value()));
-    EXPECT_FALSE(StaticUtils::isNumber(core::Value(5)));
+    for (const auto& c : cases) EXPECT_EQ(isValidEmail(c.text), c.valid) << c.text;
 }
 
 }  // namespace

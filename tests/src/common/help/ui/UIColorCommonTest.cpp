@@ -45,7 +45,7 @@ TEST(UIColorCommon, ParsesSevenCharacterTextsAndAnswersBlackOtherwise) {
 
 TEST(UIColorCommon, NullPrintsAsNullInTheLogLine) {
     LogLines log;
-    UIColorCommon::colorWithHexColor(core::Value());
+    UIColorCommon::colorWithHexString(core::Value());
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "参数错误:(null)");
 }

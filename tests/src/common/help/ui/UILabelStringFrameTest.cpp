@@ -24,12 +24,4 @@ TEST(UILabelStringFrame, TwoLinesAtTheFrameWidthWhateverTheHeight) {
     EXPECT_EQ(UILabelStringFrame::contentSize(*label), size);
 }
 
-TEST(UILabelStringFrame, BoundingSizeIgnoresTheLineLimit) {
-    auto label = ui::View::create<ui::Label>(ui::Rect(0, 0, 100, 20));
-    label->setText(std::string(60, 'w'));
-    ui::Size bounded = UILabelStringFrame::boundingRectWithSize(*label, {100, 9999});
-    EXPECT_GT(bounded.height, label->font().lineHeight() * 2);
-    EXPECT_LE(bounded.width, 100);
-}
-
 }  // namespace

@@ -1,6 +1,0 @@
-#include "src/posts/community/market/confirmOrderViewController.h"
-
-void confirmOrderViewController::viewDidLoad() {
-    BasicViewController::viewDidLoad();
-    setTitle("确认订单");
-}
