@@ -6,6 +6,7 @@
 
 #include "ChatListsFixture.h"
 #include "platform/ui/controls/ImageView.h"
+#include "src/chat/contacts/addressListCell.h"
 #include "src/chat/contacts/addressListViewController.h"
 #include "src/chat/contacts/contactListView.h"
 #include "src/chat/contacts/gtoupViewController.h"
@@ -208,14 +209,9 @@ TEST_F(AddressBookTest, MembersOpenChatsWithTheBareUserIdAsThePeer) {
                                                  member("1102", "李思琪爸爸")}));
     show();
     EXPECT_EQ(requestsOf("getaddresslist").at(0).field("classid"), "101");
-    ui::TableViewCell& cell = tableCell(screen->table(), 0, 1);
-    EXPECT_EQ(
-        static_cast<ui::Label*>(cell.contentView()->viewWithTag(addressListViewController::kNameTag))->text(),
-        "李思琪爸爸");
-    EXPECT_FALSE(
-        static_cast<ui::ImageView*>(cell.contentView()->viewWithTag(addressListViewController::kAvatarTag))
-            ->image())
-        << "an empty circle, no placeholder";
+    auto& cell = dynamic_cast<addressListCell&>(tableCell(screen->table(), 0, 1));
+    EXPECT_EQ(cell.name().text(), "李思琪爸爸");
+    EXPECT_FALSE(cell.avatar().image()) << "an empty circle, no placeholder";
     EXPECT_TRUE(screen->labelNoData().isHidden());
     render("address-book");
 

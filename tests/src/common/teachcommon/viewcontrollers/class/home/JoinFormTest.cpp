@@ -159,9 +159,9 @@ TEST_F(JoinFormTest, TheChooserTellsTheRowAndClosesItsCover) {
     UIWindowShowCoverView::showViewInWindow(*window, chooser, ui::Color::clear());
     chooser->reLoadData();
     window->layoutIfNeeded();
-    auto* name = dynamic_cast<ui::Label*>(
-        tableCell(chooser->table(), 0, 1).contentView()->viewWithTag(classSelectView::kNameTag));
-    ASSERT_NE(name, nullptr);
+    auto* row = dynamic_cast<classSelectCell*>(&tableCell(chooser->table(), 0, 1));
+    ASSERT_NE(row, nullptr);
+    ui::Label* name = &row->name();
     EXPECT_EQ(name->text(), "编辑照片");
     tap(*name);
     EXPECT_EQ(delegate.chosen, std::vector<long>{1});

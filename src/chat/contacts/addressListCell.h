@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/Value.h"
+#include "platform/ui/controls/ImageView.h"
+#include "platform/ui/controls/Label.h"
+#include "platform/ui/lists/table/TableViewCell.h"
+
+// A member of the class's address book: the round picture and the name.
+class addressListCell : public ui::TableViewCell {
+  public:
+    explicit addressListCell(const std::string& identifier);
+    std::string className() const override { return "addressListCell"; }
+
+    void fill(const core::Value& member);
+
+    ui::ImageView& avatar() const { return *avatar_; }
+    ui::Label& name() const { return *name_; }
+
+  private:
+    std::shared_ptr<ui::ImageView> avatar_;
+    std::shared_ptr<ui::Label> name_;
+};
