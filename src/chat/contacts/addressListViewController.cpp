@@ -6,12 +6,12 @@
 #include "src/chat/ChatScreenRequest.h"
 #include "src/chat/contacts/Buddy.h"
 #include "src/chat/contacts/ClassAddressBook.h"
-#include "src/chat/contacts/addressListCell.h"
 #include "src/common/controllers/ScreenProperties.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
+#include "src/common/views/MemberCell.h"
 
 void addressListViewController::registerScreen() {
     ScreenRegistry::registerScreen("addressListViewController", [](const core::Value& properties) {
@@ -59,8 +59,8 @@ long addressListViewController::numberOfRowsInSection(ui::TableView&, long) {
 }
 
 ui::TableViewCellPtr addressListViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = std::dynamic_pointer_cast<addressListCell>(table.dequeueReusableCell(kCellIdentifier));
-    if (!cell) cell = ui::View::create<addressListCell>(kCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<MemberCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = ui::View::create<MemberCell>(kCellIdentifier);
     cell->fill(_arrayData.at(static_cast<std::size_t>(path.row)));
     return cell;
 }

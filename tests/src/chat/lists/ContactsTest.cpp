@@ -6,7 +6,6 @@
 
 #include "ChatListsFixture.h"
 #include "platform/ui/controls/ImageView.h"
-#include "src/chat/contacts/addressListCell.h"
 #include "src/chat/contacts/addressListViewController.h"
 #include "src/chat/contacts/contactListView.h"
 #include "src/chat/contacts/gtoupViewController.h"
@@ -14,6 +13,7 @@
 #include "src/chat/messagelist/ChatListCell.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/baseAppDelegate.h"
+#include "src/common/views/MemberCell.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -209,7 +209,7 @@ TEST_F(AddressBookTest, MembersOpenChatsWithTheBareUserIdAsThePeer) {
                                                  member("1102", "李思琪爸爸")}));
     show();
     EXPECT_EQ(requestsOf("getaddresslist").at(0).field("classid"), "101");
-    auto& cell = dynamic_cast<addressListCell&>(tableCell(screen->table(), 0, 1));
+    auto& cell = dynamic_cast<MemberCell&>(tableCell(screen->table(), 0, 1));
     EXPECT_EQ(cell.name().text(), "李思琪爸爸");
     EXPECT_FALSE(cell.avatar().image()) << "an empty circle, no placeholder";
     EXPECT_TRUE(screen->labelNoData().isHidden());

@@ -17,7 +17,7 @@ class JoinFormTest : public ClassHomeFixture {
     joinCalssView& openForm(const std::string& mobile = "13800000002") {
         signIn("0", mobile);
         openClassTab();
-        tap(*tab->cover()->viewWithTag(classViewController::kJoinButtonTag));
+        tap(*tab->coverJoinButton());
         finishAnimations();
         return *tab->joinForm();
     }
@@ -100,9 +100,9 @@ TEST_F(JoinFormTest, AnAcceptedApplicationClosesTheFormAndTheGateWaits) {
     EXPECT_EQ(request.field("userid"), "1001");
     EXPECT_EQ(form.superview(), nullptr);
     EXPECT_EQ(userInfoManager::shared().joinclass(), 2);
-    ui::View* cover = tab->cover();
-    EXPECT_FALSE(cover->viewWithTag(classViewController::kWaitingLabelTag)->isHidden());
-    EXPECT_TRUE(cover->viewWithTag(classViewController::kJoinButtonTag)->isHidden());
+    ASSERT_NE(tab->cover(), nullptr);
+    EXPECT_FALSE(tab->coverWaitingLabel()->isHidden());
+    EXPECT_TRUE(tab->coverJoinButton()->isHidden());
     render("class-gate-after-application");
 }
 

@@ -1,11 +1,11 @@
-#include "src/chat/contacts/addressListCell.h"
+#include "src/common/views/MemberCell.h"
 
 #include "platform/ui/base/Screen.h"
 #include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 
-addressListCell::addressListCell(const std::string& identifier)
+MemberCell::MemberCell(const std::string& identifier)
     : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {
     avatar_ = createImageView(contentView(), "", ui::Rect(20, 10, 50, 50));
     avatar_->setCornerRadius(25);
@@ -14,7 +14,7 @@ addressListCell::addressListCell(const std::string& identifier)
                         ui::Rect(85, 30, ui::Screen::bounds().width() - 100, 18));
 }
 
-void addressListCell::fill(const core::Value& member) {
+void MemberCell::fill(const core::Value& member) {
     // No placeholder: a member without a picture shows the empty circle.
     avatar_->setImage(nullptr);
     UIImageViewRemote::setImageWithString(*avatar_, member["headphoto"]);

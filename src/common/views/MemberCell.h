@@ -8,11 +8,12 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/table/TableViewCell.h"
 
-// A member of the class's address book: the round picture and the name.
-class addressListCell : public ui::TableViewCell {
+// A member of the class in its address book and the approver chooser: the round picture and
+// the name.
+class MemberCell : public ui::TableViewCell {
   public:
-    explicit addressListCell(const std::string& identifier);
-    std::string className() const override { return "addressListCell"; }
+    explicit MemberCell(const std::string& identifier);
+    std::string className() const override { return "MemberCell"; }
 
     void fill(const core::Value& member);
 
