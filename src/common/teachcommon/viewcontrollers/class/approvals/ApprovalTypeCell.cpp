@@ -1,5 +1,7 @@
 #include "src/common/teachcommon/viewcontrollers/class/approvals/ApprovalTypeCell.h"
 
+#include "platform/ui/controls/Label.h"
+
 namespace ApprovalTypeCell {
 
 std::shared_ptr<PictureCell> dequeue(ui::TableView& table, const std::string& identifier,
