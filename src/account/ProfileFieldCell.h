@@ -23,7 +23,12 @@ class ProfileFieldCell : public ui::TableViewCell {
     ui::TextField& field() const { return *field_; }
     ui::Button& useButton() const { return *use_; }
 
+  protected:
+    void didCreate() override;
+
   private:
+    ui::TextFieldDelegate* fieldDelegate_;
+    std::function<void()> onUse_;
     std::shared_ptr<ui::TextField> field_;
     std::shared_ptr<ui::Button> use_;
 };

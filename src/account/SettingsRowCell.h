@@ -19,7 +19,11 @@ class SettingsRowCell : public ui::TableViewCell {
     ui::Label& sizeLabel() const { return *size_; }
     ui::Switch& reminderSwitch() const { return *reminder_; }
 
+  protected:
+    void didCreate() override;
+
   private:
+    std::function<void(ui::Switch&)> onSwitch_;
     std::shared_ptr<ui::Label> size_;
     std::shared_ptr<ui::Switch> reminder_;
 };

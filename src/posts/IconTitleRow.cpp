@@ -13,7 +13,10 @@ constexpr double kLineHeight = 16;
 }  // namespace
 
 IconTitleRow::IconTitleRow(const std::string& identifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {}
+
+void IconTitleRow::didCreate() {
+    ui::TableViewCell::didCreate();
     const double w = ui::Screen::bounds().width();
     ui::View* content = contentView();
     icon_ = createImageView(content, "", ui::Rect(20, 12, 60, 60));

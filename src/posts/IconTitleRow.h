@@ -32,6 +32,9 @@ class IconTitleRow : public ui::TableViewCell {
     // Null until a badge was set.
     ui::Label* badge() const { return badge_.get(); }
 
+  protected:
+    void didCreate() override;
+
   private:
     std::shared_ptr<ui::ImageView> icon_;
     std::shared_ptr<ui::Label> title_;

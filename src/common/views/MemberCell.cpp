@@ -6,7 +6,10 @@
 #include "src/common/help/ViewFactories.h"
 
 MemberCell::MemberCell(const std::string& identifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {}
+
+void MemberCell::didCreate() {
+    ui::TableViewCell::didCreate();
     avatar_ = createImageView(contentView(), "", ui::Rect(20, 10, 50, 50));
     avatar_->setCornerRadius(25);
     avatar_->setClipsToBounds(true);

@@ -20,6 +20,9 @@ class MemberCell : public ui::TableViewCell {
     ui::ImageView& avatar() const { return *avatar_; }
     ui::Label& name() const { return *name_; }
 
+  protected:
+    void didCreate() override;
+
   private:
     std::shared_ptr<ui::ImageView> avatar_;
     std::shared_ptr<ui::Label> name_;

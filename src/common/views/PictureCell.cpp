@@ -7,10 +7,15 @@
 PictureCell::PictureCell(ui::TableViewCellStyle style, const std::string& identifier, ui::Rect pictureFrame,
                          double cornerRadius)
     : ui::TableViewCell(style, identifier),
-      blank_(drewImage(ui::Color::clear(), {pictureFrame.width(), pictureFrame.height()})) {
-    picture_ = createImageView(contentView(), "", pictureFrame);
-    if (cornerRadius > 0) {
-        picture_->setCornerRadius(cornerRadius);
+      pictureFrame_(pictureFrame),
+      cornerRadius_(cornerRadius),
+      blank_(drewImage(ui::Color::clear(), {pictureFrame.width(), pictureFrame.height()})) {}
+
+void PictureCell::didCreate() {
+    ui::TableViewCell::didCreate();
+    picture_ = createImageView(contentView(), "", pictureFrame_);
+    if (cornerRadius_ > 0) {
+        picture_->setCornerRadius(cornerRadius_);
         picture_->setClipsToBounds(true);
     }
     reservePictureRoom();

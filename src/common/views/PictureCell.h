@@ -26,7 +26,12 @@ class PictureCell : public ui::TableViewCell {
     // Gives the picture's room back to the texts' left, after the row's image was replaced.
     void reservePictureRoom();
 
+  protected:
+    void didCreate() override;
+
   private:
+    ui::Rect pictureFrame_;
+    double cornerRadius_;
     std::shared_ptr<ui::ImageView> picture_;
     ui::ImagePtr blank_;
 };

@@ -9,17 +9,20 @@
 using V = UIViewAdditions;
 
 gonggaoListCell::gonggaoListCell(const std::string& identifier, bool withPicture)
-    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier), withPicture_(withPicture) {}
+
+void gonggaoListCell::didCreate() {
+    ui::TableViewCell::didCreate();
     const double w = ui::Screen::bounds().width();
     ui::View* content = contentView();
     const ui::Rect picture(20, 12, 60, 60);
-    if (withPicture) {
+    if (withPicture_) {
         avatar_ = createImageView(content, "", picture);
         avatar_->setCornerRadius(30);
         avatar_->setClipsToBounds(true);
     }
-    const double left = withPicture ? 100 : 20;
-    const double width = withPicture ? w - 115 : w - 40;
+    const double left = withPicture_ ? 100 : 20;
+    const double width = withPicture_ ? w - 115 : w - 40;
     title_ = createLabel(content, "", C("#343434"), ui::Font::boldSystemFont(17), ui::TextAlignment::Left,
                          ui::Rect(left, 12, width, 40));
     title_->setNumberOfLines(2);

@@ -23,10 +23,14 @@ class gonggaoListCell : public ui::TableViewCell {
     ui::Label& replies() const { return *replies_; }
     ui::View& redPoint() const { return *redPoint_; }
 
+  protected:
+    void didCreate() override;
+
   private:
     std::shared_ptr<ui::ImageView> avatar_;  // null without pictures
     std::shared_ptr<ui::Label> title_;
     std::shared_ptr<ui::Label> author_;
     std::shared_ptr<ui::Label> replies_;
     std::shared_ptr<ui::ImageView> redPoint_;
+    bool withPicture_;
 };

@@ -6,7 +6,10 @@
 #include "src/common/help/ViewFactories.h"
 
 ApprovalChoiceCell::ApprovalChoiceCell(const std::string& identifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Value1, identifier) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Value1, identifier) {}
+
+void ApprovalChoiceCell::didCreate() {
+    ui::TableViewCell::didCreate();
     textLabel()->setTextColor(UIColorCommon::colorWithHexString("#686868"));
     textLabel()->setFont(ui::Font::systemFont(15));
     marker_ =

@@ -17,6 +17,9 @@ class ApprovalChoiceCell : public ui::TableViewCell {
 
     ui::ImageView& marker() const { return *marker_; }
 
+  protected:
+    void didCreate() override;
+
   private:
     std::shared_ptr<ui::ImageView> marker_;
 };

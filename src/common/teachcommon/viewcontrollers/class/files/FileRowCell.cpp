@@ -13,16 +13,15 @@ constexpr double kGap = 8;
 
 FileRowCell::FileRowCell(const std::string& identifier, std::function<void(long row)> onButton)
     : PictureCell(ui::TableViewCellStyle::Subtitle, identifier, ui::Rect(10, 10, 60, 60)),
-      onButton_(std::move(onButton)) {
+      onButton_(std::move(onButton)) {}
+
+void FileRowCell::didCreate() {
+    PictureCell::didCreate();
     textLabel()->setFont(ui::Font::systemFont(17));
     textLabel()->setTextColor(UIColorCommon::colorWithHexString("#333333"));
     detailTextLabel()->setTextColor(UIColorCommon::colorWithHexString("#666666"));
     picture().setContentMode(ui::ContentMode::AspectFill);
     picture().setClipsToBounds(true);
-}
-
-void FileRowCell::didCreate() {
-    PictureCell::didCreate();
     auto weak = weakSelf<FileRowCell>();
     button_ = createButton(
         contentView(), "", "",

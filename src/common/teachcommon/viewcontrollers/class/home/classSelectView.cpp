@@ -23,7 +23,10 @@ void classSelectView::reLoadData() {
 }
 
 classSelectCell::classSelectCell(const std::string& identifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Default, identifier) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, identifier) {}
+
+void classSelectCell::didCreate() {
+    ui::TableViewCell::didCreate();
     name_ = createLabel(contentView(), "", ui::Color::black(), systemFont(13), ui::TextAlignment::Center,
                         ui::Rect());
 }

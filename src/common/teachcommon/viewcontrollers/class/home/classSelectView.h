@@ -16,6 +16,9 @@ class classSelectCell : public ui::TableViewCell {
     std::string className() const override { return "classSelectCell"; }
     ui::Label& name() const { return *name_; }
 
+  protected:
+    void didCreate() override;
+
   private:
     std::shared_ptr<ui::Label> name_;
 };

@@ -6,7 +6,10 @@
 #include "src/common/help/ViewFactories.h"
 
 meetingListCell::meetingListCell(const std::string& identifier)
-    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {
+    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {}
+
+void meetingListCell::didCreate() {
+    ui::TableViewCell::didCreate();
     const double w = ui::Screen::bounds().width();
     ui::View* content = contentView();
     picture_ = createImageView(content, "", ui::Rect(20, 12, 60, 60));

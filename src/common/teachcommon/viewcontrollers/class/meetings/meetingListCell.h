@@ -22,6 +22,9 @@ class meetingListCell : public ui::TableViewCell {
     ui::Label& time() const { return *time_; }
     ui::Label& creator() const { return *creator_; }
 
+  protected:
+    void didCreate() override;
+
   private:
     std::shared_ptr<ui::ImageView> picture_;
     std::shared_ptr<ui::Label> title_;
