@@ -211,6 +211,8 @@ TEST_F(AddressBookTest, MembersOpenChatsWithTheBareUserIdAsThePeer) {
     EXPECT_EQ(requestsOf("getaddresslist").at(0).field("classid"), "101");
     auto& cell = dynamic_cast<MemberCell&>(tableCell(screen->table(), 0, 1));
     EXPECT_EQ(cell.name().text(), "李思琪爸爸");
+    EXPECT_TRUE(cell.name().isDescendantOf(cell.contentView())) << "drawn with the row";
+    EXPECT_TRUE(cell.avatar().isDescendantOf(cell.contentView())) << "drawn with the row";
     EXPECT_FALSE(cell.avatar().image()) << "an empty circle, no placeholder";
     EXPECT_TRUE(screen->labelNoData().isHidden());
     render("address-book");

@@ -97,6 +97,7 @@ TEST_F(listViewTest, RowsShowTheirNameAfterASpaceAndTheirIconByKind) {
     auto* row = dynamic_cast<PictureCell*>(first.get());
     ASSERT_NE(row, nullptr);
     ui::ImageView* icon = &row->picture();
+    EXPECT_TRUE(icon->isDescendantOf(row->contentView())) << "drawn with the row";
     EXPECT_EQ(icon->frame(), ui::Rect(10, 10, 25, 25));
     EXPECT_EQ(icon->image(), nullptr);
     EXPECT_EQ(list->table()->rectForRow(ui::IndexPath::forRow(1, 0)).height(), 45);

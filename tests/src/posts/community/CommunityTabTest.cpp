@@ -48,6 +48,10 @@ TEST_F(CommunityTabTest, TheFirstShowingAsksForBothListsAndTheNextOneForNeither)
     ASSERT_EQ(screen->table().numberOfRowsInSection(0), 2);
     auto& first = dynamic_cast<IconTitleRow&>(tableCell(screen->table(), 0, 0));
     EXPECT_EQ(first.title().text(), "家长交流区");
+    for (const ui::View* part :
+         {static_cast<ui::View*>(&first.icon()), static_cast<ui::View*>(&first.title()),
+          static_cast<ui::View*>(&first.text()), static_cast<ui::View*>(&first.detail())})
+        EXPECT_TRUE(part->isDescendantOf(first.contentView())) << "drawn with the row";
     EXPECT_EQ(first.text().text(), "话题：孩子写作业拖拉怎么办？");
     EXPECT_EQ(first.detail().text(), "说说您家的办法");
     EXPECT_EQ(screen->table().rectForRow(ui::IndexPath::forRow(0, 0)).height(), 85);

@@ -81,6 +81,8 @@ TEST_F(CategoryListTest, CategoriesShowTheirUnreadBadges) {
     EXPECT_TRUE(badge(3).isHidden());
     auto& first = dynamic_cast<IconTitleRow&>(tableCell(screen->table(), 0, 0));
     EXPECT_EQ(first.title().text(), "教育局公告");
+    EXPECT_TRUE(first.title().isDescendantOf(first.contentView())) << "drawn with the row";
+    EXPECT_TRUE(badge(0).isDescendantOf(&first.icon())) << "on the icon's corner";
     EXPECT_EQ(first.text().text(), "公告：最新公告");
     EXPECT_EQ(first.detail().text(), "刘老师  04-10 08:30");
     viewtest::renderToFile(*window, "notice-categories");
@@ -142,6 +144,10 @@ TEST_F(NoticeListTest, TheFirstPageComesWithRedDotsThatGoOnceANoticeIsOpened) {
     ASSERT_EQ(list->notices().size(), 3u);
     auto& first = dynamic_cast<gonggaoListCell&>(tableCell(list->table(), 0, 0));
     EXPECT_EQ(first.replies().text(), "1回复  04-10 08:30");
+    for (const ui::View* part :
+         {static_cast<ui::View*>(&first.title()), static_cast<ui::View*>(&first.author()),
+          static_cast<ui::View*>(&first.replies()), &first.redPoint()})
+        EXPECT_TRUE(part->isDescendantOf(first.contentView())) << "drawn with the row";
     EXPECT_TRUE(dotShown(*list, 0));
     EXPECT_TRUE(dotShown(*list, 1));
     viewtest::renderToFile(*window, "notice-list");

@@ -47,6 +47,9 @@ TEST_F(MeetingListTest, TheFirstAppearanceLoadsTheClassMeetings) {
         << "the meetings list sends no page size";
     ASSERT_EQ(list->meetings().size(), 2u);
     EXPECT_EQ(row(*list, 0).title().text(), "家长会 1");
+    for (const ui::View* part :
+         {&row(*list, 0).title(), &row(*list, 0).text(), &row(*list, 0).time(), &row(*list, 0).creator()})
+        EXPECT_TRUE(part->isDescendantOf(row(*list, 0).contentView())) << "drawn with the row";
     EXPECT_EQ(row(*list, 0).text().text(), "内容 1");
     EXPECT_EQ(row(*list, 0).time().text(), "04-22 19:30");
     EXPECT_EQ(row(*list, 1).creator().text(), "小明妈妈");
