@@ -34,6 +34,7 @@ void gonggaoListCell::didCreate() {
     // On the picture's top right corner.
     redPoint_ =
         createImageView(content, "", ui::Rect(picture.x() + picture.width() - 10, picture.y() + 5, 10, 10));
+    redPoint_->setTag(kRedPointTag);
     redPoint_->setBackgroundColor(ui::Color::red());
     redPoint_->setCornerRadius(5);
     redPoint_->setClipsToBounds(true);

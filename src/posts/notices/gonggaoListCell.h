@@ -13,6 +13,9 @@
 // red dot while the notice has not been opened.
 class gonggaoListCell : public ui::TableViewCell {
   public:
+    // The red dot's mark in the automation driver's dumps, as the class space's rows have it.
+    static constexpr long kRedPointTag = 277;
+
     gonggaoListCell(const std::string& identifier, bool withPicture);
     std::string className() const override { return "gonggaoListCell"; }
 
