@@ -7,6 +7,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "platform/ui/view/Animation.h"
+#include "src/account/ProfileFieldCell.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/CreationUIItemHelper.h"
@@ -193,55 +194,36 @@ long editMyInfoViewController::numberOfRowsInSection(ui::TableView&, long sectio
 }
 
 ui::TableViewCellPtr editMyInfoViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<ProfileFieldCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
-        cell->textLabel()->setTextColor(hex("#646464"));
-        cell->textLabel()->setFont(ui::Font::systemFont(16));
-        const double width = ui::Screen::bounds().width();
-        auto field = createTextField(cell->contentView(), this, core::Value(""), ui::KeyboardType::Default,
-                                     ui::TextAlignment::Left, ui::Rect(93, 8, width - 103, 30), 0);
-        field->setFont(cell->textLabel()->font());
-        field->setTag(kFieldTag);
         auto weak = weakSelf<editMyInfoViewController>();
-        auto use = createButton(
-            cell->contentView(), "", "",
-            [weak](ui::Button&) {
-                if (auto self = weak.lock()) self->useScore();
-            },
-            "使用", ui::Rect(width - 50, 8, 40, 30));
-        use->setTitleColor(hex("#0689bf"), ui::ControlStateNormal);
-        use->setTag(kUseButtonTag);
+        cell = ui::View::create<ProfileFieldCell>(kCellIdentifier, this, [weak] {
+            if (auto self = weak.lock()) self->useScore();
+        });
     }
-    auto* field = dynamic_cast<ui::TextField*>(cell->contentView()->viewWithTag(kFieldTag));
-    auto* use = cell->contentView()->viewWithTag(kUseButtonTag);
-    field->setEnabled(true);
-    use->setHidden(true);
+    ui::TextField& field = cell->field();
+    field.setEnabled(true);
     // The points row's field ends where its "使用" button begins.
     const bool pointsRow = path.section == 0 && path.row == 2;
-    const double width = ui::Screen::bounds().width();
-    field->setFrame(ui::Rect(93, 8, width - 103 - (pointsRow ? 50 : 0), 30));
-    field->setTextColor(cell->textLabel()->textColor());
+    cell->showUseButton(pointsRow);
+    field.setTextColor(cell->textLabel()->textColor());
     const core::Value titles = objectAtIndexSafe(_arrayData, static_cast<std::size_t>(path.section));
     cell->textLabel()->setText(objectAtIndexSafe(titles, static_cast<std::size_t>(path.row)).toString());
-    cell->contentView()->setTag(path.section);
 
     if (path.section == 0 && path.row == 0) {
-        setTextFieldText(*field, core::Value(userInfoManager::shared().name()));
-        field->setEnabled(false);
+        setTextFieldText(field, core::Value(userInfoManager::shared().name()));
+        field.setEnabled(false);
     } else if (path.section == 0 && path.row == 2) {
         // Until the profile arrives there are no points to show.
         if (_profileLoaded) {
-            field->setText(_dicData["point"].description() + "分");
+            field.setText(_dicData["point"].description() + "分");
         } else {
-            setTextFieldText(*field, core::Value());
+            setTextFieldText(field, core::Value());
         }
-        field->setTextColor(hex("#be6760"));
-        field->setEnabled(false);
-        use->setHidden(false);
+        field.setTextColor(hex("#be6760"));
+        field.setEnabled(false);
     } else {
-        setTextFieldText(*field, _dicData[keyForRow(path)]);
+        setTextFieldText(field, _dicData[keyForRow(path)]);
     }
     return cell;
 }
@@ -268,8 +250,7 @@ std::string editMyInfoViewController::keyForRow(const ui::IndexPath& path) {
 
 std::string editMyInfoViewController::valueForRow(const ui::IndexPath& path) const {
     if (auto cell = _viewTable->cellForRow(path)) {
-        if (auto* field = dynamic_cast<ui::TextField*>(cell->contentView()->viewWithTag(kFieldTag)))
-            return field->text();
+        if (auto* row = dynamic_cast<ProfileFieldCell*>(cell.get())) return row->field().text();
     }
     if (path.section == 0 && path.row == 0) return userInfoManager::shared().name();
     const core::Value value = _dicData[keyForRow(path)];
@@ -286,8 +267,8 @@ std::optional<ui::IndexPath> editMyInfoViewController::pathOfField(const ui::Tex
 // Keyboard
 
 bool editMyInfoViewController::textFieldShouldBeginEditing(ui::TextField& field) {
-    const long section = field.superview() ? field.superview()->tag() : 0;
-    setViewTop(section == 1 ? kLiftedTop : 0);
+    const auto path = pathOfField(field);
+    setViewTop(path && path->section == 1 ? kLiftedTop : 0);
     return true;
 }
 

@@ -22,8 +22,6 @@ class editMyInfoViewController : public BasicViewController,
                                  public TextFieldCancelDelegate,
                                  public PRO_MeHeaderViewDelegae {
   public:
-    static constexpr long kFieldTag = 273;
-    static constexpr long kUseButtonTag = 546;
     static constexpr const char* kCellIdentifier = "myviewController";
     // Told when "保存" is tapped before the profile has loaded.
     static constexpr const char* kNotLoadedText = "资料尚未加载，暂不能保存";

@@ -9,6 +9,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "src/account/SettingsRowCell.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/help/AppConfig.h"
 #include "src/common/help/BundleVersion.h"
@@ -109,26 +110,12 @@ long systemSettingViewController::numberOfRowsInSection(ui::TableView&, long sec
 
 ui::TableViewCellPtr systemSettingViewController::cellForRow(ui::TableView& table,
                                                              const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<SettingsRowCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
-        const double width = ui::Screen::bounds().width();
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kCellIdentifier);
-        cell->textLabel()->setTextColor(hex("#646464"));
-        cell->textLabel()->setFont(ui::Font::systemFont(16));
-        cell->detailTextLabel()->setFont(ui::Font::systemFont(17));
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-
-        auto size = createLabel(cell.get(), "", hex("#9a9a9a"), ui::Font::systemFont(13),
-                                ui::TextAlignment::Right, ui::Rect(width - 90, 0, 70, 46));
-        size->setTag(kSizeLabelTag);
-
-        auto reminder = ui::View::create<ui::Switch>(ui::Rect(width - 70, 7, 51, 31));
-        reminder->setTag(kSwitchTag);
         auto weak = weakSelf<systemSettingViewController>();
-        reminder->addTarget(ui::ControlEventValueChanged, [weak](ui::Switch& sender) {
+        cell = ui::View::create<SettingsRowCell>(kCellIdentifier, [weak](ui::Switch& sender) {
             if (auto self = weak.lock()) self->change(sender);
         });
-        cell->addSubview(reminder);
     }
     const core::Value entry = rowAt(path);
     cell->textLabel()->setText(entry["imageTitle"].toString());
@@ -138,21 +125,20 @@ ui::TableViewCellPtr systemSettingViewController::cellForRow(ui::TableView& tabl
     return cell;
 }
 
-void systemSettingViewController::setWhatShow(const ui::IndexPath& path, ui::TableViewCell& cell) {
-    ui::View* size = cell.viewWithTag(kSizeLabelTag);
-    ui::View* reminder = cell.viewWithTag(kSwitchTag);
-    size->setHidden(true);
-    reminder->setHidden(true);
+void systemSettingViewController::setWhatShow(const ui::IndexPath& path, SettingsRowCell& cell) {
+    ui::Label& size = cell.sizeLabel();
+    ui::Switch& reminder = cell.reminderSwitch();
+    size.setHidden(true);
+    reminder.setHidden(true);
     cell.setAccessoryType(ui::TableViewCellAccessoryType::None);
     if (is(path, 0, 0)) {
-        reminder->setHidden(false);
+        reminder.setHidden(false);
         // The cell may have been made for another row while reminders were otherwise. Reminders
         // are on until the parent turns them off, and the switch says so from the first run.
-        static_cast<ui::Switch*>(reminder)->setOn(core::UserDefaults::standard().stringForKey(kNotionKey) !=
-                                                  "0");
+        reminder.setOn(core::UserDefaults::standard().stringForKey(kNotionKey) != "0");
     } else if (is(path, 1, 0)) {
-        size->setHidden(false);
-        static_cast<ui::Label*>(size)->setText(_strSize);
+        size.setHidden(false);
+        size.setText(_strSize);
     } else if (!is(path, 1, 2)) {
         cell.setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/controls/Switch.h"
+#include "src/account/SettingsRowCell.h"
 #include "src/common/controllers/BasicViewController.h"
 
 // "系统设置", pushed from the me tab: the message-reminder switch (kept in the user default
@@ -14,8 +15,6 @@
 class systemSettingViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
     static constexpr const char* kCellIdentifier = "myviewController";
-    static constexpr long kSizeLabelTag = 273;
-    static constexpr long kSwitchTag = 546;
 
     std::string className() const override { return "systemSettingViewController"; }
 
@@ -32,7 +31,7 @@ class systemSettingViewController : public BasicViewController, public ui::Table
     std::optional<double> heightForHeaderInSection(ui::TableView&, long) override { return 18; }
     std::optional<double> heightForRow(ui::TableView&, const ui::IndexPath&) override { return 46; }
     // The switch, the size label or the disclosure indicator, as the row wants.
-    void setWhatShow(const ui::IndexPath& path, ui::TableViewCell& cell);
+    void setWhatShow(const ui::IndexPath& path, SettingsRowCell& cell);
     // The reminder switch's value-changed action.
     void change(ui::Switch& sender);
     void didSelectRow(ui::TableView& table, const ui::IndexPath& path) override;

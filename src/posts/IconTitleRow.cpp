@@ -12,46 +12,47 @@ constexpr double kLineHeight = 16;
 
 }  // namespace
 
-ui::TableViewCellPtr IconTitleRow::dequeue(ui::TableView& table, const std::string& identifier) {
-    if (auto cell = table.dequeueReusableCell(identifier)) return cell;
-    auto cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, identifier);
+IconTitleRow::IconTitleRow(const std::string& identifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Subtitle, identifier) {}
+
+void IconTitleRow::didCreate() {
+    ui::TableViewCell::didCreate();
     const double w = ui::Screen::bounds().width();
-    ui::View* content = cell->contentView();
-    createImageView(content, "", ui::Rect(20, 12, 60, 60))->setTag(kIconTag);
-    auto title = createLabel(content, "", C("#343434"), ui::Font::systemFont(18), ui::TextAlignment::Left,
-                             ui::Rect(100, 18, w - 100, 18));
-    title->setTag(kTitleTag);
+    ui::View* content = contentView();
+    icon_ = createImageView(content, "", ui::Rect(20, 12, 60, 60));
+    title_ = createLabel(content, "", C("#343434"), ui::Font::systemFont(18), ui::TextAlignment::Left,
+                         ui::Rect(100, 18, w - 100, 18));
     // One line each, under the name where its two lines always stood.
-    const double top = UIViewAdditions::bottom(*title) + 1;
-    for (const long tag : {kTextTag, kDetailTag}) {
-        auto line =
-            createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
-                        ui::Rect(100, top + (tag == kTextTag ? 0 : kLineHeight), w - 100, kLineHeight));
-        line->setTag(tag);
+    const double top = UIViewAdditions::bottom(*title_) + 1;
+    text_ = createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
+                        ui::Rect(100, top, w - 100, kLineHeight));
+    detail_ = createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
+                          ui::Rect(100, top + kLineHeight, w - 100, kLineHeight));
+}
+
+std::shared_ptr<IconTitleRow> IconTitleRow::dequeue(ui::TableView& table, const std::string& identifier) {
+    if (auto cell = std::dynamic_pointer_cast<IconTitleRow>(table.dequeueReusableCell(identifier)))
+        return cell;
+    return ui::View::create<IconTitleRow>(identifier);
+}
+
+void IconTitleRow::fill(const core::Value& imagepath, const std::string& title, const std::string& text,
+                        const std::string& detail) {
+    UIImageViewRemote::setImageWithString(*icon_, imagepath);
+    title_->setText(title);
+    text_->setText(text);
+    detail_->setText(detail);
+}
+
+void IconTitleRow::setBadge(const std::string& count) {
+    if (!badge_) {
+        badge_ =
+            createLabel(icon_.get(), "", C("#ffffff"), ui::Font::systemFont(10), ui::TextAlignment::Center,
+                        ui::Rect(UIViewAdditions::width(*icon_) - 10, -5, 20, 15));
+        badge_->setBackgroundColor(ui::Color::red());
+        badge_->setCornerRadius(7.5);
+        badge_->setClipsToBounds(true);
     }
-    return cell;
-}
-
-void IconTitleRow::fill(ui::TableViewCell& cell, const core::Value& imagepath, const std::string& title,
-                        const std::string& text, const std::string& detail) {
-    UIImageViewRemote::setImageWithString(icon(cell), imagepath);
-    IconTitleRow::title(cell).setText(title);
-    IconTitleRow::text(cell).setText(text);
-    IconTitleRow::detail(cell).setText(detail);
-}
-
-ui::ImageView& IconTitleRow::icon(ui::TableViewCell& cell) {
-    return *static_cast<ui::ImageView*>(cell.contentView()->viewWithTag(kIconTag));
-}
-
-ui::Label& IconTitleRow::title(ui::TableViewCell& cell) {
-    return *static_cast<ui::Label*>(cell.contentView()->viewWithTag(kTitleTag));
-}
-
-ui::Label& IconTitleRow::text(ui::TableViewCell& cell) {
-    return *static_cast<ui::Label*>(cell.contentView()->viewWithTag(kTextTag));
-}
-
-ui::Label& IconTitleRow::detail(ui::TableViewCell& cell) {
-    return *static_cast<ui::Label*>(cell.contentView()->viewWithTag(kDetailTag));
+    badge_->setText(count);
+    badge_->setHidden(count.empty());
 }

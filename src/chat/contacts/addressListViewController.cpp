@@ -11,6 +11,7 @@
 #include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
+#include "src/common/views/MemberCell.h"
 
 void addressListViewController::registerScreen() {
     ScreenRegistry::registerScreen("addressListViewController", [](const core::Value& properties) {
@@ -58,24 +59,9 @@ long addressListViewController::numberOfRowsInSection(ui::TableView&, long) {
 }
 
 ui::TableViewCellPtr addressListViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-        auto avatar = createImageView(cell->contentView(), "", ui::Rect(20, 10, 50, 50));
-        avatar->setCornerRadius(25);
-        avatar->setClipsToBounds(true);
-        avatar->setTag(kAvatarTag);
-        createLabel(cell->contentView(), "", C("#343434"), ui::Font::systemFont(18), ui::TextAlignment::Left,
-                    ui::Rect(85, 30, ui::Screen::bounds().width() - 100, 18))
-            ->setTag(kNameTag);
-    }
-    const core::Value member = _arrayData.at(static_cast<std::size_t>(path.row));
-    auto* avatar = static_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kAvatarTag));
-    // No placeholder: a member without a picture shows the empty circle.
-    avatar->setImage(nullptr);
-    UIImageViewRemote::setImageWithString(*avatar, member["headphoto"]);
-    static_cast<ui::Label*>(cell->contentView()->viewWithTag(kNameTag))
-        ->setText(member["username"].toString());
+    auto cell = std::dynamic_pointer_cast<MemberCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = ui::View::create<MemberCell>(kCellIdentifier);
+    cell->fill(_arrayData.at(static_cast<std::size_t>(path.row)));
     return cell;
 }
 

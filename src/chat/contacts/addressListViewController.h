@@ -12,8 +12,6 @@
 class addressListViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
     static constexpr long kNoDataTag = 409;
-    static constexpr long kAvatarTag = 273;
-    static constexpr long kNameTag = 274;
     static constexpr double kRowHeight = 70;
     static constexpr const char* kCellIdentifier = "addressListViewController";
     // The two-line text of an empty class; the character before "入" is U+2F0A.

@@ -151,19 +151,28 @@ ui::View* TabBarController::itemView(std::size_t index) const {
     return index < vcs.size() ? vcs[index]->tabBarItem().view() : nullptr;
 }
 
-ui::ImageView* TabBarController::iconView(std::size_t index) const {
+const TabBarController::ItemViews* TabBarController::itemViews(std::size_t index) const {
     ui::View* item = itemView(index);
-    return item ? dynamic_cast<ui::ImageView*>(item->viewWithTag(kIconTag)) : nullptr;
+    if (!item || index >= itemViews_.size()) return nullptr;
+    const ItemViews& views = itemViews_[index];
+    // A button the bar made afresh carries none of them yet.
+    return views.icon && views.icon->superview() == item ? &views : nullptr;
+}
+
+ui::ImageView* TabBarController::iconView(std::size_t index) const {
+    const ItemViews* views = itemViews(index);
+    return views ? views->icon.get() : nullptr;
 }
 
 ui::Label* TabBarController::badgeLabel(std::size_t index) const {
-    ui::ImageView* icon = iconView(index);
-    return icon ? dynamic_cast<ui::Label*>(icon->viewWithTag(kBadgeTag)) : nullptr;
+    const ItemViews* views = itemViews(index);
+    return views ? views->badge.get() : nullptr;
 }
 
 ui::Label* TabBarController::titleLabel(std::size_t index) const {
-    ui::View* item = itemView(index);
-    return item ? dynamic_cast<ui::Label*>(item->viewWithTag(kTitleTag)) : nullptr;
+    const ItemViews* views = itemViews(index);
+    return views && views->title && views->title->superview() == itemView(index) ? views->title.get()
+                                                                                 : nullptr;
 }
 
 void TabBarController::overRideTabbarIconView() {
@@ -172,6 +181,7 @@ void TabBarController::overRideTabbarIconView() {
     const double w = (isViewLoaded() ? view()->bounds().width() : screenBounds().width()) /
                      static_cast<double>(vcs.size());
     const double h = ui::TabBar::kHeight;
+    itemViews_.resize(vcs.size());
     for (std::size_t i = 0; i < vcs.size(); ++i) {
         ui::TabBarItem& item = vcs[i]->tabBarItem();
         item.setTag(static_cast<long>(i));
@@ -179,22 +189,22 @@ void TabBarController::overRideTabbarIconView() {
         if (!button) continue;
 
         // Whatever the bar put there goes; the icon (with its badge) is kept, the title rebuilt.
+        ItemViews& views = itemViews_[i];
         const std::vector<ui::ViewPtr> subviews = button->subviews();
         for (const auto& sub : subviews) {
-            if (sub->tag() != kIconTag && sub->tag() != kEmptyBackgroundTag) sub->removeFromSuperview();
+            if (sub != views.icon) sub->removeFromSuperview();
         }
 
-        auto icon = std::dynamic_pointer_cast<ui::ImageView>(button->sharedViewWithTag(kIconTag));
-        if (!icon) {
-            icon = ui::View::create<ui::ImageView>();
-            icon->setTag(kIconTag);
-            icon->setUserInteractionEnabled(false);
-            button->addSubview(icon);
+        if (!views.icon || views.icon->superview() != button.get()) {
+            views.icon = ui::View::create<ui::ImageView>();
+            views.icon->setUserInteractionEnabled(false);
+            button->addSubview(views.icon);
+            views.badge = nullptr;
         }
+        ui::ImageView* icon = views.icon.get();
         icon->setFrame(ui::Rect(w / 2 - kIconSize / 2, h / 2 - 7 - kIconSize / 2, kIconSize, kIconSize));
-        if (!icon->viewWithTag(kBadgeTag)) {
+        if (!views.badge) {
             auto badge = ui::View::create<ui::Label>();
-            badge->setTag(kBadgeTag);
             badge->setFrame(ui::Rect(kIconSize, -10, 25, 17));
             badge->setCornerRadius(17 / 2.0);
             badge->setClipsToBounds(true);
@@ -204,10 +214,10 @@ void TabBarController::overRideTabbarIconView() {
             badge->setTextAlignment(ui::TextAlignment::Center);
             badge->setHidden(true);
             icon->addSubview(badge);
+            views.badge = badge;
         }
 
         auto title = ui::View::create<ui::Label>();
-        title->setTag(kTitleTag);
         title->setFrame(ui::Rect(0, h - 16, w, 12));
         title->setFont(ui::Font::systemFont(11));
         title->setBackgroundColor(ui::Color::clear());
@@ -216,6 +226,7 @@ void TabBarController::overRideTabbarIconView() {
         title->setText(getTitileByIndex(static_cast<long>(i)));
         title->setUserInteractionEnabled(false);
         button->addSubview(title);
+        views.title = title;
     }
 }
 

@@ -19,11 +19,6 @@
 // titles, colours and background, and may go without badges. Main thread only.
 class TabBarController : public ui::TabBarController {
   public:
-    static constexpr long kIconTag = 10022;
-    static constexpr long kEmptyBackgroundTag = 10023;
-    static constexpr long kTitleTag = 10024;
-    static constexpr long kBadgeTag = 547;
-
     TabBarController();
     ~TabBarController() override;
     std::string className() const override { return "TabBarController"; }
@@ -81,6 +76,15 @@ class TabBarController : public ui::TabBarController {
     void hideAllBadges();
     ui::View* itemView(std::size_t index) const;
 
+    // What the app puts on an item's button: the icon with its badge, and the title.
+    struct ItemViews {
+        std::shared_ptr<ui::ImageView> icon;
+        std::shared_ptr<ui::Label> badge;
+        std::shared_ptr<ui::Label> title;
+    };
+    // The views of the item of that index, or null while it has none.
+    const ItemViews* itemViews(std::size_t index) const;
+
     std::string noticeBadge_;
     bool firstAppeared_ = false;
     core::Observation refreshObservation_;
@@ -88,4 +92,5 @@ class TabBarController : public ui::TabBarController {
     core::Observation messageObservation_;
     std::shared_ptr<UnreadEvents> unreadEvents_;
     bool unreadRedrawPending_ = false;
+    std::vector<ItemViews> itemViews_;
 };

@@ -8,16 +8,7 @@
 #include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
-
-namespace {
-
-// Reserves the icon's room in every cell so that the text starts right of it.
-const ui::ImagePtr& blankIcon() {
-    static const ui::ImagePtr image = drewImage(ui::Color::clear(), {25, 25});
-    return image;
-}
-
-}  // namespace
+#include "src/common/views/PictureCell.h"
 
 void listView::showType(long type, const core::Value& rows) {
     auto host = superView_.lock();
@@ -57,23 +48,22 @@ long listView::numberOfRowsInSection(ui::TableView&, long) {
 }
 
 ui::TableViewCellPtr listView::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = PictureCell::reused(table, kCellIdentifier);
     if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-        auto icon = createImageView(cell->contentView(), "", ui::Rect(10, 10, 25, 25));
-        icon->setTag(kIconTag);
+        cell = ui::View::create<PictureCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier,
+                                             ui::Rect(10, 10, 25, 25));
         cell->textLabel()->setNumberOfLines(1);
         cell->textLabel()->setTextColor(UIColorCommon::colorWithHexString("#333333"));
         cell->textLabel()->setFont(ui::Font::systemFont(16));
     }
     core::Value row = objectAtIndexSafe(arrayData_, std::size_t(path.row));
     cell->textLabel()->setText(" " + row["name"].description());
-    auto* icon = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kIconTag));
-    cell->imageView()->setImage(blankIcon());
+    cell->reservePictureRoom();
     if (type_ != 0) {
-        if (icon) UIImageViewRemote::setImageWithString(*icon, row["imagepath"]);
+        cell->showPicture(row["imagepath"]);
     } else {
-        if (icon) UIImageViewRemote::setImageWithString(*icon, core::Value());
+        // An app image: the row's own image shows it.
+        cell->showPicture(core::Value());
         cell->imageView()->setImage(ui::Image::named(row["imagepath"].str()));
     }
     return cell;

@@ -15,7 +15,6 @@
 class listView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     static constexpr double kRowHeight = 45;
-    static constexpr long kIconTag = 39321;
     static constexpr const char* kCellIdentifier = "discoverhuoDongTableViewCell";
 
     std::string className() const override { return "listView"; }

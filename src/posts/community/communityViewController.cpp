@@ -85,8 +85,8 @@ long communityViewController::numberOfRowsInSection(ui::TableView&, long) {
 ui::TableViewCellPtr communityViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
     auto cell = IconTitleRow::dequeue(table, kCellIdentifier);
     const core::Value forum = _arrayData.at(static_cast<std::size_t>(path.row));
-    IconTitleRow::fill(*cell, forum["imagepath"], forum["title"].toString(),
-                       "话题：" + forum["topic"].toString(), forum["content"].toString());
+    cell->fill(forum["imagepath"], forum["title"].toString(), "话题：" + forum["topic"].toString(),
+               forum["content"].toString());
     return cell;
 }
 

@@ -16,12 +16,9 @@
 #include "src/posts/detail/PostOpeners.h"
 #include "src/posts/detail/gonggaoDetailViewController.h"
 #include "src/posts/notices/NoticeRequests.h"
+#include "src/posts/notices/gonggaoListCell.h"
 
-namespace {
-
-using V = UIViewAdditions;
-
-}  // namespace
+namespace {}  // namespace
 
 gonggaoListViewController::gonggaoListViewController() {
     showHeader = true;
@@ -108,53 +105,11 @@ long gonggaoListViewController::numberOfRowsInSection(ui::TableView&, long) {
 }
 
 ui::TableViewCellPtr gonggaoListViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-        const double w = ui::Screen::bounds().width();
-        ui::View* content = cell->contentView();
-        auto avatar = createImageView(content, "", ui::Rect(20, 12, 60, 60));
-        avatar->setTag(kAvatarTag);
-        avatar->setCornerRadius(30);
-        avatar->setClipsToBounds(true);
-        auto title = createLabel(content, "", C("#343434"), ui::Font::boldSystemFont(17),
-                                 ui::TextAlignment::Left, ui::Rect(100, 12, w - 115, 40));
-        title->setNumberOfLines(2);
-        title->setTag(kTitleTag);
-        auto author =
-            createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
-                        ui::Rect(V::left(*title), V::bottom(*title), V::width(*title), 15));
-        author->setTag(kAuthorTag);
-        auto replies =
-            createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Right,
-                        ui::Rect(V::left(*author), V::bottom(*author), V::width(*author), 15));
-        replies->setTag(kRepliesTag);
-        auto dot =
-            createImageView(content, "", ui::Rect(V::right(*avatar) - 10, V::top(*avatar) + 5, 10, 10));
-        dot->setBackgroundColor(ui::Color::red());
-        dot->setCornerRadius(5);
-        dot->setClipsToBounds(true);
-        dot->setTag(kRedPointTag);
-        if (!showHeader) {
-            avatar->removeFromSuperview();
-            for (ui::View* label :
-                 {static_cast<ui::View*>(title.get()), static_cast<ui::View*>(author.get())}) {
-                V::setLeft(*label, 20);
-                V::setWidth(*label, w - 40);
-            }
-        }
-    }
+    auto cell = std::dynamic_pointer_cast<gonggaoListCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = ui::View::create<gonggaoListCell>(kCellIdentifier, showHeader);
     const core::Value row = _arrayData.at(static_cast<std::size_t>(path.row));
-    ui::View* content = cell->contentView();
-    if (auto* avatar = static_cast<ui::ImageView*>(content->viewWithTag(kAvatarTag)))
-        UIImageViewRemote::setImageWithString(*avatar, row["headphoto"]);
-    static_cast<ui::Label*>(content->viewWithTag(kTitleTag))->setText(row["title"].toString());
-    static_cast<ui::Label*>(content->viewWithTag(kAuthorTag))->setText(row["username"].toString());
-    static_cast<ui::Label*>(content->viewWithTag(kRepliesTag))
-        ->setText(row["reply"].toString() + "回复  " + row["datetime"].toString());
     const std::string kind = "itemtypegonggao" + userInfoManager::shared().userid();
-    const bool seen = itemHadSeeManager::shared().isItemHadSeen(core::Value(kind), row["id"]);
-    content->viewWithTag(kRedPointTag)->setHidden(seen || !showHeader);
+    cell->fill(row, itemHadSeeManager::shared().isItemHadSeen(core::Value(kind), row["id"]));
     return cell;
 }
 

@@ -10,11 +10,6 @@
 class gonggaoListViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
     static constexpr const char* kCellIdentifier = "gonggaoListViewController";
-    static constexpr long kAvatarTag = 273;
-    static constexpr long kTitleTag = 274;
-    static constexpr long kAuthorTag = 275;
-    static constexpr long kRepliesTag = 276;
-    static constexpr long kRedPointTag = 277;
 
     gonggaoListViewController();
     std::string className() const override { return "gonggaoListViewController"; }

@@ -8,19 +8,12 @@
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIItemHelpers.h"
-#include "src/common/help/UIViewAdditions.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
 #include "src/posts/IconTitleRow.h"
 #include "src/posts/detail/PostOpeners.h"
 #include "src/posts/notices/NoticeRequests.h"
 #include "src/posts/notices/gonggaoListViewController.h"
-
-namespace {
-
-using V = UIViewAdditions;
-
-}  // namespace
 
 void gonggaoMainListViewController::registerScreen() {
     ScreenRegistry::registerScreen("gonggaoMainListViewController", [](const core::Value& properties) {
@@ -77,23 +70,10 @@ long gonggaoMainListViewController::numberOfSections(ui::TableView&) {
 ui::TableViewCellPtr gonggaoMainListViewController::cellForRow(ui::TableView& table,
                                                                const ui::IndexPath& path) {
     auto cell = IconTitleRow::dequeue(table, kCellIdentifier);
-    ui::ImageView& icon = IconTitleRow::icon(*cell);
-    auto* badge = static_cast<ui::Label*>(icon.viewWithTag(kBadgeTag));
-    if (!badge) {
-        auto made = createLabel(&icon, "", C("#ffffff"), ui::Font::systemFont(10), ui::TextAlignment::Center,
-                                ui::Rect(V::width(icon) - 10, -5, 20, 15));
-        made->setBackgroundColor(ui::Color::red());
-        made->setCornerRadius(7.5);
-        made->setClipsToBounds(true);
-        made->setTag(kBadgeTag);
-        badge = made.get();
-    }
     const core::Value category = _arrayData.at(static_cast<std::size_t>(path.section));
-    IconTitleRow::fill(*cell, category["imagepath"], category["title"].toString(),
-                       "公告：" + category["notice"].toString(), category["content"].toString());
-    const std::string count = badgeText(category["noread"]);
-    badge->setText(count);
-    badge->setHidden(count.empty());
+    cell->fill(category["imagepath"], category["title"].toString(), "公告：" + category["notice"].toString(),
+               category["content"].toString());
+    cell->setBadge(badgeText(category["noread"]));
     return cell;
 }
 

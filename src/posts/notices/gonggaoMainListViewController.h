@@ -11,10 +11,6 @@
 class gonggaoMainListViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
     static constexpr const char* kCellIdentifier = "gonggaoListViewController";
-    static constexpr long kIconTag = IconTitleRow::kIconTag;
-    static constexpr long kTitleTag = IconTitleRow::kTitleTag;
-    static constexpr long kTextTag = IconTitleRow::kTextTag;
-    static constexpr long kBadgeTag = 276;
 
     std::string className() const override { return "gonggaoMainListViewController"; }
     // Available to ScreenRegistry under its class name (properties: "ID", the class id, which

@@ -2,10 +2,20 @@
 
 #include "platform/ui/base/Screen.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/lists/collection/CollectionViewCellRegistry.h"
 #include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/posts/community/market/goodsListViewController.h"
+
+void marketClassifyCell::registerClass() {
+    ui::CollectionViewCellRegistry::registerClass<marketClassifyCell>(kIdentifier);
+}
+
+void marketClassifyCell::didCreate() {
+    ui::CollectionViewCell::didCreate();
+    image_ = createImageView(contentView(), "", bounds());
+}
 
 void marketClassifyViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
@@ -23,6 +33,7 @@ void marketClassifyViewController::viewDidLoad() {
     const double w = ui::Screen::bounds().width();
     _viewCollect = ui::View::create<ui::CollectionView>(
         ui::Rect(kCategoryWidth, 0, w - kCategoryWidth, tabContentHeight()), layout);
+    marketClassifyCell::registerClass();
     _viewCollect->registerClass(kItemIdentifier, kItemIdentifier);
     _viewCollect->setDelegate(this);
     _viewCollect->setDataSource(this);
@@ -41,16 +52,13 @@ long marketClassifyViewController::numberOfItemsInSection(ui::CollectionView&, l
 
 ui::CollectionViewCellPtr marketClassifyViewController::cellForItem(ui::CollectionView& grid,
                                                                     const ui::IndexPath& path) {
-    auto cell = grid.dequeueReusableCell(kItemIdentifier, path);
-    auto* image = static_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kImageTag));
-    if (!image) {
-        auto made = createImageView(cell->contentView(), "", cell->bounds());
-        made->setTag(kImageTag);
-        image = made.get();
-    }
+    auto cell =
+        std::dynamic_pointer_cast<marketClassifyCell>(grid.dequeueReusableCell(kItemIdentifier, path));
+    if (!cell) return grid.dequeueReusableCell("UICollectionViewCell", path);
+    cell->image().setFrame(cell->bounds());
     // A category is a plain name: it carries no picture address.
     const core::Value category = _arrayData.at(static_cast<std::size_t>(path.item()));
-    UIImageViewRemote::setImageWithString(*image, category[""]);
+    UIImageViewRemote::setImageWithString(cell->image(), category[""]);
     return cell;
 }
 

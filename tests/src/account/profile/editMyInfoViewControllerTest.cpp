@@ -9,6 +9,7 @@
 #include "platform/media/pickers/PhotoLibrary.h"
 #include "platform/ui/overlays/ActionSheet.h"
 #include "platform/ui/overlays/ProgressHUD.h"
+#include "src/account/ProfileFieldCell.h"
 #include "src/account/editMyInfoViewController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/UIColorCommon.h"
@@ -60,11 +61,10 @@ class EditorTest : public ProfileFixture {
             << ui::ProgressHUD::status();
     }
 
-    ui::TableViewCell& cell(long section, long row) { return tableCell(editor->table(), section, row); }
-    ui::TextField& field(long section, long row) {
-        return *dynamic_cast<ui::TextField*>(
-            cell(section, row).contentView()->viewWithTag(editMyInfoViewController::kFieldTag));
+    ProfileFieldCell& cell(long section, long row) {
+        return dynamic_cast<ProfileFieldCell&>(tableCell(editor->table(), section, row));
     }
+    ui::TextField& field(long section, long row) { return cell(section, row).field(); }
     void save() { tap(editor->saveButton()); }
 
     std::shared_ptr<ui::NavigationController> nav;
@@ -97,13 +97,9 @@ TEST_F(EditorTest, LoadsTheProfileIntoTheFormAndKeepsItsPoints) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.title);
         EXPECT_EQ(cell(r.section, r.row).textLabel()->text(), r.title);
-        EXPECT_EQ(cell(r.section, r.row).contentView()->tag(), r.section);
         EXPECT_EQ(field(r.section, r.row).text(), r.text);
         EXPECT_EQ(field(r.section, r.row).isEnabled(), r.editable);
-        auto* use =
-            cell(r.section, r.row).contentView()->viewWithTag(editMyInfoViewController::kUseButtonTag);
-        ASSERT_TRUE(use);
-        EXPECT_EQ(use->isHidden(), !(r.section == 0 && r.row == 2));
+        EXPECT_EQ(cell(r.section, r.row).useButton().isHidden(), !(r.section == 0 && r.row == 2));
     }
     EXPECT_EQ(field(1, 1).placeholder(), "未填写");
     EXPECT_EQ(field(0, 2).textColor(), UIColorCommon::colorWithHexString("#be6760"));

@@ -25,18 +25,8 @@ using Accessory = ui::TableViewCellAccessoryType;
 
 class SystemSettingTest : public SettingsFixture {
   protected:
-    ui::Switch& reminderSwitch() {
-        auto* control =
-            dynamic_cast<ui::Switch*>(cellAt(0, 0).viewWithTag(systemSettingViewController::kSwitchTag));
-        EXPECT_NE(control, nullptr);
-        return *control;
-    }
-    ui::Label& sizeLabel() {
-        auto* label =
-            dynamic_cast<ui::Label*>(cellAt(1, 0).viewWithTag(systemSettingViewController::kSizeLabelTag));
-        EXPECT_NE(label, nullptr);
-        return *label;
-    }
+    ui::Switch& reminderSwitch() { return dynamic_cast<SettingsRowCell&>(cellAt(0, 0)).reminderSwitch(); }
+    ui::Label& sizeLabel() { return dynamic_cast<SettingsRowCell&>(cellAt(1, 0)).sizeLabel(); }
     std::string notion() const { return core::UserDefaults::standard().stringForKey("notion"); }
     // The Caches folder emptied, then holding these files (relative path, bytes).
     static void fillCaches(const std::vector<std::pair<std::string, std::size_t>>& files) {
@@ -83,13 +73,13 @@ TEST_F(SystemSettingTest, RowsShowTheirTitlesDetailsAndAccessories) {
     };
     for (const RowCase& c : rows) {
         SCOPED_TRACE(c.title);
-        ui::TableViewCell& cell = cellAt(c.section, c.row);
+        auto& cell = dynamic_cast<SettingsRowCell&>(cellAt(c.section, c.row));
         EXPECT_EQ(table.rectForRow(ui::IndexPath::forRow(c.row, c.section)).height(), 46);
         EXPECT_EQ(cell.style(), ui::TableViewCellStyle::Value1);
         EXPECT_EQ(cell.textLabel()->text(), c.title);
         EXPECT_EQ(cell.accessoryType(), c.accessory);
-        EXPECT_EQ(!cell.viewWithTag(systemSettingViewController::kSwitchTag)->isHidden(), c.showsSwitch);
-        EXPECT_EQ(!cell.viewWithTag(systemSettingViewController::kSizeLabelTag)->isHidden(), c.showsSize);
+        EXPECT_EQ(!cell.reminderSwitch().isHidden(), c.showsSwitch);
+        EXPECT_EQ(!cell.sizeLabel().isHidden(), c.showsSize);
         if (!c.hasDetail) {
             EXPECT_EQ(cell.detailTextLabel()->text(), "");
         }

@@ -13,6 +13,7 @@
 #include "src/chat/messagelist/ChatListCell.h"
 #include "src/common/controllers/ScreenRegistry.h"
 #include "src/common/controllers/baseAppDelegate.h"
+#include "src/common/views/MemberCell.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -208,14 +209,11 @@ TEST_F(AddressBookTest, MembersOpenChatsWithTheBareUserIdAsThePeer) {
                                                  member("1102", "李思琪爸爸")}));
     show();
     EXPECT_EQ(requestsOf("getaddresslist").at(0).field("classid"), "101");
-    ui::TableViewCell& cell = tableCell(screen->table(), 0, 1);
-    EXPECT_EQ(
-        static_cast<ui::Label*>(cell.contentView()->viewWithTag(addressListViewController::kNameTag))->text(),
-        "李思琪爸爸");
-    EXPECT_FALSE(
-        static_cast<ui::ImageView*>(cell.contentView()->viewWithTag(addressListViewController::kAvatarTag))
-            ->image())
-        << "an empty circle, no placeholder";
+    auto& cell = dynamic_cast<MemberCell&>(tableCell(screen->table(), 0, 1));
+    EXPECT_EQ(cell.name().text(), "李思琪爸爸");
+    EXPECT_TRUE(cell.name().isDescendantOf(cell.contentView())) << "drawn with the row";
+    EXPECT_TRUE(cell.avatar().isDescendantOf(cell.contentView())) << "drawn with the row";
+    EXPECT_FALSE(cell.avatar().image()) << "an empty circle, no placeholder";
     EXPECT_TRUE(screen->labelNoData().isHidden());
     render("address-book");
 

@@ -4,6 +4,7 @@
 
 #include "platform/ui/base/Font.h"
 #include "platform/ui/controls/Label.h"
+#include "src/common/views/PictureCell.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 
 namespace {
@@ -93,8 +94,10 @@ TEST_F(listViewTest, RowsShowTheirNameAfterASpaceAndTheirIconByKind) {
     EXPECT_EQ(first->imageView()->image()->name(), "get_photo1");
     EXPECT_EQ(nameless->textLabel()->text(), " (null)");
     EXPECT_EQ(nameless->imageView()->image(), nullptr);
-    auto* icon = dynamic_cast<ui::ImageView*>(first->contentView()->viewWithTag(listView::kIconTag));
-    ASSERT_NE(icon, nullptr);
+    auto* row = dynamic_cast<PictureCell*>(first.get());
+    ASSERT_NE(row, nullptr);
+    ui::ImageView* icon = &row->picture();
+    EXPECT_TRUE(icon->isDescendantOf(row->contentView())) << "drawn with the row";
     EXPECT_EQ(icon->frame(), ui::Rect(10, 10, 25, 25));
     EXPECT_EQ(icon->image(), nullptr);
     EXPECT_EQ(list->table()->rectForRow(ui::IndexPath::forRow(1, 0)).height(), 45);

@@ -46,10 +46,14 @@ TEST_F(CommunityTabTest, TheFirstShowingAsksForBothListsAndTheNextOneForNeither)
     EXPECT_EQ(screen->table().tableHeaderView().get(), &screen->adScrollView());
     EXPECT_EQ(screen->adScrollView().frame().height(), 150) << "on a screen 568 high";
     ASSERT_EQ(screen->table().numberOfRowsInSection(0), 2);
-    ui::TableViewCell& first = tableCell(screen->table(), 0, 0);
-    EXPECT_EQ(IconTitleRow::title(first).text(), "家长交流区");
-    EXPECT_EQ(IconTitleRow::text(first).text(), "话题：孩子写作业拖拉怎么办？");
-    EXPECT_EQ(IconTitleRow::detail(first).text(), "说说您家的办法");
+    auto& first = dynamic_cast<IconTitleRow&>(tableCell(screen->table(), 0, 0));
+    EXPECT_EQ(first.title().text(), "家长交流区");
+    for (const ui::View* part :
+         {static_cast<ui::View*>(&first.icon()), static_cast<ui::View*>(&first.title()),
+          static_cast<ui::View*>(&first.text()), static_cast<ui::View*>(&first.detail())})
+        EXPECT_TRUE(part->isDescendantOf(first.contentView())) << "drawn with the row";
+    EXPECT_EQ(first.text().text(), "话题：孩子写作业拖拉怎么办？");
+    EXPECT_EQ(first.detail().text(), "说说您家的办法");
     EXPECT_EQ(screen->table().rectForRow(ui::IndexPath::forRow(0, 0)).height(), 85);
     EXPECT_EQ(ui::ProgressHUD::kind(), ui::ProgressHUD::Kind::Hidden);
     render("community-tab");

@@ -9,6 +9,7 @@
 #include "src/common/controllers/userInfoManager.h"
 #include "src/posts/IconTitleRow.h"
 #include "src/posts/detail/gonggaoDetailViewController.h"
+#include "src/posts/notices/gonggaoListCell.h"
 #include "src/posts/notices/gonggaoListViewController.h"
 #include "src/posts/notices/gonggaoMainListViewController.h"
 #include "tests/src/common/views/ViewTestSupport.h"
@@ -53,9 +54,6 @@ class CategoryListTest : public NoticesFixture {
         show(screen, "getnoticelist");
         return screen;
     }
-    static ui::Label& tagged(ui::TableViewCell& cell, long tag) {
-        return *static_cast<ui::Label*>(cell.contentView()->viewWithTag(tag));
-    }
 };
 
 TEST_F(CategoryListTest, CategoriesShowTheirUnreadBadges) {
@@ -72,19 +70,21 @@ TEST_F(CategoryListTest, CategoriesShowTheirUnreadBadges) {
     ASSERT_EQ(screen->table().numberOfSections(), 4);
 
     auto badge = [&](long section) -> ui::Label& {
-        ui::TableViewCell& cell = tableCell(screen->table(), section, 0);
-        return *static_cast<ui::Label*>(
-            cell.contentView()->viewWithTag(gonggaoMainListViewController::kBadgeTag));
+        ui::Label* badge = dynamic_cast<IconTitleRow&>(tableCell(screen->table(), section, 0)).badge();
+        EXPECT_NE(badge, nullptr);
+        return *badge;
     };
     EXPECT_EQ(badge(0).text(), "99+");
     EXPECT_FALSE(badge(0).isHidden());
     EXPECT_EQ(badge(1).text(), "99");
     EXPECT_TRUE(badge(2).isHidden());
     EXPECT_TRUE(badge(3).isHidden());
-    ui::TableViewCell& first = tableCell(screen->table(), 0, 0);
-    EXPECT_EQ(tagged(first, gonggaoMainListViewController::kTitleTag).text(), "教育局公告");
-    EXPECT_EQ(tagged(first, IconTitleRow::kTextTag).text(), "公告：最新公告");
-    EXPECT_EQ(tagged(first, IconTitleRow::kDetailTag).text(), "刘老师  04-10 08:30");
+    auto& first = dynamic_cast<IconTitleRow&>(tableCell(screen->table(), 0, 0));
+    EXPECT_EQ(first.title().text(), "教育局公告");
+    EXPECT_TRUE(first.title().isDescendantOf(first.contentView())) << "drawn with the row";
+    EXPECT_TRUE(badge(0).isDescendantOf(&first.icon())) << "on the icon's corner";
+    EXPECT_EQ(first.text().text(), "公告：最新公告");
+    EXPECT_EQ(first.detail().text(), "刘老师  04-10 08:30");
     viewtest::renderToFile(*window, "notice-categories");
 }
 
@@ -128,8 +128,7 @@ class NoticeListTest : public NoticesFixture {
         return list;
     }
     static bool dotShown(gonggaoListViewController& list, long row) {
-        ui::TableViewCell& cell = tableCell(list.table(), 0, row);
-        return !cell.contentView()->viewWithTag(gonggaoListViewController::kRedPointTag)->isHidden();
+        return !dynamic_cast<gonggaoListCell&>(tableCell(list.table(), 0, row)).redPoint().isHidden();
     }
 };
 
@@ -143,11 +142,12 @@ TEST_F(NoticeListTest, TheFirstPageComesWithRedDotsThatGoOnceANoticeIsOpened) {
     EXPECT_EQ(sent[0].field("type"), "1");
     EXPECT_EQ(sent[0].field("startpage"), "1");
     ASSERT_EQ(list->notices().size(), 3u);
-    ui::TableViewCell& first = tableCell(list->table(), 0, 0);
-    EXPECT_EQ(
-        static_cast<ui::Label*>(first.contentView()->viewWithTag(gonggaoListViewController::kRepliesTag))
-            ->text(),
-        "1回复  04-10 08:30");
+    auto& first = dynamic_cast<gonggaoListCell&>(tableCell(list->table(), 0, 0));
+    EXPECT_EQ(first.replies().text(), "1回复  04-10 08:30");
+    for (const ui::View* part :
+         {static_cast<ui::View*>(&first.title()), static_cast<ui::View*>(&first.author()),
+          static_cast<ui::View*>(&first.replies()), &first.redPoint()})
+        EXPECT_TRUE(part->isDescendantOf(first.contentView())) << "drawn with the row";
     EXPECT_TRUE(dotShown(*list, 0));
     EXPECT_TRUE(dotShown(*list, 1));
     viewtest::renderToFile(*window, "notice-list");

@@ -85,10 +85,7 @@ class MessageReminderTest : public AppFrameFixture {
         return settings;
     }
     ui::Switch& reminderSwitch(systemSettingViewController& settings) {
-        auto* control = dynamic_cast<ui::Switch*>(
-            tableCell(settings.table(), 0, 0).viewWithTag(systemSettingViewController::kSwitchTag));
-        EXPECT_NE(control, nullptr);
-        return *control;
+        return dynamic_cast<SettingsRowCell&>(tableCell(settings.table(), 0, 0)).reminderSwitch();
     }
 
     testsupport::PrivateSessionBus bus;

@@ -11,6 +11,7 @@
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
 #include "src/common/teachcommon/viewcontrollers/class/albums/AlbumPhotoRequests.h"
+#include "src/common/teachcommon/viewcontrollers/class/albums/albumImageCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/classSelectView.h"
 #include "src/common/views/XHImageViewer.h"
 
@@ -25,6 +26,7 @@ void albumImageListViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
     setTitle("相册");
     const ui::Rect screen = ui::Screen::bounds();
+    albumImageCell::registerClass();
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setMinimumInteritemSpacing(0);
     layout->setMinimumLineSpacing(5);
@@ -71,41 +73,29 @@ std::optional<ui::Size> albumImageListViewController::sizeForItem(ui::Collection
 
 ui::CollectionViewCellPtr albumImageListViewController::cellForItem(ui::CollectionView& grid,
                                                                     const ui::IndexPath& path) {
-    auto cell = grid.dequeueReusableCell(kCellIdentifier, path);
-    const ui::Size size = *sizeForItem(grid, path);
-    auto* photo = static_cast<ui::ImageView*>(cell->viewWithTag(kImageTag));
-    if (!photo) {
-        auto made = createImageView(cell->contentView(), "", ui::Rect(0, 0, size.width, size.height));
-        made->setTag(kImageTag);
-        made->setContentMode(ui::ContentMode::AspectFill);
-        made->setClipsToBounds(true);
-        createColorView(cell->contentView(), ui::Color::white().withAlpha(0.5), made->frame())
-            ->setTag(kLayerTag);
-        photo = made.get();
-    }
-    UIImageViewRemote::setImageWithString(*photo,
+    auto cell = std::dynamic_pointer_cast<albumImageCell>(grid.dequeueReusableCell(kCellIdentifier, path));
+    if (!cell) return grid.dequeueReusableCell("UICollectionViewCell", path);
+    cell->setSide(*sizeForItem(grid, path));
+    UIImageViewRemote::setImageWithString(cell->photo(),
                                           objectAtIndexSafe(_arrayData, std::size_t(path.row))["imagepath"]);
-    ui::View* layer = cell->viewWithTag(kLayerTag);
-    cell->contentView()->bringSubviewToFront(layer);
-    layer->setHidden(!bEdit_ && nSelectRow_ != path.row);
+    cell->layer().setHidden(!bEdit_ && nSelectRow_ != path.row);
     return cell;
 }
 
 std::vector<ui::ViewPtr> albumImageListViewController::photosOnScreen() const {
     std::vector<ui::ViewPtr> photos;
     for (const auto& path : grid_->indexPathsForVisibleItems()) {
-        auto cell = grid_->cellForItem(path);
-        ui::View* photo = cell ? cell->viewWithTag(kImageTag) : nullptr;
-        if (photo) photos.push_back(photo->shared_from_this());
+        if (auto cell = std::dynamic_pointer_cast<albumImageCell>(grid_->cellForItem(path)))
+            photos.push_back(cell->photo().shared_from_this());
     }
     return photos;
 }
 
 void albumImageListViewController::didSelectItem(ui::CollectionView& grid, const ui::IndexPath& path) {
     if (!bEdit_) {
-        auto cell = grid.cellForItem(path);
+        auto cell = std::dynamic_pointer_cast<albumImageCell>(grid.cellForItem(path));
         auto viewer = ui::View::create<XHImageViewer>();
-        viewer->showWithImageViews(photosOnScreen(), cell ? cell->viewWithTag(kImageTag) : nullptr);
+        viewer->showWithImageViews(photosOnScreen(), cell ? &cell->photo() : nullptr);
         return;
     }
     nSelectRow_ = path.row;

@@ -18,9 +18,7 @@ class albumImageListViewController : public BasicViewController,
                                      public PRO_ClassSelected,
                                      public media::PhotoPickerControllerDelegate {
   public:
-    static constexpr long kImageTag = 6553;
-    static constexpr long kLayerTag = 8192;
-    static constexpr const char* kCellIdentifier = "UICollectionViewCell";
+    static constexpr const char* kCellIdentifier = "albumImageCell";
 
     std::string className() const override { return "albumImageListViewController"; }
 

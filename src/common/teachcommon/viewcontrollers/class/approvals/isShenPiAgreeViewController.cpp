@@ -9,6 +9,7 @@
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
+#include "src/common/teachcommon/viewcontrollers/class/approvals/ApprovalChoiceCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/selctPeopleViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/shenqingDetailViewController.h"
 
@@ -65,21 +66,12 @@ long isShenPiAgreeViewController::numberOfRowsInSection(ui::TableView&, long) {
 
 ui::TableViewCellPtr isShenPiAgreeViewController::cellForRow(ui::TableView& table,
                                                              const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kCellIdentifier);
-        cell->textLabel()->setTextColor(UIColorCommon::colorWithHexString("#686868"));
-        cell->textLabel()->setFont(ui::Font::systemFont(15));
-        auto marker = createImageView(cell->contentView(), "",
-                                      ui::Rect(ui::Screen::bounds().width() - 50, 30 - 11.5, 23, 23));
-        marker->setTag(kMarkerTag);
-    }
+    auto cell = std::dynamic_pointer_cast<ApprovalChoiceCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = ui::View::create<ApprovalChoiceCell>(kCellIdentifier);
     std::string title =
         objectAtIndexSafe(_arrayData, static_cast<std::size_t>(path.row))["imageTitle"].toString();
     if (path.row == kForwardRow && !dicSelect_.empty()) title += "  " + dicSelect_["username"].toString();
-    cell->textLabel()->setText(title);
-    if (auto* marker = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kMarkerTag)))
-        marker->setImage(ui::Image::named(path.row == nActiveIndex_ ? "select" : "unselect"));
+    cell->fill(title, path.row == nActiveIndex_);
     return cell;
 }
 

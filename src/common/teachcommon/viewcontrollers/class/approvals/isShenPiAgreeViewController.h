@@ -14,7 +14,6 @@
 // past the detail to the list.
 class isShenPiAgreeViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
-    static constexpr long kMarkerTag = 291;
     static constexpr const char* kCellIdentifier = "myviewController";
 
     std::string className() const override { return "isShenPiAgreeViewController"; }

@@ -5,10 +5,10 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIColorCommon.h"
-#include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
+#include "src/common/views/MemberCell.h"
 
 void selctPeopleViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
@@ -37,25 +37,10 @@ void selctPeopleViewController::getdata() {
 }
 
 ui::TableViewCellPtr selctPeopleViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-        auto avatar = createImageView(cell->contentView(), "", ui::Rect(20, 10, 50, 50));
-        avatar->setTag(kAvatarTag);
-        avatar->setCornerRadius(25);
-        avatar->setClipsToBounds(true);
-        auto name = createLabel(cell->contentView(), "", UIColorCommon::colorWithHexString("#343434"),
-                                ui::Font::systemFont(18), ui::TextAlignment::Left,
-                                ui::Rect(85, 30, ui::Screen::bounds().width() - 100, 18));
-        name->setTag(kNameTag);
-    }
+    auto cell = std::dynamic_pointer_cast<MemberCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = ui::View::create<MemberCell>(kCellIdentifier);
     const core::Value user = objectAtIndexSafe(_arrayData, static_cast<std::size_t>(path.row));
-    if (auto* avatar = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kAvatarTag))) {
-        avatar->setImage(nullptr);
-        UIImageViewRemote::setImageWithString(*avatar, user["headphoto"]);
-    }
-    if (auto* name = dynamic_cast<ui::Label*>(cell->contentView()->viewWithTag(kNameTag)))
-        name->setText(user["username"].toString());
+    cell->fill(user);
     const bool ticked = allowMutable && array_.indexOfIdentical(user) != core::Value::npos;
     cell->setAccessoryView(ticked ? createImageView(nullptr, "selecr_arrow", ui::Rect(0, 0, 22, 22))
                                   : nullptr);

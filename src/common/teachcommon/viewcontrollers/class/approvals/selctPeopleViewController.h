@@ -11,8 +11,6 @@
 // all to `bm` on "确定".
 class selctPeopleViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
-    static constexpr long kAvatarTag = 273;
-    static constexpr long kNameTag = 274;
     static constexpr const char* kCellIdentifier = "addressListViewController";
 
     std::string className() const override { return "selctPeopleViewController"; }

@@ -10,6 +10,7 @@
 #include "src/common/net/netApi.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/myThingListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/newShenQingViewController.h"
+#include "src/common/views/PictureCell.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ constexpr Card kCards[] = {
     {"     我的申请", "shenqing_icon", "#f3ae35", "审批中"},
     {"     我的审批", "shenpi_icon", "#23c3f1", "未处理"},
 };
-
-// Keeps the cell's own image room, so the title starts right of the card's icon.
-const ui::ImagePtr& blankIcon() {
-    static const ui::ImagePtr image = drewImage(ui::Color::clear(), {50, 50});
-    return image;
-}
 
 const Card& cardAt(long section) {
     return kCards[section == 1 ? 1 : 0];
@@ -99,22 +94,19 @@ std::string shenPiMainViewController::countText(long section) const {
 }
 
 ui::TableViewCellPtr shenPiMainViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = PictureCell::reused(table, kCellIdentifier);
     if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Value1, kCellIdentifier);
+        cell = ui::View::create<PictureCell>(ui::TableViewCellStyle::Value1, kCellIdentifier,
+                                             ui::Rect(40, 30, 50, 50));
         cell->textLabel()->setTextColor(ui::Color::white());
         cell->textLabel()->setFont(ui::Font::systemFont(20));
         cell->detailTextLabel()->setTextColor(ui::Color::white());
         cell->detailTextLabel()->setFont(ui::Font::systemFont(15));
         cell->setBackgroundColor(ui::Color::clear());
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        auto icon = createImageView(cell->contentView(), "", ui::Rect(40, 30, 50, 50));
-        icon->setTag(kCardIconTag);
-        cell->imageView()->setImage(blankIcon());
     }
     const Card& card = cardAt(path.section);
-    if (auto* icon = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kCardIconTag)))
-        icon->setImage(ui::Image::named(card.image));
+    cell->picture().setImage(ui::Image::named(card.image));
     cell->textLabel()->setText(card.title);
     cell->contentView()->setBackgroundColor(UIColorCommon::colorWithHexString(card.colour));
     cell->contentView()->setCornerRadius(10);

@@ -13,7 +13,6 @@
 // are asked for once, when the screen loads.
 class shenPiMainViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
-    static constexpr long kCardIconTag = 39321;
     static constexpr const char* kCellIdentifier = "myviewController";
 
     std::string className() const override { return "shenPiMainViewController"; }

@@ -1,19 +1,34 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
-#include "platform/ui/lists/table/TableViewCell.h"
+#include "platform/core/Value.h"
+#include "platform/ui/controls/Button.h"
+#include "src/common/views/PictureCell.h"
 
-// A row of the file manager: the system subtitle row, with the file's name and details ending a
-// gap before the view of the given tag in the content view (the download button), so a long
-// name ends in "…" instead of running under it.
-class FileRowCell : public ui::TableViewCell {
+// A row of the file manager: the file's picture, its name and details, and at the right the
+// download button. The name and details end a gap before the button, so a long name ends in
+// "…" instead of running under it.
+class FileRowCell : public PictureCell {
   public:
-    FileRowCell(std::string reuseIdentifier, long buttonTag);
-    std::string className() const override { return "TableViewCell"; }
+    // onButton gets the row whose button was pressed.
+    FileRowCell(const std::string& identifier, std::function<void(long row)> onButton);
+    std::string className() const override { return "FileRowCell"; }
+
+    // The row's file: name, size and date, picture, and whether it was downloaded.
+    void fill(long row, const core::Value& file);
+
+    ui::Button& button() const { return *button_; }
 
     void layoutSubviews() override;
 
+  protected:
+    void didCreate() override;
+
   private:
-    long buttonTag_;
+    std::function<void(long row)> onButton_;
+    std::shared_ptr<ui::Button> button_;
+    long row_ = -1;
 };

@@ -14,7 +14,6 @@
 #include "src/common/controllers/webViewController.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIColorCommon.h"
-#include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/UrlFunctions.h"
 #include "src/common/help/ViewFactories.h"
@@ -30,12 +29,6 @@
 namespace {
 
 constexpr double kStripHeight = 44;
-
-// Keeps the cell's own image room, so the title starts right of the picture.
-const ui::ImagePtr& blankPicture() {
-    static const ui::ImagePtr image = drewImage(ui::Color::clear(), {60, 60});
-    return image;
-}
 
 bool endsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
@@ -113,39 +106,14 @@ core::Value fileManagerMainViewController::rowAt(long index) const {
 
 ui::TableViewCellPtr fileManagerMainViewController::cellForRow(ui::TableView& table,
                                                                const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = std::dynamic_pointer_cast<FileRowCell>(table.dequeueReusableCell(kCellIdentifier));
     if (!cell) {
-        cell = ui::View::create<FileRowCell>(kCellIdentifier, kButtonTag);
-        cell->textLabel()->setFont(ui::Font::systemFont(17));
-        cell->textLabel()->setTextColor(UIColorCommon::colorWithHexString("#333333"));
-        cell->detailTextLabel()->setTextColor(UIColorCommon::colorWithHexString("#666666"));
-        auto picture = createImageView(cell->contentView(), "", ui::Rect(10, 10, 60, 60));
-        picture->setTag(kPictureTag);
-        picture->setContentMode(ui::ContentMode::AspectFill);
-        picture->setClipsToBounds(true);
-        cell->imageView()->setImage(blankPicture());
         std::weak_ptr<fileManagerMainViewController> weak = weakSelf<fileManagerMainViewController>();
-        auto button = createButton(
-            cell->contentView(), "", "",
-            [weak](ui::Button& sender) {
-                if (auto self = weak.lock()) self->download(sender);
-            },
-            "", ui::Rect(ui::Screen::bounds().width() - 60, 25, 50, 30));
-        button->setTag(kButtonTag);
+        cell = ui::View::create<FileRowCell>(kCellIdentifier, [weak](long row) {
+            if (auto self = weak.lock()) self->download(row);
+        });
     }
-    const core::Value row = rowAt(path.row);
-    // The row a button belongs to, for its action.
-    cell->contentView()->setTag(path.row);
-    cell->textLabel()->setText(row["name"].toString());
-    cell->detailTextLabel()->setText(row["size"].toString() + "    " + row["datetime"].toString());
-    if (auto* picture = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kPictureTag))) {
-        picture->setImage(nullptr);
-        UIImageViewRemote::setImageWithString(*picture, row["imagepath"]);
-    }
-    if (auto* button = dynamic_cast<ui::Button*>(cell->contentView()->viewWithTag(kButtonTag))) {
-        const bool fresh = row["status"].toString() == "0";
-        button->setImage(ui::Image::named(fresh ? "file_to_down" : "file_had_down"), ui::ControlStateNormal);
-    }
+    cell->fill(path.row, rowAt(path.row));
     return cell;
 }
 
@@ -171,8 +139,8 @@ void fileManagerMainViewController::clickedButtonAtIndex(ui::AlertView&, long in
     if (index == 0 && !row.isNull()) downLoadWithData(row);
 }
 
-void fileManagerMainViewController::download(ui::Button& button) {
-    const core::Value row = rowAt(button.superview() ? button.superview()->tag() : -1);
+void fileManagerMainViewController::download(long index) {
+    const core::Value row = rowAt(index);
     if (!row.isNull() && row["status"].toString() == "0") downLoadWithData(row);
 }
 
@@ -241,9 +209,9 @@ void fileManagerMainViewController::openFile(long index, const std::string& path
 
 void fileManagerMainViewController::showPicture(long index, const std::string& path) {
     auto cell = _viewTable->cellForRow(ui::IndexPath::forRow(index, 0));
-    ui::View* tagged = cell ? cell->contentView()->viewWithTag(kPictureTag) : nullptr;
-    auto picture = tagged ? std::dynamic_pointer_cast<ui::ImageView>(tagged->sharedSelf()) : nullptr;
-    if (!picture) return;
+    auto* row = dynamic_cast<FileRowCell*>(cell.get());
+    if (!row) return;
+    const std::shared_ptr<ui::ImageView> picture = row->pictureView();
     // The downloaded photo itself, whole; the list's small picture when it cannot be read.
     if (auto photo = ui::Image::fromFile(path)) picture->setImage(photo);
     auto viewer = ui::View::create<XHImageViewer>();

@@ -20,8 +20,6 @@ class fileManagerMainViewController : public BasicViewController,
                                       public ui::TableViewDataSource,
                                       public PRO_segmentViewDelegate {
   public:
-    static constexpr long kPictureTag = 39321;
-    static constexpr long kButtonTag = 39322;
     static constexpr const char* kCellIdentifier = "myviewController";
     static constexpr const char* kQuestion = "下载后才能够查看，现在要下载么?";
     static constexpr const char* kDownloadFailed = "下载失败，请稍后再试";
@@ -34,8 +32,8 @@ class fileManagerMainViewController : public BasicViewController,
     void touchedIndex(long index) override;
     // Asks "getfilelist" for the page _nStartPage of the kind shown.
     void getdata() override;
-    // A row's button: downloads the row when it is not downloaded yet.
-    void download(ui::Button& button);
+    // A row's button: downloads the row of that index when it is not downloaded yet.
+    void download(long index);
     // Downloads the row (unless it is already on its way).
     void downLoadWithData(const core::Value& row);
     // The download question's answer: "确定" (0) downloads the row asked about.

@@ -4,20 +4,10 @@
 #include "platform/ui/overlays/ProgressHUD.h"
 #include "src/common/help/CreationUIItemHelper.h"
 #include "src/common/help/UIColorCommon.h"
-#include "src/common/help/UIImageViewRemote.h"
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
-
-namespace {
-
-// Keeps the cell's own image room, so the name starts right of the avatar.
-const ui::ImagePtr& blankAvatar() {
-    static const ui::ImagePtr image = drewImage(ui::Color::clear(), {30, 30});
-    return image;
-}
-
-}  // namespace
+#include "src/common/views/PictureCell.h"
 
 void whoDownloadFileViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
@@ -69,23 +59,16 @@ long whoDownloadFileViewController::numberOfRowsInSection(ui::TableView& table, 
 
 ui::TableViewCellPtr whoDownloadFileViewController::cellForRow(ui::TableView& table,
                                                                const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
+    auto cell = PictureCell::reused(table, kCellIdentifier);
     if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
+        cell = ui::View::create<PictureCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier,
+                                             ui::Rect(10, 8, 30, 30), 15);
         cell->textLabel()->setFont(ui::Font::systemFont(15));
         cell->textLabel()->setTextColor(UIColorCommon::colorWithHexString("#686868"));
-        auto avatar = createImageView(cell->contentView(), "", ui::Rect(10, 8, 30, 30));
-        avatar->setTag(kAvatarTag);
-        avatar->setCornerRadius(15);
-        avatar->setClipsToBounds(true);
-        cell->imageView()->setImage(blankAvatar());
     }
     const core::Value member = objectAtIndexSafe(getDataFromView(table), static_cast<std::size_t>(path.row));
     cell->textLabel()->setText(member["username"].toString());
-    if (auto* avatar = dynamic_cast<ui::ImageView*>(cell->contentView()->viewWithTag(kAvatarTag))) {
-        avatar->setImage(nullptr);
-        UIImageViewRemote::setImageWithString(*avatar, member["headphoto"]);
-    }
+    cell->showPicture(member["headphoto"]);
     return cell;
 }
 

@@ -11,7 +11,6 @@
 class whoDownloadFileViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
     static constexpr const char* kCellIdentifier = "myviewController";
-    static constexpr long kAvatarTag = 273;
 
     std::string className() const override { return "whoDownloadFileViewController"; }
 

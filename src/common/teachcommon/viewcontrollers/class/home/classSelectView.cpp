@@ -22,17 +22,20 @@ void classSelectView::reLoadData() {
     viewTable_->reloadData();
 }
 
+classSelectCell::classSelectCell(const std::string& identifier)
+    : ui::TableViewCell(ui::TableViewCellStyle::Default, identifier) {}
+
+void classSelectCell::didCreate() {
+    ui::TableViewCell::didCreate();
+    name_ = createLabel(contentView(), "", ui::Color::black(), systemFont(13), ui::TextAlignment::Center,
+                        ui::Rect());
+}
+
 ui::TableViewCellPtr classSelectView::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
-        createLabel(cell->contentView(), "", ui::Color::black(), systemFont(13), ui::TextAlignment::Center,
-                    ui::Rect(0, 0, bounds().width(), cellHeight_))
-            ->setTag(kNameTag);
-    }
-    auto* name = static_cast<ui::Label*>(cell->contentView()->viewWithTag(kNameTag));
-    name->setFrame(ui::Rect(0, 0, bounds().width(), cellHeight_));
-    name->setText(arrayData_.at(static_cast<std::size_t>(path.row)));
+    auto cell = std::dynamic_pointer_cast<classSelectCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = ui::View::create<classSelectCell>(kCellIdentifier);
+    cell->name().setFrame(ui::Rect(0, 0, bounds().width(), cellHeight_));
+    cell->name().setText(arrayData_.at(static_cast<std::size_t>(path.row)));
     return cell;
 }
 

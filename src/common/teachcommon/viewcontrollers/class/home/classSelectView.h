@@ -4,8 +4,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/table/TableView.h"
+#include "platform/ui/lists/table/TableViewCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/PRO_ClassSelected.h"
+
+// A row of the list: the name, centred.
+class classSelectCell : public ui::TableViewCell {
+  public:
+    explicit classSelectCell(const std::string& identifier);
+    std::string className() const override { return "classSelectCell"; }
+    ui::Label& name() const { return *name_; }
+
+  protected:
+    void didCreate() override;
+
+  private:
+    std::shared_ptr<ui::Label> name_;
+};
 
 // A small white list of names shown in the window over a clear cover (the album screens'
 // menus, the class tab's class choice). A tap on a name tells the delegate its row, then posts
@@ -21,7 +37,6 @@
 class classSelectView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
   public:
     static constexpr const char* kCellIdentifier = "classTableViewCell";
-    static constexpr long kNameTag = 409;
 
     using ui::View::View;
     std::string className() const override { return "classSelectView"; }

@@ -181,10 +181,6 @@ void classViewController::hadLogin() {
     checkLoginRefresh();
 }
 
-ui::View* classViewController::cover() {
-    return isViewLoaded() ? view()->viewWithTag(kCoverTag) : nullptr;
-}
-
 void classViewController::checkLoginRefresh() {
     auto& user = userInfoManager::shared();
     if (!user.isLogin()) return;
@@ -194,9 +190,8 @@ void classViewController::checkLoginRefresh() {
         return;
     }
     const int membership = user.joinclass();
-    ui::View* existing = cover();
     if (membership == 1) {
-        if (existing) existing->setHidden(true);
+        if (cover_) cover_->setHidden(true);
         baseAppDelegate::shared().setClassID(user.classID());
         getAdList();
         getListDataById(user.classID(), 1);
@@ -204,37 +199,33 @@ void classViewController::checkLoginRefresh() {
     }
     // Behind the cover nothing of another class or user is kept.
     forgetFeed();
-    if (existing) {
-        view()->bringSubviewToFront(existing);
+    if (cover_) {
+        view()->bringSubviewToFront(cover_.get());
     } else {
         buildCover();
-        existing = cover();
     }
-    existing->setHidden(false);
+    cover_->setHidden(false);
     const bool waiting = membership == 2;
-    existing->viewWithTag(kWaitingLabelTag)->setHidden(!waiting);
-    existing->viewWithTag(kJoinButtonTag)->setHidden(waiting);
+    coverWaitingLabel_->setHidden(!waiting);
+    coverJoinButton_->setHidden(waiting);
 }
 
 void classViewController::buildCover() {
     const double w = ui::Screen::bounds().width();
-    auto coverView = createColorView(view().get(), C("#eeeeee"), view()->bounds());
-    coverView->setTag(kCoverTag);
-    coverView->setUserInteractionEnabled(true);
+    cover_ = createColorView(view().get(), C("#eeeeee"), view()->bounds());
+    cover_->setUserInteractionEnabled(true);
     const float imageHeight = static_cast<float>(w - 40) * 0.575f;
-    auto image = createImageView(coverView.get(), "joinClass", ui::Rect(20, 70, w - 40, imageHeight));
-    auto button = registerLogInCommonUI::createBtnWithText(coverView.get(), "加入班级");
-    button->setFrame(ui::Rect(60, V::bottom(*image) + 10, w - 120, 40));
-    button->setTag(kJoinButtonTag);
+    auto image = createImageView(cover_.get(), "joinClass", ui::Rect(20, 70, w - 40, imageHeight));
+    coverJoinButton_ = registerLogInCommonUI::createBtnWithText(cover_.get(), "加入班级");
+    coverJoinButton_->setFrame(ui::Rect(60, V::bottom(*image) + 10, w - 120, 40));
     auto weak = weakSelf<classViewController>();
-    button->addTarget(ui::ControlEventTouchUpInside, [weak] {
+    coverJoinButton_->addTarget(ui::ControlEventTouchUpInside, [weak] {
         if (auto self = weak.lock()) self->join();
     });
-    auto waiting = createLabel(coverView.get(), kWaitingText, ui::Color::black(), systemFont(15),
-                               ui::TextAlignment::Center, button->frame());
-    V::setWidth(*waiting, V::width(*waiting) + 80);
-    V::setCenterX(*waiting, view()->bounds().width() / 2);
-    waiting->setTag(kWaitingLabelTag);
+    coverWaitingLabel_ = createLabel(cover_.get(), kWaitingText, ui::Color::black(), systemFont(15),
+                                     ui::TextAlignment::Center, coverJoinButton_->frame());
+    V::setWidth(*coverWaitingLabel_, V::width(*coverWaitingLabel_) + 80);
+    V::setCenterX(*coverWaitingLabel_, view()->bounds().width() / 2);
 }
 
 void classViewController::join() {

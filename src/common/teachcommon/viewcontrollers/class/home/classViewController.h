@@ -9,6 +9,8 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Value.h"
+#include "platform/ui/controls/Button.h"
+#include "platform/ui/controls/Label.h"
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/PRO_ClassSelected.h"
 #include "src/common/teachcommon/viewcontrollers/class/home/PRO_joinCalssView.h"
@@ -31,9 +33,6 @@ class classViewController : public BasicViewController,
                             public PRO_ClassSelected,
                             public PRO_joinCalssView {
   public:
-    static constexpr long kCoverTag = 104857;
-    static constexpr long kJoinButtonTag = 17;
-    static constexpr long kWaitingLabelTag = 18;
     static constexpr long kIconButtonTag = 273;
     static constexpr const char* kWaitingText = "您的申请已提交,请联系班主任老师审核...";
 
@@ -83,7 +82,10 @@ class classViewController : public BasicViewController,
     const core::Value& feed() const { return _arrayData; }
     std::int64_t nextPage() const { return _nStartPage; }
     PublicAdScrollView& adScrollView() const { return *adScrollView_; }
-    ui::View* cover();
+    // The cover and its parts; null until the cover was first needed.
+    ui::View* cover() const { return cover_.get(); }
+    ui::Button* coverJoinButton() const { return coverJoinButton_.get(); }
+    ui::Label* coverWaitingLabel() const { return coverWaitingLabel_.get(); }
     const std::shared_ptr<joinCalssView>& joinForm() const { return viewJoin_; }
     ui::Button* iconButton(std::size_t index) const;
     bool isDotShown(std::size_t index) const;
@@ -105,6 +107,9 @@ class classViewController : public BasicViewController,
     void loadFeed(std::int64_t page);
 
     std::shared_ptr<PublicAdScrollView> adScrollView_;
+    std::shared_ptr<ui::View> cover_;
+    std::shared_ptr<ui::Button> coverJoinButton_;
+    std::shared_ptr<ui::Label> coverWaitingLabel_;
     std::vector<std::shared_ptr<ui::ImageView>> arrayRedTag_;
     std::vector<std::shared_ptr<ui::Button>> iconButtons_;
     core::Value arrayClasses_ = core::Value::array();

@@ -12,6 +12,7 @@
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
 #include "src/common/teachcommon/viewcontrollers/class/meetings/createMeetingViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/meetings/meetingListCell.h"
 
 namespace {
 
@@ -104,34 +105,9 @@ long meetingListViewController::numberOfRowsInSection(ui::TableView&, long) {
 }
 
 ui::TableViewCellPtr meetingListViewController::cellForRow(ui::TableView& table, const ui::IndexPath& path) {
-    auto cell = table.dequeueReusableCell(kCellIdentifier);
-    if (!cell) {
-        cell = ui::View::create<ui::TableViewCell>(ui::TableViewCellStyle::Subtitle, kCellIdentifier);
-        const double w = ui::Screen::bounds().width();
-        ui::View* content = cell->contentView();
-        createImageView(content, "", ui::Rect(20, 12, 60, 60))->setTag(kPictureTag);
-        createLabel(content, "", C("#343434"), ui::Font::systemFont(18), ui::TextAlignment::Left,
-                    ui::Rect(100, 18, w - 100, 18))
-            ->setTag(kTitleTag);
-        auto text = createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Left,
-                                ui::Rect(100, 36, w - 190, 40));
-        text->setNumberOfLines(2);
-        text->setTag(kTextTag);
-        createLabel(content, "", C("#9e9e9e"), ui::Font::systemFont(13), ui::TextAlignment::Right,
-                    ui::Rect(w - 90, 36, 80, 18))
-            ->setTag(kTimeTag);
-        createLabel(content, "", C("#9e9e9e"), ui::Font::boldSystemFont(13), ui::TextAlignment::Right,
-                    ui::Rect(w - 90, 54, 80, 18))
-            ->setTag(kCreatorTag);
-    }
-    const core::Value row = objectAtIndexSafe(_arrayData, static_cast<std::size_t>(path.row));
-    ui::View* content = cell->contentView();
-    UIImageViewRemote::setImageWithString(*static_cast<ui::ImageView*>(content->viewWithTag(kPictureTag)),
-                                          row["imagepath"]);
-    static_cast<ui::Label*>(content->viewWithTag(kTitleTag))->setText(row["title"].toString());
-    static_cast<ui::Label*>(content->viewWithTag(kTextTag))->setText(row["content"].description());
-    static_cast<ui::Label*>(content->viewWithTag(kTimeTag))->setText(row["datetime"].toString());
-    static_cast<ui::Label*>(content->viewWithTag(kCreatorTag))->setText(row["username"].toString());
+    auto cell = std::dynamic_pointer_cast<meetingListCell>(table.dequeueReusableCell(kCellIdentifier));
+    if (!cell) cell = ui::View::create<meetingListCell>(kCellIdentifier);
+    cell->fill(objectAtIndexSafe(_arrayData, static_cast<std::size_t>(path.row)));
     return cell;
 }
 

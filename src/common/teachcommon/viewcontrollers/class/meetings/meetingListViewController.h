@@ -13,11 +13,6 @@
 class meetingListViewController : public BasicViewController, public ui::TableViewDataSource {
   public:
     static constexpr const char* kCellIdentifier = "gonggaoListViewController";
-    static constexpr long kPictureTag = 273;
-    static constexpr long kTitleTag = 274;
-    static constexpr long kTextTag = 275;
-    static constexpr long kTimeTag = 276;
-    static constexpr long kCreatorTag = 277;
     static constexpr const char* kLoadFailure = "获取家长会列表失败";
     static constexpr const char* kDeleteFailure = "删除家长会失败";
 

@@ -11,6 +11,7 @@
 #include "src/common/help/UIItemHelpers.h"
 #include "src/common/help/ViewFactories.h"
 #include "src/common/net/netApi.h"
+#include "src/common/teachcommon/viewcontrollers/class/roster/signinCell.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ void signinViewController::viewDidLoad() {
     BasicViewController::viewDidLoad();
     setTitle("签到");
     imageCover_ = drewImage(ui::Color::white().withAlpha(0.5), ui::Size{20, 20});
+    signinCell::registerClass();
     auto layout = std::make_shared<ui::CollectionViewFlowLayout>();
     layout->setMinimumInteritemSpacing(0);
     layout->setMinimumLineSpacing(10);
@@ -78,32 +80,9 @@ std::optional<ui::Size> signinViewController::sizeForItem(ui::CollectionView& gr
 
 ui::CollectionViewCellPtr signinViewController::cellForItem(ui::CollectionView& grid,
                                                             const ui::IndexPath& path) {
-    auto cell = grid.dequeueReusableCell(kCellIdentifier, path);
-    cell->setBackgroundColor(ui::Color::clear());
-    const ui::Size size = *sizeForItem(grid, path);
-    const double w = size.width;
-    auto* avatar = static_cast<ui::ImageView*>(cell->viewWithTag(kAvatarTag));
-    if (!avatar) {
-        auto made = createImageView(cell->contentView(), "", ui::Rect(0, 0, w, w));
-        made->setTag(kAvatarTag);
-        createImageView(made.get(), "", ui::Rect(w - 20, w - 20, 20, 20))->setTag(kMarkTag);
-        createLabel(cell->contentView(), "", C("#555555"), systemFont(17), ui::TextAlignment::Center,
-                    ui::Rect(0, w, w, size.height - w))
-            ->setTag(kNameTag);
-        avatar = made.get();
-    }
-    const core::Value record = _arrayData.at(static_cast<std::size_t>(path.row));
-    UIImageViewRemote::setImageWithString(*avatar, record["headphoto"]);
-    static_cast<ui::Label*>(cell->viewWithTag(kNameTag))->setText(record["username"].toString());
-    auto* mark = static_cast<ui::ImageView*>(cell->viewWithTag(kMarkTag));
-    if (record["status"].toString() == "1") {
-        mark->setFrame(ui::Rect(w - 30, w - 30, 20, 20));
-        mark->setImage(ui::Image::named("shop_check_gou"));
-    } else {
-        // Over the whole tile: an unsigned person looks faded.
-        mark->setFrame(ui::Rect(0, 0, size.width, size.height));
-        mark->setImage(imageCover_);
-    }
+    auto cell = std::dynamic_pointer_cast<signinCell>(grid.dequeueReusableCell(kCellIdentifier, path));
+    if (!cell) return grid.dequeueReusableCell("UICollectionViewCell", path);
+    cell->fill(_arrayData.at(static_cast<std::size_t>(path.row)), *sizeForItem(grid, path), imageCover_);
     return cell;
 }
 

@@ -15,10 +15,7 @@ class signinViewController : public BasicViewController,
                              public ui::CollectionViewDataSource,
                              public ui::CollectionViewDelegate {
   public:
-    static constexpr long kAvatarTag = 6553;
-    static constexpr long kMarkTag = 6552;
-    static constexpr long kNameTag = 8192;
-    static constexpr const char* kCellIdentifier = "UICollectionViewCell";
+    static constexpr const char* kCellIdentifier = "signinCell";
 
     std::string className() const override { return "signinViewController"; }
     // Available to ScreenRegistry under its class name ("ID" the notice's id, "signCount").

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ApprovalsFixture.h"
+#include "src/common/teachcommon/viewcontrollers/class/approvals/ApprovalChoiceCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/isShenPiAgreeViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/myThingListViewController.h"
 #include "src/common/teachcommon/viewcontrollers/class/approvals/selctPeopleViewController.h"
@@ -49,11 +50,9 @@ class ApprovalDecisionTest : public ApprovalsFixture {
     }
     std::string rowTitle(long row) { return tableCell(decision->table(), 0, row).textLabel()->text(); }
     const ui::ImagePtr& marker(long row) {
-        auto* view = dynamic_cast<ui::ImageView*>(tableCell(decision->table(), 0, row)
-                                                      .contentView()
-                                                      ->viewWithTag(isShenPiAgreeViewController::kMarkerTag));
+        auto* choice = dynamic_cast<ApprovalChoiceCell*>(&tableCell(decision->table(), 0, row));
         static const ui::ImagePtr none;
-        return view ? view->image() : none;
+        return choice ? choice->marker().image() : none;
     }
 
     std::shared_ptr<isShenPiAgreeViewController> decision;

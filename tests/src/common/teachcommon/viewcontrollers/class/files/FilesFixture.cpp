@@ -11,6 +11,7 @@
 #include "src/common/controllers/BasicViewController.h"
 #include "src/common/controllers/userInfoManager.h"
 #include "src/common/help/UrlFunctions.h"
+#include "src/common/teachcommon/viewcontrollers/class/files/FileRowCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/files/eyeMusicVCViewController.h"
 #include "tests/src/common/views/ViewTestSupport.h"
 #include "tests/support/EventLoop.h"
@@ -98,9 +99,9 @@ void FilesFixture::tapButton(long row) {
     window->layoutIfNeeded();
     manager->table().scrollToRow(ui::IndexPath::forRow(row, 0), ui::TableViewScrollPosition::None, false);
     window->layoutIfNeeded();
-    auto* button = cell(row).contentView()->viewWithTag(fileManagerMainViewController::kButtonTag);
-    ASSERT_NE(button, nullptr);
-    tap(*button);
+    auto* file = dynamic_cast<FileRowCell*>(&cell(row));
+    ASSERT_NE(file, nullptr);
+    tap(file->button());
 }
 
 void FilesFixture::tapKind(long kind) {
@@ -114,7 +115,6 @@ void FilesFixture::tapKind(long kind) {
 }
 
 bool FilesFixture::showsDownloaded(long row) {
-    auto* button = dynamic_cast<ui::Button*>(
-        cell(row).contentView()->viewWithTag(fileManagerMainViewController::kButtonTag));
-    return button && button->image() == ui::Image::named("file_had_down");
+    auto* file = dynamic_cast<FileRowCell*>(&cell(row));
+    return file && file->button().image() == ui::Image::named("file_had_down");
 }

@@ -53,8 +53,8 @@ TEST_P(GateTest, TheRecordDecidesBetweenTheCoverAndTheClass) {
     ui::View* cover = tab->cover();
     ASSERT_EQ(cover != nullptr && !cover->isHidden(), c.cover);
     if (c.cover) {
-        EXPECT_EQ(!cover->viewWithTag(classViewController::kJoinButtonTag)->isHidden(), c.button);
-        auto* waiting = dynamic_cast<ui::Label*>(cover->viewWithTag(classViewController::kWaitingLabelTag));
+        EXPECT_EQ(!tab->coverJoinButton()->isHidden(), c.button);
+        ui::Label* waiting = tab->coverWaitingLabel();
         ASSERT_NE(waiting, nullptr);
         EXPECT_EQ(!waiting->isHidden(), c.waiting);
         EXPECT_EQ(waiting->text(), classViewController::kWaitingText);

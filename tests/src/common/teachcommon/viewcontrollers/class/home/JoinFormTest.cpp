@@ -17,7 +17,7 @@ class JoinFormTest : public ClassHomeFixture {
     joinCalssView& openForm(const std::string& mobile = "13800000002") {
         signIn("0", mobile);
         openClassTab();
-        tap(*tab->cover()->viewWithTag(classViewController::kJoinButtonTag));
+        tap(*tab->coverJoinButton());
         finishAnimations();
         return *tab->joinForm();
     }
@@ -100,9 +100,9 @@ TEST_F(JoinFormTest, AnAcceptedApplicationClosesTheFormAndTheGateWaits) {
     EXPECT_EQ(request.field("userid"), "1001");
     EXPECT_EQ(form.superview(), nullptr);
     EXPECT_EQ(userInfoManager::shared().joinclass(), 2);
-    ui::View* cover = tab->cover();
-    EXPECT_FALSE(cover->viewWithTag(classViewController::kWaitingLabelTag)->isHidden());
-    EXPECT_TRUE(cover->viewWithTag(classViewController::kJoinButtonTag)->isHidden());
+    ASSERT_NE(tab->cover(), nullptr);
+    EXPECT_FALSE(tab->coverWaitingLabel()->isHidden());
+    EXPECT_TRUE(tab->coverJoinButton()->isHidden());
     render("class-gate-after-application");
 }
 
@@ -159,9 +159,9 @@ TEST_F(JoinFormTest, TheChooserTellsTheRowAndClosesItsCover) {
     UIWindowShowCoverView::showViewInWindow(*window, chooser, ui::Color::clear());
     chooser->reLoadData();
     window->layoutIfNeeded();
-    auto* name = dynamic_cast<ui::Label*>(
-        tableCell(chooser->table(), 0, 1).contentView()->viewWithTag(classSelectView::kNameTag));
-    ASSERT_NE(name, nullptr);
+    auto* row = dynamic_cast<classSelectCell*>(&tableCell(chooser->table(), 0, 1));
+    ASSERT_NE(row, nullptr);
+    ui::Label* name = &row->name();
     EXPECT_EQ(name->text(), "编辑照片");
     tap(*name);
     EXPECT_EQ(delegate.chosen, std::vector<long>{1});

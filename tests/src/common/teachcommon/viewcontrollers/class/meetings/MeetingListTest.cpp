@@ -9,6 +9,7 @@
 #include "platform/ui/controls/Label.h"
 #include "platform/ui/lists/RefreshFooter.h"
 #include "src/common/teachcommon/viewcontrollers/class/meetings/createMeetingViewController.h"
+#include "src/common/teachcommon/viewcontrollers/class/meetings/meetingListCell.h"
 #include "src/common/teachcommon/viewcontrollers/class/meetings/meetingListViewController.h"
 
 namespace {
@@ -24,9 +25,8 @@ class MeetingListTest : public MeetingsFixture {
         window->layoutIfNeeded();
         return list;
     }
-    static std::string label(meetingListViewController& list, long row, long tag) {
-        return static_cast<ui::Label*>(tableCell(list.table(), 0, row).contentView()->viewWithTag(tag))
-            ->text();
+    static meetingListCell& row(meetingListViewController& list, long row) {
+        return dynamic_cast<meetingListCell&>(tableCell(list.table(), 0, row));
     }
 };
 
@@ -46,10 +46,13 @@ TEST_F(MeetingListTest, TheFirstAppearanceLoadsTheClassMeetings) {
     EXPECT_EQ(std::count(names.begin(), names.end(), "pagecount"), 0)
         << "the meetings list sends no page size";
     ASSERT_EQ(list->meetings().size(), 2u);
-    EXPECT_EQ(label(*list, 0, meetingListViewController::kTitleTag), "家长会 1");
-    EXPECT_EQ(label(*list, 0, meetingListViewController::kTextTag), "内容 1");
-    EXPECT_EQ(label(*list, 0, meetingListViewController::kTimeTag), "04-22 19:30");
-    EXPECT_EQ(label(*list, 1, meetingListViewController::kCreatorTag), "小明妈妈");
+    EXPECT_EQ(row(*list, 0).title().text(), "家长会 1");
+    for (const ui::View* part :
+         {&row(*list, 0).title(), &row(*list, 0).text(), &row(*list, 0).time(), &row(*list, 0).creator()})
+        EXPECT_TRUE(part->isDescendantOf(row(*list, 0).contentView())) << "drawn with the row";
+    EXPECT_EQ(row(*list, 0).text().text(), "内容 1");
+    EXPECT_EQ(row(*list, 0).time().text(), "04-22 19:30");
+    EXPECT_EQ(row(*list, 1).creator().text(), "小明妈妈");
     EXPECT_EQ(list->table().rectForRow(ui::IndexPath::forRow(0, 0)).height(), 85);
     EXPECT_EQ(list->navigationItem().rightBarButtonItem(), nullptr) << "a parent calls no meeting";
     render("meeting-list");

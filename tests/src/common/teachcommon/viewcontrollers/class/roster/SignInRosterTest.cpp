@@ -3,6 +3,7 @@
 #include "RosterFixture.h"
 #include "platform/ui/controls/ImageView.h"
 #include "src/common/controllers/baseAppDelegate.h"
+#include "src/common/teachcommon/viewcontrollers/class/roster/signinCell.h"
 #include "tests/support/EventLoop.h"
 
 namespace {
@@ -12,7 +13,7 @@ class SignInRosterTest : public RosterFixture {
     ui::ImageView& mark(long index) {
         auto cell = screen->grid().cellForItem(ui::IndexPath::forRow(index, 0));
         EXPECT_TRUE(cell);
-        return *static_cast<ui::ImageView*>(cell->viewWithTag(signinViewController::kMarkTag));
+        return dynamic_cast<signinCell&>(*cell).mark();
     }
     static core::Value five() {
         return core::Value::array({person("1101", "1"), person("1001", "0", "小明妈妈"), person("1102", "0"),
@@ -44,7 +45,7 @@ TEST_F(SignInRosterTest, TilesThreeToARowSignedWithAMarkTheOthersFaded) {
         EXPECT_NEAR(mark(faded).frame().height(), w + 30, 0.01) << "the whole tile";
     }
     auto cell = grid.cellForItem(ui::IndexPath::forRow(1, 0));
-    EXPECT_EQ(static_cast<ui::Label*>(cell->viewWithTag(signinViewController::kNameTag))->text(), "小明妈妈");
+    EXPECT_EQ(dynamic_cast<signinCell&>(*cell).name().text(), "小明妈妈");
     render("roster");
 }
 
