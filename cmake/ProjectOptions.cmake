@@ -109,6 +109,11 @@ function(parents_test name)
   set_tests_properties(${tests} PROPERTIES TIMEOUT 600)
   if(ARG_LABELS)
     set_tests_properties(${tests} PROPERTIES LABELS "${ARG_LABELS}")
+    # The scenarios take minutes where unit tests take seconds: on a fresh clone, with no timings
+    # of an earlier run, ctest starts them first so that none of them is left running alone.
+    if("e2e" IN_LIST ARG_LABELS)
+      set_tests_properties(${tests} PROPERTIES COST 100)
+    endif()
   endif()
 endfunction()
 
