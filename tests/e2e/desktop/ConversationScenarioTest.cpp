@@ -93,12 +93,15 @@ dump page-up.json
 
     // The wheel, step by step upwards, round after round, until the first message shows.
     int oldest = afterPageUp;
-    for (int round = 1; round <= kWheelRounds; ++round) {
+    int round = 1;
+    for (; round <= kWheelRounds && oldest > 1; ++round) {
         const std::string name = "wheel-" + std::to_string(round);
-        if (oldest > 1) wheel(listCentre(open), -kStepsPerRound);
+        wheel(listCentre(open), -kStepsPerRound);
         proceed(name);
         oldest = std::min(oldest, oldestShown(awaitDump(name + ".json")));
     }
+    // Once the first message shows, the script's remaining rounds go by without the wheel.
+    for (; round <= kWheelRounds; ++round) proceed("wheel-" + std::to_string(round));
     EXPECT_EQ(oldest, 1) << "the wheel reached the conversation's first message";
     const AppRun run = finish();
     EXPECT_TRUE(run.succeeded()) << run.describe();

@@ -224,10 +224,13 @@ testsupport::PointerTarget DesktopAppTest::pointerTarget() {
 }
 
 void DesktopAppTest::wheel(ui::Point p, int clicks) {
-    moveTo(p);
-    // Buttons 4 and 5 are the wheel's steps up and down.
+    // Buttons 4 and 5 are the wheel's steps up and down. One command: the server takes the move
+    // before the steps, and a synced move to where the pointer already is waits for a motion
+    // that never comes.
     const QString button = clicks > 0 ? "5" : "4";
-    testsupport::xdotool({"click", "--repeat", QString::number(std::abs(clicks)), "--delay", "30", button});
+    testsupport::xdotool(
+        QStringList{"mousemove", "--window", window_} + windowPoint(p) +
+        QStringList{"click", "--repeat", QString::number(std::abs(clicks)), "--delay", "30", button});
 }
 
 void DesktopAppTest::keys(const QString& names) {
