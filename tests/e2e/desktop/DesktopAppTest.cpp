@@ -206,6 +206,14 @@ void DesktopAppTest::release(int button) {
     testsupport::xdotool({"mouseup", QString::number(button)});
 }
 
+ui::Point DesktopAppTest::holdToTalk(const AppDump& voiceMode) {
+    const ui::Point button = centreOf(voiceMode, "按住 说话");
+    moveTo(button);
+    press();
+    proceed("held");
+    return button;
+}
+
 void DesktopAppTest::click(ui::Point p, int button) {
     moveTo(p);
     testsupport::xdotool({"click", QString::number(button)});

@@ -80,6 +80,9 @@ class DesktopAppTest : public AppTest {
     void press(int button = 1);
     void release(int button = 1);
     void click(ui::Point p, int button = 1);
+    // The conversation's "按住 说话" (from the voice-mode dump) pressed and held, and the script's
+    // "waitfile held" let go; returns the button's centre, for the rest of the gesture.
+    ui::Point holdToTalk(const AppDump& voiceMode);
     // Pressed at `from`, moved in steps of a few points to `to`, released there.
     void drag(ui::Point from, ui::Point to, int steps = 12);
     // A quick throw from one point to another, released while still moving (a flick).

@@ -168,11 +168,7 @@ dump holding-again.json
 waitfile never 600000
 )",
            options);
-    const AppDump voiceMode = awaitDump("voice.json");
-    const ui::Point button = centreOf(voiceMode, "按住 说话");
-    moveTo(button);
-    press();
-    proceed("held");
+    const ui::Point button = holdToTalk(awaitDump("voice.json"));
     const AppDump holding = awaitDump("holding.json");
     EXPECT_FALSE(holding.ofClass("DXRecordView").empty()) << "recording";
     EXPECT_TRUE(holding.withText("松开手指，取消发送").empty());

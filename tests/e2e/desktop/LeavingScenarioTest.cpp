@@ -181,11 +181,7 @@ idle
 dump released.json
 )",
            options);
-    const AppDump voiceMode = awaitDump("voice.json");
-    const ui::Point button = centreOf(voiceMode, "按住 说话");
-    moveTo(button);
-    press();
-    proceed("held");
+    holdToTalk(awaitDump("voice.json"));
     const AppDump holding = awaitDump("holding.json");
     EXPECT_FALSE(holding.withText("没有可用的麦克风").empty()) << "the parent is told";
     EXPECT_FALSE(holding.withText("按住 说话").empty()) << "the button is back at rest while still held";
