@@ -22,18 +22,20 @@ simdjson::dom::parser& threadParser() {
 }
 
 // simdjson writes a document's texts into a buffer the size of the largest document its
-// parser has read; the reply's values point into its texts, so each parse writes them into a
-// block of this document's size that the reply then keeps, and the parser keeps none.
-RecycledMemory::Block textsFor(simdjson::dom::parser& parser, std::size_t size) {
+// parser has read; the reply's values point into its texts, so each parse writes them into
+// room of this document's size that the reply then keeps, and the parser keeps none.
+std::optional<ValueArena::TextRoom> textsFor(simdjson::dom::parser& parser, std::size_t size) {
     const std::size_t capacity = std::max(size, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
     simdjson::dom::document& doc = parser.doc;
-    if (capacity > parser.max_capacity()) return {};
-    // The document grows before the parse, which would otherwise replace the block as its own.
-    if (doc.capacity() < capacity && doc.allocate(capacity) != simdjson::SUCCESS) return {};
+    if (capacity > parser.max_capacity()) return std::nullopt;
+    // The document grows before the parse, which would otherwise replace the room as its own.
+    if (doc.capacity() < capacity && doc.allocate(capacity) != simdjson::SUCCESS) return std::nullopt;
     doc.string_buf.reset();
     // As simdjson sizes it: every text could be empty (3 bytes of JSON, 5 on the buffer), and
     // its copying runs up to a padding past a text's end.
-    return RecycledMemory::Block((5 * capacity / 3 + simdjson::SIMDJSON_PADDING + 63) & ~std::size_t(63));
+    ValueArena::TextRoom room((5 * capacity / 3 + simdjson::SIMDJSON_PADDING + 63) & ~std::size_t(63));
+    if (!room.texts()) return std::nullopt;
+    return room;
 }
 
 std::string describeStart(std::string_view text) {
@@ -102,13 +104,13 @@ std::optional<std::string> quoteNumbersOutOfRange(std::string_view text) {
 
 Value read(const char* data, std::size_t size, bool padded, bool numbersQuoted = false) {
     simdjson::dom::parser& parser = threadParser();
-    RecycledMemory::Block texts = textsFor(parser, size);
+    std::optional<ValueArena::TextRoom> texts = textsFor(parser, size);
     simdjson::dom::element root;
     simdjson::error_code error = simdjson::CAPACITY;
-    if (texts.data()) {
-        parser.doc.string_buf.reset(texts.data());
+    if (texts) {
+        parser.doc.string_buf.reset(texts->texts());
         error = parser.parse(data, size, !padded).get(root);
-        (void)parser.doc.string_buf.release();  // the block's, never the document's
+        (void)parser.doc.string_buf.release();  // the room's, never the document's
     }
     if (error == simdjson::NUMBER_ERROR && !numbersQuoted) {
         if (auto quoted = quoteNumbersOutOfRange({data, size}))
@@ -123,7 +125,7 @@ Value read(const char* data, std::size_t size, bool padded, bool numbersQuoted =
         debugLog("JSON: top level is not an object or an array: " + describeStart({data, size}));
         return {};
     }
-    return ValueArena::build(parser.doc.tape.get(), std::move(texts));
+    return ValueArena::build(parser.doc.tape.get(), std::move(*texts));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace core {
 
 namespace {
 
-constexpr std::size_t kSmallest = 64 * 1024;  // below this, the allocator does well by itself
+constexpr std::size_t kSmallest = RecycledMemory::kSmallestKept;  // below, the allocator does well by itself
 constexpr std::size_t kMostKept = 32u << 20;
 
 struct Shelf {
@@ -51,23 +51,6 @@ RecycledMemory::Block::Block(std::size_t bytes) {
     data_ = static_cast<unsigned char*>(std::malloc(bytes));
     if (!data_) throw std::bad_alloc();
     capacity_ = bytes;
-}
-
-void RecycledMemory::Block::shrink(std::size_t bytes) {
-    if (!data_ || bytes >= capacity_) return;
-    if (bytes == 0) {
-        *this = Block();
-        return;
-    }
-    if (capacity_ >= kSmallest) return;
-    if (auto* smaller = static_cast<unsigned char*>(std::realloc(data_, bytes))) {
-        data_ = smaller;
-        capacity_ = bytes;
-    }
-}
-
-bool RecycledMemory::Block::recycled() const {
-    return data_ && capacity_ >= kSmallest;
 }
 
 RecycledMemory::Block::~Block() {

@@ -9,6 +9,9 @@ namespace core {
 // are plain allocations; at most a few tens of MB wait here. Any thread.
 class RecycledMemory {
   public:
+    // Blocks of this size and more are kept; smaller ones come from std::malloc.
+    static constexpr std::size_t kSmallestKept = 64 * 1024;
+
     // A block of at least `bytes`, aligned for any fundamental type; empty (no block) for zero
     // bytes. Gives itself back when it goes.
     class Block {
@@ -23,12 +26,6 @@ class RecycledMemory {
 
         unsigned char* data() const { return data_; }
         std::size_t capacity() const { return capacity_; }
-        // Lets the system have the end of a small block past `bytes`, or the whole of any block
-        // for zero bytes (a large one in use goes back to the shelf whole later, so it keeps
-        // its size). The data may move.
-        void shrink(std::size_t bytes);
-        // Whether the block is a large one, which goes back to the shelf and keeps its size.
-        bool recycled() const;
 
       private:
         unsigned char* data_ = nullptr;

@@ -55,7 +55,7 @@ void ValueCount::retain(std::uintptr_t w) {
 void ValueCount::release(std::uintptr_t w) {
     if (!w) return;
     if (ValueArena* arena = arenaOf(w)) {
-        if (arena->release()) delete arena;
+        if (arena->release()) ValueArena::destroy(arena);
     } else if (Node* n = asNode(w); n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
         n->destroyContents();
         delete n;

@@ -341,9 +341,17 @@ void ArenaMemory::addBlock(std::size_t bytes) {
         piece = &more_.emplace_back();
     }
     piece->block = RecycledMemory::Block(bytes);
-    start_ = front_ = piece->block.data();
+    start(*piece, piece->block.data(), piece->block.capacity());
+}
+
+void ArenaMemory::startIn(unsigned char* memory, std::size_t bytes) {
+    start(first_, memory, bytes);
+}
+
+void ArenaMemory::start(Piece& piece, unsigned char* memory, std::size_t bytes) {
+    start_ = front_ = memory;
     // Nodes are taken from an end aligned for them, slots in multiples of that alignment.
-    end_ = back_ = piece->end = start_ + (piece->block.capacity() & ~(alignof(Value::Node) - 1));
+    end_ = back_ = piece.end = start_ + (bytes & ~(alignof(Value::Node) - 1));
 }
 
 ValueArena::~ValueArena() {
@@ -444,60 +452,106 @@ constexpr std::size_t kBytesPerWord = 16;
 
 }  // namespace
 
-// A small reply's own copy of its tape, kept while some container is unmade, with the key
-// orders its rows were made in so far.
+// A small reply's copy of its tape, in its block, for the containers still unmade, with the
+// key orders its rows were made in so far.
 struct ValueArena::Unmade {
-    RecycledMemory::Block tape;
+    const std::uint64_t* words = nullptr;
     std::uint32_t end = 0;
     std::uint32_t containers = 0;
     RecentKeyOrders keyOrders;
-
-    const std::uint64_t* words() const { return reinterpret_cast<const std::uint64_t*>(tape.data()); }
 };
+
+namespace {
+
+constexpr std::size_t roundUp16(std::size_t bytes) {
+    return (bytes + 15) & ~std::size_t(15);
+}
+
+}  // namespace
+
+// A small reply's block: the arena, its Unmade, then the texts (which the parser writes here),
+// the tape and the nodes once the reply's measures are known.
+std::size_t ValueArena::smallHeader() {
+    return roundUp16(sizeof(ValueArena)) + roundUp16(sizeof(Unmade));
+}
+
+ValueArena::TextRoom::TextRoom(std::size_t bytes) {
+    if (smallHeader() + bytes >= RecycledMemory::kSmallestKept) {
+        large_ = RecycledMemory::Block(bytes);
+        return;
+    }
+    // Room for the tape and the nodes too, as replies mostly need (about as much again as
+    // their texts): the block is then cut to the measure rather than moved.
+    small_ = static_cast<unsigned char*>(std::malloc(smallHeader() + 2 * bytes));
+}
+
+unsigned char* ValueArena::TextRoom::texts() const {
+    return small_ ? small_ + smallHeader() : large_.data();
+}
 
 ValueArena::ValueArena() = default;
 
-Value ValueArena::build(const std::uint64_t* words, RecycledMemory::Block textMemory) {
+void ValueArena::destroy(ValueArena* arena) {
+    if (!arena->startsItsBlock_) {
+        delete arena;
+        return;
+    }
+    arena->~ValueArena();
+    std::free(arena);
+}
+
+Value ValueArena::build(const std::uint64_t* words, TextRoom room) {
     // The first root word names the word after the last one, itself a root word.
     const std::uint32_t end = static_cast<std::uint32_t>(words[0] & kPayload) - 1;
-    Tape tape{words, reinterpret_cast<const char*>(textMemory.data())};
-
-    // A small reply's texts' block is cut to the texts, and its tape kept for the containers
-    // made later; a large one, whose texts' block is kept whole anyway, is made at once.
-    const bool small = !textMemory.recycled();
-    std::size_t textBytes = textMemory.capacity();
-    if (small) {
-        textBytes = textsEnd(tape);
-        textMemory.shrink(textBytes);
-    }
-    // A text's handle holds its place in 32 bits and setText marks the top bit of its length;
-    // the reader refuses replies large enough to come near either.
-    if (textBytes >= kReplaced) return {};
-
-    std::unique_ptr<ValueArena> owner(new ValueArena);
-    ValueArena* arena = owner.get();
-    arena->memory_.addBlock(std::size_t(end) * kBytesPerWord);
-    arena->textMemory_ = std::move(textMemory);
-    arena->texts_ = reinterpret_cast<char*>(arena->textMemory_.data());
-    arena->textBytes_ = textBytes;
-    tape.texts = arena->texts_;  // the shrunk block may have moved
-    arena->number_ = ReplyNumbers::take(arena, arena->texts_);
-    arena->hasNumber_ = true;
+    Tape tape{words, reinterpret_cast<const char*>(room.texts())};
+    if (!tape.texts) return {};
+    auto destroy = [](ValueArena* arena) { ValueArena::destroy(arena); };
+    std::unique_ptr<ValueArena, decltype(destroy)> owner(nullptr, destroy);
+    const std::size_t nodeBytes = std::size_t(end) * kBytesPerWord;
 
     RecentKeyOrders wholeReply;
     RecentKeyOrders* keyOrders = &wholeReply;
     std::uint32_t* unmade = nullptr;
-    if (small) {
-        auto kept = std::make_unique<Unmade>();
-        const std::size_t bytes = (std::size_t(end) + 1) * sizeof(std::uint64_t);
-        kept->tape = RecycledMemory::Block(bytes);
-        std::memcpy(kept->tape.data(), words, bytes);
+    if (room.small_) {
+        // A small reply becomes one block, cut to its texts, tape and nodes: its tape stays for
+        // the containers made later, as long as the reply.
+        const std::size_t textBytes = textsEnd(tape);
+        const std::size_t tapeAt = smallHeader() + roundUp16(textBytes);
+        const std::size_t tapeBytes = (std::size_t(end) + 1) * sizeof(std::uint64_t);
+        const std::size_t blockBytes = tapeAt + tapeBytes + nodeBytes;
+        auto* block = static_cast<unsigned char*>(std::realloc(room.small_, blockBytes));
+        if (!block) throw std::bad_alloc();
+        room.small_ = nullptr;
+        owner.reset(new (block) ValueArena);
+        ValueArena* arena = owner.get();
+        arena->startsItsBlock_ = true;
+        arena->texts_ = reinterpret_cast<char*>(block + smallHeader());
+        arena->textBytes_ = textBytes;
+        auto* kept = new (block + roundUp16(sizeof(ValueArena))) Unmade;
+        std::memcpy(block + tapeAt, words, tapeBytes);
+        kept->words = reinterpret_cast<const std::uint64_t*>(block + tapeAt);
         kept->end = end;
-        tape.words = kept->words();
+        arena->unmade_ = kept;
+        arena->memory_.startIn(block + tapeAt + tapeBytes, nodeBytes);
+        tape = {kept->words, arena->texts_};
         keyOrders = &kept->keyOrders;
         unmade = &kept->containers;
-        arena->unmade_ = std::move(kept);
+    } else {
+        // A large one, whose texts' block is kept whole anyway, is made at once.
+        // A text's handle holds its place in 32 bits and setText marks the top bit of its
+        // length; the reader refuses replies large enough to come near either.
+        if (room.large_.capacity() >= kReplaced) return {};
+        owner.reset(new ValueArena);
+        ValueArena* arena = owner.get();
+        arena->memory_.addBlock(nodeBytes);
+        arena->textMemory_ = std::move(room.large_);
+        arena->texts_ = reinterpret_cast<char*>(arena->textMemory_.data());
+        arena->textBytes_ = arena->textMemory_.capacity();
     }
+    ValueArena* arena = owner.get();
+    arena->number_ = ReplyNumbers::take(arena, arena->texts_);
+    arena->hasNumber_ = true;
+
     Builder builder(tape, end, arena, arena->memory_, *keyOrders, unmade);
     std::uint32_t at = 1;
     const std::uintptr_t root = builder.value(at);
@@ -511,11 +565,11 @@ void ValueArena::makeContents(Node& container) {
     std::lock_guard lock(mutex_);
     if (!container.unmade.load(std::memory_order_relaxed)) return;  // another thread made them
     Unmade& kept = *unmade_;
-    const Tape tape{kept.words(), texts_};
+    const Tape tape{kept.words, texts_};
     Builder builder(tape, kept.end, this, memory_, kept.keyOrders, &kept.containers);
     builder.fill(container, Builder::unmadeAt(container));
     container.unmade.store(false, std::memory_order_release);
-    if (--kept.containers == 0) unmade_.reset();  // every container made: the tape goes
+    if (--kept.containers == 0) unmade_ = nullptr;  // every container made
 }
 
 }  // namespace core

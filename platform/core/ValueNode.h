@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -224,6 +225,8 @@ class ArenaMemory {
     bool fits(std::size_t bytes) const { return static_cast<std::size_t>(back_ - front_) >= bytes; }
     // Goes on in a new block of at least `bytes`.
     void addBlock(std::size_t bytes);
+    // Starts in memory that somebody else owns and frees.
+    void startIn(unsigned char* start, std::size_t bytes);
     // Bytes taken in every block so far.
     std::size_t taken() const { return takenBefore_ + (front_ - start_) + (end_ - back_); }
     // Room for a node or for `bytes` of slots (a multiple of the nodes' alignment), when fits().
@@ -246,11 +249,12 @@ class ArenaMemory {
 
   private:
     struct Piece {
-        RecycledMemory::Block block;
+        RecycledMemory::Block block;     // none for memory started in
         unsigned char* nodes = nullptr;  // the last node made in it
         unsigned char* end = nullptr;
     };
     Piece& current() { return more_.empty() ? first_ : more_.back(); }
+    void start(Piece& piece, unsigned char* memory, std::size_t bytes);
     template <typename Visit>
     static void forEachNodeIn(Piece& piece, Visit& visit) {
         for (unsigned char* at = piece.nodes; at < piece.end; at += sizeof(Value::Node))
@@ -277,9 +281,33 @@ class ArenaMemory {
 // the last handle into the reply goes.
 class ValueArena {
   public:
+    // Room for `bytes` of a reply's texts as the parser writes them. A small reply's room is
+    // the start of one block that becomes all of the reply's memory: the arena before the
+    // texts, its tape and nodes after them.
+    class TextRoom {
+      public:
+        explicit TextRoom(std::size_t bytes);
+        ~TextRoom() { std::free(small_); }
+        TextRoom(TextRoom&& other) noexcept
+            : large_(std::move(other.large_)), small_(std::exchange(other.small_, nullptr)) {}
+        TextRoom(const TextRoom&) = delete;
+        TextRoom& operator=(const TextRoom&) = delete;
+        TextRoom& operator=(TextRoom&&) = delete;
+
+        // Null when there was no memory.
+        unsigned char* texts() const;
+
+      private:
+        friend class ValueArena;
+        RecycledMemory::Block large_;
+        unsigned char* small_ = nullptr;  // from std::malloc
+    };
+
     // The values of the document on the tape, with one count taken (null when the tape holds
     // a bare null). The arena keeps the texts.
-    static Value build(const std::uint64_t* tape, RecycledMemory::Block texts);
+    static Value build(const std::uint64_t* tape, TextRoom texts);
+    // Frees an arena whose last count went.
+    static void destroy(ValueArena* arena);
     ~ValueArena();
     ValueArena(const ValueArena&) = delete;
     ValueArena& operator=(const ValueArena&) = delete;
@@ -316,6 +344,8 @@ class ValueArena {
 
   private:
     struct Unmade;
+    // Bytes before a small reply's texts in its block.
+    static std::size_t smallHeader();
 
     ValueArena();
     // The text's bytes as parsed.
@@ -333,8 +363,10 @@ class ValueArena {
     // The texts made into std::strings, by place; the making of unmade containers.
     mutable std::mutex mutex_;
     std::unordered_map<std::uint32_t, std::string> owned_;
-    // A small reply's tape while some container is unmade.
-    std::unique_ptr<Unmade> unmade_;
+    // A small reply's tape while some container is unmade, in the reply's one block.
+    Unmade* unmade_ = nullptr;
+    // The arena is at the start of the block that holds the reply's texts, tape and nodes.
+    bool startsItsBlock_ = false;
 };
 
 inline ValueArena* ValueCount::arenaOf(std::uintptr_t w) {
