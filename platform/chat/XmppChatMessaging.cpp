@@ -62,6 +62,7 @@ void XmppChatService::startMessaging(bool resumed) {
         // A new session reads every archive from where the store stands anyway.
         refetch_.clear();
         catchUp("", "");
+        manageStreamAfterCatchUp();
         enterEveryRoom();
     }
     flushOutbox();
@@ -76,6 +77,7 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
     const auto run = ++catchUpRun_[group];
     auto finished = [this, group] {
         if (catchingUp_.erase(group)) endCatchUp();
+        manageStreamAfterCatchUp();
     };
     link->archive.read(
         with, store()->syncPoint(syncKey(group)),
@@ -132,6 +134,10 @@ void XmppChatService::catchUp(const std::string& group, const std::string& with)
                 catchUp(group, with);
             }
         });
+}
+
+void XmppChatService::manageStreamAfterCatchUp() {
+    if (link_ && catchingUp_.empty()) link_->client.manageStream();
 }
 
 void XmppChatService::arrivalNotKept(const Message& message, Arrival) {

@@ -139,6 +139,8 @@ void XmppChatService::connectAs(const std::string& account, const std::string& p
     link_ =
         std::make_unique<Link>(config, std::move(handlers), conferenceService(), account, std::move(rooms));
     link_->rooms.setCapabilities(capabilities_.capsElement());
+    // The login's catch-up pages through the archive first (startMessaging).
+    link_->client.manageStreamLater();
     setConnectionState(ConnectionState::Connecting);
     link_->client.start(account, password, streamSession_);
 }

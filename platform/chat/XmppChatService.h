@@ -134,6 +134,8 @@ class XmppChatService : public StoredChatService {
     // --- Messaging (XmppChatMessaging.cpp) ---
     void startMessaging(bool resumed);
     void catchUp(const std::string& archive, const std::string& with);
+    // Stream management starts once no archive is being read (XmppClient::manageStreamLater).
+    void manageStreamAfterCatchUp();
     // Reads again, after a wait, the archives that held messages the store could not keep.
     void refetchLater();
     void refetchNow();

@@ -165,6 +165,8 @@ void XmppClient::write(const QByteArray& bytes) {
 
 void XmppClient::send(const XmlElement& stanza) {
     if (phase_ == Phase::Closed || phase_ == Phase::Idle) return;
+    // A message waits for the server's count: the stream is managed from before it.
+    if (streamLater_ && phase_ == Phase::Ready && stanza.name() == "message") manageStream();
     write(QByteArray::fromStdString(stanza.toXml(kClientNs)));
     if (phase_ != Phase::Ready) return;
     session_->sent(stanza);
@@ -409,6 +411,7 @@ void XmppClient::handleFeatures(const XmlElement& features) {
         return;
     }
     smOffered_ = features.child("sm", StreamManagement::kNs) != nullptr;
+    smAsked_ = false;
     if (smOffered_ && session_->canResume()) {
         // The earlier session may still be there, with what it kept for us.
         XmlElement resume("resume", StreamManagement::kNs);
@@ -495,14 +498,23 @@ void XmppClient::becomeReady(bool resumed) {
     connectTimer_->stop();
     if (config_.keepAliveInterval.count() > 0) keepAliveTimer_->start(config_.keepAliveInterval);
     phase_ = Phase::Ready;
-    if (!resumed) {
+    if (resumed) {
+        streamLater_ = false;  // the resumed session is managed already
+        smAsked_ = true;
+    } else {
         session_->setJid(jid_);
-        if (smOffered_) enableStreamManagement();
+        if (!streamLater_) manageStream();
     }
     if (handlers_.ready) handlers_.ready(jid_, resumed);
 }
 
+void XmppClient::manageStream() {
+    streamLater_ = false;
+    if (phase_ == Phase::Ready && smOffered_ && !smAsked_) enableStreamManagement();
+}
+
 void XmppClient::enableStreamManagement() {
+    smAsked_ = true;
     // Our count starts with this request; the server's with its answer.
     session_->started();
     write("<enable xmlns='urn:xmpp:sm:3' resume='true'/>");

@@ -63,6 +63,11 @@ class XmppClient {
     bool isReady() const { return phase_ == Phase::Ready; }
     // Whether the server acknowledges our stanzas on this connection (stream management).
     bool acknowledges() const { return smOffered_; }
+    // Stream management has the server keep a copy of every stanza it sends us until we
+    // acknowledge it. A new session about to page through archives, which keep those messages
+    // anyway, asks for it later: with its first message, or at manageStream().
+    void manageStreamLater() { streamLater_ = true; }
+    void manageStream();
     // Requests sent and not yet answered.
     bool hasPendingRequests() const { return !pending_.empty(); }
     // The outstanding requests' namespaces and addressees, for a test's message.
@@ -138,6 +143,8 @@ class XmppClient {
     QElapsedTimer started_;
     std::shared_ptr<StreamManagement> session_;
     bool smOffered_ = false;
+    bool smAsked_ = false;  // on this connection
+    bool streamLater_ = false;
     unsigned long nextId_ = 0;
 };
 

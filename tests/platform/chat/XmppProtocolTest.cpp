@@ -227,6 +227,47 @@ TEST_F(XmppProtocolTest, ARequestLeavesBeforeItsCallerReturnsToTheEventLoop) {
     EXPECT_TRUE(server.receivedWithoutTheEventLoop("urn:example:next-page", 5000));
 }
 
+// A session that pages through archives first asks for stream management only once told, or
+// just before its first message, so that the message is still counted and acknowledged.
+TEST_F(XmppProtocolTest, StreamManagementAskedLaterStillCountsTheFirstMessage) {
+    ScriptedXmppServer server(plainLogin(
+        "<stream:features><bind xmlns='urn:ietf:params:xml:ns:xmpp-bind'/><sm xmlns='urn:xmpp:sm:3'/>"
+        "</stream:features>",
+        {
+            {"urn:example:page", "<iq type='result' id='q2'/>"},
+            {"<enable", "<enabled xmlns='urn:xmpp:sm:3' id='sm1' resume='true'/>"},
+            {"</message>", "<a xmlns='urn:xmpp:sm:3' h='1'/>"},
+        }));
+    bool ready = false;
+    std::vector<std::string> acknowledged;
+    chat::XmppClient::Handlers handlers;
+    handlers.ready = [&](const std::string&, bool) { ready = true; };
+    handlers.acknowledged = [&](const chat::XmlElement& stanza) {
+        acknowledged.push_back(stanza.attribute("id"));
+    };
+    chat::XmppClient client(plainConfig(server), handlers);
+    client.manageStreamLater();
+    client.start("zel1", "pass word");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return ready; }, 10000));
+
+    bool paged = false;
+    chat::XmlElement iq("iq", chat::XmppClient::kClientNs);
+    iq.setAttribute("type", "get").addChild(chat::XmlElement("query", "urn:example:page"));
+    client.sendIq(std::move(iq),
+                  [&](const chat::XmlElement&, const std::optional<ChatError>&) { paged = true; });
+    ASSERT_TRUE(testsupport::waitUntil([&] { return paged; }, 10000));
+    EXPECT_EQ(server.received().indexOf("<enable"), -1) << "asked for stream management before it was due";
+
+    chat::XmlElement message("message", chat::XmppClient::kClientNs);
+    message.setAttribute("to", "zel2@localhost").setAttribute("type", "chat").setAttribute("id", "m1");
+    message.addChild(chat::XmlElement("body", chat::XmppClient::kClientNs).setText("收到"));
+    client.send(message);
+    ASSERT_TRUE(testsupport::waitUntil([&] { return !acknowledged.empty(); }, 10000));
+    EXPECT_EQ(acknowledged, std::vector<std::string>{"m1"});
+    EXPECT_LT(server.received().indexOf("<enable"), server.received().indexOf("<message"));
+    client.stop();
+}
+
 // A server that is still working through stanzas we sent before a request (a catch-up's
 // receipts, say) tells so in its acknowledgements, and the request waits for it; once the
 // server has taken the request itself, its silence is a time-out again.
