@@ -11,7 +11,6 @@ namespace core {
 
 namespace {
 
-constexpr std::size_t kSmallest = RecycledMemory::kSmallestKept;  // below, the allocator does well by itself
 constexpr std::size_t kMostKept = 32u << 20;
 
 struct Shelf {
@@ -30,7 +29,7 @@ Shelf& shelf() {
 
 RecycledMemory::Block::Block(std::size_t bytes) {
     if (bytes == 0) return;
-    if (bytes >= kSmallest) {
+    if (bytes >= kSmallestKept) {
         Shelf& s = shelf();
         std::lock_guard lock(s.mutex);
         // The smallest kept block that fits without wasting more than half of it.
@@ -55,7 +54,7 @@ RecycledMemory::Block::Block(std::size_t bytes) {
 
 RecycledMemory::Block::~Block() {
     if (!data_) return;
-    if (capacity_ >= kSmallest) {
+    if (capacity_ >= kSmallestKept) {
         Shelf& s = shelf();
         std::lock_guard lock(s.mutex);
         if (s.bytes + capacity_ <= kMostKept) {

@@ -9,7 +9,7 @@ namespace core {
 // are plain allocations; at most a few tens of MB wait here. Any thread.
 class RecycledMemory {
   public:
-    // Blocks of this size and more are kept; smaller ones come from std::malloc.
+    // Blocks of this size and more are kept; below it the allocator does well by itself (std::malloc).
     static constexpr std::size_t kSmallestKept = 64 * 1024;
 
     // A block of at least `bytes`, aligned for any fundamental type; empty (no block) for zero

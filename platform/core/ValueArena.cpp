@@ -504,7 +504,6 @@ Value ValueArena::build(const std::uint64_t* words, TextRoom room) {
     // The first root word names the word after the last one, itself a root word.
     const std::uint32_t end = static_cast<std::uint32_t>(words[0] & kPayload) - 1;
     Tape tape{words, reinterpret_cast<const char*>(room.texts())};
-    if (!tape.texts) return {};
     auto destroy = [](ValueArena* arena) { ValueArena::destroy(arena); };
     std::unique_ptr<ValueArena, decltype(destroy)> owner(nullptr, destroy);
     const std::size_t nodeBytes = std::size_t(end) * kBytesPerWord;
