@@ -36,7 +36,8 @@ void xdotoolDrag(const PointerTarget& at, double fromX, double fromY, double toX
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
-void xdotoolFlick(const PointerTarget& at, double fromX, double fromY, double toX, double toY) {
+void xdotoolFlick(const PointerTarget& at, double fromX, double fromY, double toX, double toY,
+                  const QStringList& then) {
     constexpr int kSteps = 6;
     QStringList arguments = QStringList{QStringLiteral("mousemove")} + at(fromX, fromY);
     arguments << QStringLiteral("mousedown") << QStringLiteral("1");
@@ -45,7 +46,7 @@ void xdotoolFlick(const PointerTarget& at, double fromX, double fromY, double to
         arguments += at(fromX + (toX - fromX) * i / kSteps, fromY + (toY - fromY) * i / kSteps);
     }
     arguments << QStringLiteral("mouseup") << QStringLiteral("1");
-    xdotool(arguments);
+    xdotool(arguments + then);
 }
 
 }  // namespace testsupport

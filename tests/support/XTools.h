@@ -22,7 +22,8 @@ using PointerTarget = std::function<QStringList(double x, double y)>;
 // Pressed at (fromX, fromY), moved there in `steps` even steps, each waited for, released.
 void xdotoolDrag(const PointerTarget& at, double fromX, double fromY, double toX, double toY, int steps);
 // A quick throw: one xdotool run, so that six moves come 15 ms apart and the release right
-// after, while the pointer still moves.
-void xdotoolFlick(const PointerTarget& at, double fromX, double fromY, double toX, double toY);
+// after, while the pointer still moves; `then`, more of that run after the release.
+void xdotoolFlick(const PointerTarget& at, double fromX, double fromY, double toX, double toY,
+                  const QStringList& then = {});
 
 }  // namespace testsupport

@@ -223,8 +223,12 @@ void DesktopAppTest::drag(ui::Point from, ui::Point to, int steps) {
     testsupport::xdotoolDrag(pointerTarget(), from.x, from.y, to.x, to.y, steps);
 }
 
-void DesktopAppTest::flick(ui::Point from, ui::Point to) {
-    testsupport::xdotoolFlick(pointerTarget(), from.x, from.y, to.x, to.y);
+void DesktopAppTest::flick(ui::Point from, ui::Point to, std::optional<ui::Point> thenClick) {
+    QStringList then;
+    if (thenClick)
+        then = QStringList{"mousemove"} + pointerTarget()(thenClick->x, thenClick->y) +
+               QStringList{"click", "1"};
+    testsupport::xdotoolFlick(pointerTarget(), from.x, from.y, to.x, to.y, then);
 }
 
 testsupport::PointerTarget DesktopAppTest::pointerTarget() {

@@ -85,8 +85,9 @@ class DesktopAppTest : public AppTest {
     ui::Point holdToTalk(const AppDump& voiceMode);
     // Pressed at `from`, moved in steps of a few points to `to`, released there.
     void drag(ui::Point from, ui::Point to, int steps = 12);
-    // A quick throw from one point to another, released while still moving (a flick).
-    void flick(ui::Point from, ui::Point to);
+    // A quick throw from one point to another, released while still moving (a flick); with
+    // `thenClick`, a click there in the same breath, before a busy machine lets the glide end.
+    void flick(ui::Point from, ui::Point to, std::optional<ui::Point> thenClick = std::nullopt);
     // Wheel clicks over a point: positive down, negative up.
     void wheel(ui::Point p, int clicks);
     void keys(const QString& names);

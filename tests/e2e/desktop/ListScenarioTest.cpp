@@ -88,8 +88,7 @@ dump rested.json
     const AppDump list = awaitDump("list.json");
     ASSERT_EQ(list.navigationTitle(), kClassHome);
     const ui::Point centre = listCentre(list);
-    flick({centre.x, centre.y + 150}, {centre.x, centre.y - 150});
-    click(centre);
+    flick({centre.x, centre.y + 150}, {centre.x, centre.y - 150}, centre);
     proceed("clicked");
     const AppDump afterClick = awaitDump("after-click.json");
     EXPECT_EQ(afterClick.navigationTitle(), kClassHome) << "the click stopped the list and opened nothing";
